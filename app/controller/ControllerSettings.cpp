@@ -1,0 +1,10 @@
+#include "controller/ControllerSettings.h"
+
+namespace tv {
+
+ControllerSettingsRecord& ControllerSettings() {
+  static ControllerSettingsRecord record;
+  return record;
+}
+
+}  // namespace tv

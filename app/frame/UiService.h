@@ -1,0 +1,68 @@
+#pragma once
+// Every message box and file dialog of the program goes through this one service, so that tests
+// can answer them; a modal box must never hang a test.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+namespace tv {
+
+enum class MsgIcon { None, Information, Exclamation, Question, Critical };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MsgResult { Ok, Cancel, Yes, No };
+
+struct MessageRequest {
+  QString text;
+  QString title;
+  MsgButtons buttons = MsgButtons::Ok;
+  MsgIcon icon = MsgIcon::None;
+};
+
+struct FileDialogRequest {
+  bool save = false;           // save dialog (asks before overwriting an existing file)
+  QString title;
+  QString filter;              // Qt form: "Data Sheet (*.tvs);;All Files (*)"
+  QString initialDir;
+};
+
+class UiService {
+ public:
+  virtual ~UiService() = default;
+  virtual MsgResult Message(const MessageRequest& request) = 0;
+  // Returns the chosen full path, or an empty text when the user cancelled.
+  virtual QString FileName(const FileDialogRequest& request) = 0;
+};
+
+// The service in force: real dialogs over the active window unless a test installed another.
+UiService& Ui();
+void SetUi(UiService* service);  // not owned; nullptr restores the real dialogs
+
+// Shorthand for the common case.
+MsgResult ShowMessage(const QString& text, const QString& title = QString(),
+                      MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::Exclamation);
+
+// A scripted service for tests: records every request and answers from queues (Ok / Cancel /
+// empty name when a queue runs dry).
+class ScriptedUi : public UiService {
+ public:
+  MsgResult Message(const MessageRequest& request) override;
+  QString FileName(const FileDialogRequest& request) override;
+
+  QList<MessageRequest> messages;
+  QList<FileDialogRequest> fileDialogs;
+  QList<MsgResult> answers;   // taken from the front
+  QStringList fileNames;      // taken from the front
+};
+
+class ScopedUi {
+ public:
+  explicit ScopedUi(UiService& s) { SetUi(&s); }
+  ~ScopedUi() { SetUi(nullptr); }
+  ScopedUi(const ScopedUi&) = delete;
+  ScopedUi& operator=(const ScopedUi&) = delete;
+};
+
+}  // namespace tv

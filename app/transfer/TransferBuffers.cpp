@@ -1,0 +1,10 @@
+#include "transfer/TransferBuffers.h"
+
+namespace tv {
+
+TransferBuffersRecord& TransferBuffers() {
+  static TransferBuffersRecord buffers;
+  return buffers;
+}
+
+}  // namespace tv
