@@ -288,7 +288,9 @@ void SerialReceiveBinary(const QByteArray& data) {
   }
   StoreChunk(s, data, i);
   ChunkArrived(s, data.size());
-  if (s.PrefixCount == 4 && !s.ReplyFailed && s.ExpectedLength + 4 == s.ReceivedCount) s.AwaitingReply = false;
+  // Complete once the announced bytes are in. Bytes beyond them in the same chunk are noise after
+  // the block: they are dropped rather than costing the whole block.
+  if (s.PrefixCount == 4 && !s.ReplyFailed && s.ReceivedCount >= s.ExpectedLength + 4) s.AwaitingReply = false;
 }
 
 void BeginSerialBlock() {
