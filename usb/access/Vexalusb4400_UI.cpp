@@ -152,6 +152,7 @@ uint8_t WriteUSB(int32_t dev, int32_t msgId, int32_t tag, uint32_t size, const u
 uint8_t ReadUSB(int32_t dev, uint32_t* size, uint8_t* data) {
   if (!size) return 0;
   const std::uint32_t capacity = data ? *size : 0;
+  *size = 0;  // until a header announces a size
   if (!Start(dev)) return 0;
   const int h = Tables().handles[dev];
   std::array<std::uint8_t, kWorkSize> work{};

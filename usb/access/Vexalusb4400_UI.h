@@ -6,8 +6,8 @@
  * needs and closes it again before it returns.
  *
  * ReadUSB: `*size` carries the capacity of `data` in bytes on entry and the message's announced
- * payload size (TransferSize) on return. A message longer than the capacity is read to its end,
- * only the first `capacity` bytes are stored, and the call fails. */
+ * payload size (TransferSize) on return, 0 when no header was read. A message longer than the
+ * capacity is read to its end, only the first `capacity` bytes are stored, and the call fails. */
 
 #include <stdint.h>
 
