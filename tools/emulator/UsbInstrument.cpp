@@ -1,5 +1,7 @@
 #include "UsbInstrument.h"
 
+#include "Instrument.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -16,7 +18,61 @@ std::uint32_t Le32(const std::string& s, std::size_t at) {
                                     (static_cast<std::uint32_t>(static_cast<std::uint8_t>(s[at + 3])) << 24));
 }
 
+std::string Noise(std::size_t n) {
+  std::string s(n, '\0');
+  for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 37 + 11) & 0xFF);
+  return s;
+}
+
 }  // namespace
+
+void UsbInstrument::TakeReply(const std::string& command, std::string bytes) {
+  readyAt_ = {};
+  announce_.reset();
+  cutAt_.reset();
+  trailing_ = 0;
+  garbage_.reset();
+  auto* model = dynamic_cast<Instrument*>(&target_);
+  const std::optional<tvemu::Fault> f = model ? model->TakeFault(command) : std::nullopt;
+  const auto value = f ? static_cast<std::size_t>(std::clamp<long long>(f->value, 0, 1LL << 30)) : 0;
+  if (f) {
+    switch (f->kind) {
+      case tvemu::Fault::NoReply: reply_.reset(); return;
+      case tvemu::Fault::LateReply: readyAt_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(value); break;
+      case tvemu::Fault::CutShort: cutAt_ = value; break;
+      case tvemu::Fault::HugePrefix: announce_ = static_cast<std::uint32_t>(std::min<std::size_t>(value, 0xFFFFFFFFu)); break;
+      case tvemu::Fault::TrailingBytes: trailing_ = value; break;
+      case tvemu::Fault::NoLineFeed:
+        if (!bytes.empty() && bytes.back() == '\n') bytes.pop_back();
+        break;
+      case tvemu::Fault::Garbage: garbage_ = value; break;
+      case tvemu::Fault::Chunked: break;  // bulk transfers are pieces already
+    }
+  }
+  reply_ = std::move(bytes);
+}
+
+bool UsbInstrument::ReplyReady() const {
+  return reply_.has_value() && fault_ != UsbFault::StatusNeverReady && std::chrono::steady_clock::now() >= readyAt_;
+}
+
+std::string UsbInstrument::ReplyMessage(std::uint8_t tag) {
+  // The whole reply goes out as one message, whatever size the request named.
+  std::string payload = reply_.value_or(std::string());
+  reply_.reset();
+  if (garbage_) return Noise(*garbage_);
+  if (fault_ == UsbFault::ZeroTransferSize) payload.clear();
+  std::string msg(kHeader, '\0');
+  msg[0] = static_cast<char>(fault_ == UsbFault::WrongMessageId ? kDevDepMsgOut : kRequestDevDepMsgIn);
+  msg[1] = static_cast<char>(tag);
+  msg[2] = static_cast<char>(~tag);
+  const std::uint32_t n = announce_.value_or(static_cast<std::uint32_t>(payload.size()));
+  for (int i = 0; i < 4; ++i) msg[4 + i] = static_cast<char>((n >> (8 * i)) & 0xFF);
+  msg[8] = 1;  // end of message
+  msg += payload + Noise(trailing_);
+  if (cutAt_ && *cutAt_ < msg.size()) msg.resize(*cutAt_);
+  return msg;
+}
 
 UsbInstrument::Result UsbInstrument::BulkOut(const std::uint8_t* data, std::uint32_t length, std::uint32_t& accepted,
                                              std::uint32_t timeoutMs) {
@@ -53,22 +109,11 @@ void UsbInstrument::TakeMessages() {
       cmd.swap(command_);
       if (!cmd.empty() && cmd.back() == '\n') cmd.pop_back();
       commands_.push_back(cmd);
-      if (auto r = target_.Execute(cmd)) reply_ = r->bytes;
+      if (auto r = target_.Execute(cmd)) TakeReply(cmd, r->bytes);
     } else if (id == kRequestDevDepMsgIn) {
       tags_.push_back(tag);
       out_.erase(0, kHeader);
-      // The whole reply goes out as one message, whatever size the request named.
-      std::string payload = reply_.value_or(std::string());
-      reply_.reset();
-      if (fault_ == UsbFault::ZeroTransferSize) payload.clear();
-      std::string msg(kHeader, '\0');
-      msg[0] = static_cast<char>(fault_ == UsbFault::WrongMessageId ? kDevDepMsgOut : kRequestDevDepMsgIn);
-      msg[1] = static_cast<char>(tag);
-      msg[2] = static_cast<char>(~tag);
-      const auto n = static_cast<std::uint32_t>(payload.size());
-      for (int i = 0; i < 4; ++i) msg[4 + i] = static_cast<char>((n >> (8 * i)) & 0xFF);
-      msg[8] = 1;  // end of message
-      InjectBulkIn(msg + payload);
+      InjectBulkIn(ReplyMessage(tag));
     } else {
       out_.erase(0, kHeader);  // a message this instrument does not take
     }
@@ -104,7 +149,7 @@ UsbInstrument::Result UsbInstrument::Control(std::uint8_t requestType, std::uint
   if (type == 2 && request == kStatusRequest && in) {
     if (fault_ == UsbFault::StatusStall) return Result::Stall;
     std::uint8_t status[4] = {0, 0, 0, 0};
-    status[0] = (reply_.has_value() && fault_ != UsbFault::StatusNeverReady) ? 1 : 0;
+    status[0] = ReplyReady() ? 1 : 0;
     got = std::min<std::uint32_t>(length, 4);
     std::memcpy(data, status, got);
     return Result::Ok;

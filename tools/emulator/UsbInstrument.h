@@ -2,8 +2,12 @@
 // The instrument's USB interface: test-and-measurement class bulk messages (12-byte header,
 // message ids 1 and 2, tag and inverse, TransferSize, end of message) on endpoints 0x01/0x82 and
 // vendor request 9 as the reply-ready status, over any CommandTarget. Faults on demand.
-// Plain C++; used in-process and behind the emulator program's socket.
+// Plain C++; used in-process and behind the emulator program's socket. When the target is the
+// simulated instrument, its reply faults shape the USB messages too: no reply, a late reply
+// (status not ready until then), a message cut short, a TransferSize larger than the payload,
+// trailing bytes, no line feed, garbage in place of the message.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -65,6 +69,9 @@ class UsbInstrument {
 
  private:
   void TakeMessages();
+  void TakeReply(const std::string& command, std::string bytes);
+  std::string ReplyMessage(std::uint8_t tag);
+  bool ReplyReady() const;
 
   CommandTarget& target_;
   UsbFault fault_ = UsbFault::None;
@@ -72,6 +79,12 @@ class UsbInstrument {
   std::string out_;                   // bulk-out bytes not yet taken as a message
   std::string command_;               // a command arriving in several messages
   std::optional<std::string> reply_;  // ready for the next request message
+  // How the pending reply's message is shaped by the instrument's faults.
+  std::chrono::steady_clock::time_point readyAt_{};
+  std::optional<std::uint32_t> announce_;  // TransferSize other than the payload's size
+  std::optional<std::size_t> cutAt_;       // message bytes sent before silence
+  std::size_t trailing_ = 0;               // noise after the payload
+  std::optional<std::size_t> garbage_;     // noise in place of the message
   std::string in_;                    // the bulk-in message being read
   std::size_t inPos_ = 0;
   int inReads_ = 0;

@@ -111,6 +111,44 @@ TEST_F(UsbLink, AFailingBulkReadMarksTheLinkDisconnected) {
   EXPECT_TRUE(instrument_.Commands().empty());
 }
 
+TEST_F(UsbLink, TheInstrumentsReplyFaultsShapeItsUsbMessages) {
+  using tvemu::Fault;
+  const QString idn = "VEXAL TECHNOLOGIES,VQ4102CE,VQ0000001,1.02.004\n";
+  struct Case {
+    const char* name;
+    Fault::Kind kind;
+    long long value;
+    QString reply;
+    QStringList boxes;
+    bool staysConnected;
+  };
+  const Case cases[] = {
+      {"no reply", Fault::NoReply, 0, "", {"Read USB time out!"}, true},
+      {"no line feed", Fault::NoLineFeed, 0, idn.chopped(1), {}, true},
+      {"trailing bytes", Fault::TrailingBytes, 10, idn, {}, true},
+      {"cut short", Fault::CutShort, 30, "", {"Can't Read data from USB Device!"}, false},
+      {"size beyond the buffer", Fault::HugePrefix, 100000, "", {"Can't Read data from USB Device!"}, false},
+      {"garbage", Fault::Garbage, 40, "",
+       {"Transfer protocols erros ouccrs,please send Initiate_abort_bulk_in request!", "Can't Read data from USB Device!"},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tvtest::ResetLink();
+    tv::Link().ScopeIOType = 0;
+    ASSERT_TRUE(Connect());
+    Fault f;
+    f.kind = c.kind;
+    f.value = c.value;
+    f.match = "*IDN?";
+    f.count = 1;
+    instrument_.AddFault(f);
+    EXPECT_EQ(tv::QueryCommand("*IDN?"), c.reply);
+    EXPECT_EQ(Messages(), c.boxes);
+    EXPECT_EQ(tv::Link().Connected, c.staysConnected);
+  }
+}
+
 TEST_F(UsbLink, ReadLcdImageReturnsTheScreen) {
   ASSERT_TRUE(Connect());
   QByteArray image;
