@@ -148,8 +148,10 @@ TraceChannel& Trace() {
 // ---------------------------------------------------------------------------------------------
 // The device object.
 
-VexalusbDevice::VexalusbDevice(std::unique_ptr<LowerDevice> lower, std::uint32_t unit, NTSTATUS& status)
-    : lower_(std::move(lower)), unit_(unit), name_("\\Device\\VexalusbDevice" + std::to_string(unit)) {
+VexalusbDevice::VexalusbDevice(const DriverObject& driver, std::unique_ptr<LowerDevice> lower, std::uint32_t unit,
+                               NTSTATUS& status)
+    : driver_(driver),
+      lower_(std::move(lower)), unit_(unit), name_("\\Device\\VexalusbDevice" + std::to_string(unit)) {
   Trace().Write("Entering VexalusbDevice::VexalusbDevice (constructor)\n");
   // Without a lower device there is nothing to attach to.
   status = lower_ ? STATUS_SUCCESS : STATUS_NO_SUCH_DEVICE;
@@ -273,7 +275,7 @@ NTSTATUS VexalusbDevice::Bulk(Irp& irp, std::uint8_t endpoint) {
   const std::uint32_t length = std::min(irp.length, lower_->MaxTransferSize(endpoint));
   if (length == 0) return Complete(irp, STATUS_SUCCESS, 0);  // the pipe is not configured
   std::uint32_t moved = 0;
-  const NTSTATUS s = Note(lower_->Bulk(endpoint, irp.buffer, length, moved, Driver().BulkTimeoutMs()));
+  const NTSTATUS s = Note(lower_->Bulk(endpoint, irp.buffer, length, moved, driver_.BulkTimeoutMs()));
   const std::uint32_t bytes = Succeeded(s) ? std::min(moved, length) : 0;
   if (bytes > 0) {
     if (endpoint == kBulkInEndpoint) Trace().Write("Read() got " + std::to_string(bytes) + " bytes from USB\n");
@@ -400,7 +402,7 @@ std::optional<std::uint32_t> DriverObject::PlugIn(std::unique_ptr<LowerDevice> l
   std::shared_ptr<VexalusbDevice> dev;
   NTSTATUS status = STATUS_SUCCESS;
   try {
-    dev = std::make_shared<VexalusbDevice>(std::move(lower), unit, status);
+    dev = std::make_shared<VexalusbDevice>(*this, std::move(lower), unit, status);
   } catch (const std::bad_alloc&) {
     Trace().Write("Error creating device VexalusbDevice" + std::to_string(unit) + "\n");
     return std::nullopt;

@@ -34,10 +34,12 @@ class TraceChannel {
 };
 TraceChannel& Trace();
 
+class DriverObject;
+
 class VexalusbDevice {
  public:
-  // Builds the device for `lower`; `status` receives the construction result.
-  VexalusbDevice(std::unique_ptr<LowerDevice> lower, std::uint32_t unit, NTSTATUS& status);
+  // Builds the device of `driver` for `lower`; `status` receives the construction result.
+  VexalusbDevice(const DriverObject& driver, std::unique_ptr<LowerDevice> lower, std::uint32_t unit, NTSTATUS& status);
   ~VexalusbDevice();
   VexalusbDevice(const VexalusbDevice&) = delete;
   VexalusbDevice& operator=(const VexalusbDevice&) = delete;
@@ -77,6 +79,7 @@ class VexalusbDevice {
   NTSTATUS Bulk(Irp& irp, std::uint8_t endpoint);
   NTSTATUS Note(UsbStatus s);
 
+  const DriverObject& driver_;
   std::unique_ptr<LowerDevice> lower_;
   std::uint32_t unit_;
   std::string name_;
@@ -138,7 +141,8 @@ class DriverObject {
   std::vector<std::unique_ptr<Bus>> buses_;
 };
 
-// The one driver object of the process (loaded at first use with the default buses).
+// The one driver object of the process, loaded at first use with the default buses. It is never
+// destroyed: instruments stay attached (and libusb open) until the process ends.
 DriverObject& Driver();
 
 // User-mode calls. Each failing call leaves its status for LastStatus() of the calling thread.

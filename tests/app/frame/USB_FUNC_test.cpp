@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include "frame/ProgramClock.h"
 #include "frame/UiService.h"
 #include "frame/VQ4400Cmd.h"
+#include "support/EmulatorLink.h"
 #include "support/UsbStandIn.h"
 #include "text/StringRES.h"
 #include "transfer/TransferBuffers.h"
@@ -32,6 +32,7 @@ void FillUsbMessages() {
 class UsbClientTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    tvtest::EnsureApplication();
     tvtest::UseOnlyTestInstruments();
     FillUsbMessages();
     tv::Link() = tv::LinkState{};
@@ -227,8 +228,3 @@ TEST_F(UsbClientTest, AMissingLibraryFailsTheCallClearly) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
