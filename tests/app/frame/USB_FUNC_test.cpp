@@ -19,22 +19,13 @@ namespace {
 
 using tvemu::UsbFault;
 
-void FillUsbMessages() {
-  auto& m = tv::Strings().MessageTexts;
-  m[18] = "Can't Connect to USB Device!";
-  m[19] = "USB Init";
-  m[20] = "USB Send Message";
-  m[21] = "USB Read Message";
-  m[22] = "Read USB time out!";
-  m[23] = "Can't Read data from USB Device!";
-}
 
 class UsbClientTest : public ::testing::Test {
  protected:
   void SetUp() override {
     tvtest::EnsureApplication();
     tvtest::UseOnlyTestInstruments();
-    FillUsbMessages();
+    tv::LoadMessages(1);  // English
     tv::Link() = tv::LinkState{};
     tv::Link().Connected = true;
     tv::Link().ScopeIOType = 0;
