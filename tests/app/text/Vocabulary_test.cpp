@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "support/QStringPrinter.h"
 #include "text/StringRES.h"
 
 namespace {
