@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QToolBar>
 #include <QWidget>
 #include <cstring>
@@ -421,7 +422,11 @@ void SetControlText(QObject* control, TextSlot slot, int position, const QString
       }
       break;
     case TextSlot::Column:
-      if (auto* view = qobject_cast<QAbstractItemView*>(control); view && view->model()) {
+      if (auto* table = qobject_cast<QTableWidget*>(control)) {
+        if (position < 1 || position > table->columnCount()) break;
+        if (QTableWidgetItem* header = table->horizontalHeaderItem(position - 1)) header->setText(text);
+        else table->setHorizontalHeaderItem(position - 1, new QTableWidgetItem(text));
+      } else if (auto* view = qobject_cast<QAbstractItemView*>(control); view && view->model()) {
         if (position >= 1 && position <= view->model()->columnCount())
           view->model()->setHeaderData(position - 1, Qt::Horizontal, text);
       }
