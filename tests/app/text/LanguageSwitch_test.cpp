@@ -15,7 +15,7 @@
 
 #include "controller/ControllerSettings.h"
 #include "frame/SettingsStore.h"
-#include "support/QStringPrinter.h"
+#include "support/QtPrinters.h"
 #include "text/LoadLanguage.h"
 #include "text/StringRES.h"
 

@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-#include "support/QStringPrinter.h"
+#include "support/QtPrinters.h"
 #include "text/NormValue.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QStringList>
 
-#include "support/QStringPrinter.h"
+#include "support/QtPrinters.h"
 #include "text/NormValue.h"
 #include "text/StringFunc.h"
 

@@ -17,7 +17,7 @@
 #include <map>
 #include <memory>
 
-#include "support/QStringPrinter.h"
+#include "support/QtPrinters.h"
 #include "text/LoadLanguage.h"
 #include "text/WindowTexts.h"
 
