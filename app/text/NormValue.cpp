@@ -49,6 +49,12 @@ double RadixInteger(NumberCursor& cur, int radix) {
 
 }  // namespace
 
+float ToSingle(double d) {
+  if (d > FLT_MAX) return FLT_MAX;
+  if (d < -FLT_MAX) return -FLT_MAX;
+  return static_cast<float>(d);
+}
+
 double LeadingNumber(QStringView text) {
   NumberCursor cur(text);
   if (cur.Peek() == u'&') {
@@ -154,7 +160,7 @@ Digits SignificantDigits(double value, bool single) {
   char buf[64];
   std::to_chars_result r;
   if (single) {
-    r = std::to_chars(buf, buf + sizeof buf, std::fabs(static_cast<float>(value)),
+    r = std::to_chars(buf, buf + sizeof buf, std::fabs(ToSingle(value)),
                       std::chars_format::scientific, 6);
   } else {
     r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
@@ -299,13 +305,6 @@ QString GeneralNumberText(double value, bool leadingBlank) {
 }
 
 namespace {
-
-// A value read from a text and taken to single precision; beyond the single range it saturates.
-float ToSingle(double d) {
-  if (d > FLT_MAX) return FLT_MAX;
-  if (d < -FLT_MAX) return -FLT_MAX;
-  return static_cast<float>(d);
-}
 
 enum class Scaled { Single, SingleTimes, SingleOver, Double, DoubleTimes, DoubleOver };
 
