@@ -68,6 +68,8 @@ void LoadAllDataWindowTexts(int language);
 void LoadAllMeasureWindowTexts(int language);
 void LoadAllRecordWindowTexts(int language);
 void LoadAllMemoryWaveWindowTexts(int language);
+// The Measure step of the switch under the name the controller's side uses.
+inline void RelabelMeasureWindows(int language) { LoadAllMeasureWindowTexts(language); }
 
 // Every window of the program with the object name `name`, top-level or inside another.
 QList<QWidget*> FindWindows(const QString& name);

@@ -422,14 +422,27 @@ TEST(WindowTexts, OtherLanguageIndexAndMissingControlsChangeNothing) {
 }
 
 TEST(WindowTexts, RecordStateWords) {
-  EXPECT_EQ(tv::TranslateRecordStateText("Replaying", 0), QString::fromUtf8("正在回放"));
-  EXPECT_EQ(tv::TranslateRecordStateText(QString::fromUtf8("请打开波形录制文件。"), 1),
-            "Please open the waveform record file.");
-  EXPECT_EQ(tv::TranslateRecordStateText(QString::fromUtf8("停止"), 1), "Stop");
-  EXPECT_EQ(tv::TranslateRecordStateText("Pause", 1), "Pause");
+  const struct {
+    tv::RecordState state;
+    const char* en;
+    const char* zh;
+  } words[] = {
+      {tv::RecordNoFile, "Please open the waveform record file.", "请打开波形录制文件。"},
+      {tv::RecordReplaying, "Replaying", "正在回放"},
+      {tv::RecordPaused, "Pause", "暂停"},
+      {tv::RecordStopped, "Stop", "停止"},
+  };
+  for (const auto& w : words) {
+    const QString en = QString::fromUtf8(w.en), zh = QString::fromUtf8(w.zh);
+    EXPECT_EQ(tv::RecordStateWord(w.state, 1), en);
+    EXPECT_EQ(tv::RecordStateWord(w.state, 0), zh);
+    EXPECT_EQ(tv::TranslateRecordStateText(en, 0), zh);
+    EXPECT_EQ(tv::TranslateRecordStateText(zh, 1), en);
+    EXPECT_EQ(tv::TranslateRecordStateText(en, 1), en);
+    EXPECT_EQ(tv::TranslateRecordStateText(en, 2), en);
+  }
   EXPECT_EQ(tv::TranslateRecordStateText("frame 3", 0), "frame 3");
-  EXPECT_EQ(tv::TranslateRecordStateText("Stop", 2), "Stop");
-  EXPECT_EQ(tv::RecordStateWord(tv::RecordPaused, 0), QString::fromUtf8("暂停"));
+  EXPECT_TRUE(tv::RecordStateWord(tv::RecordPaused, 2).isEmpty());
 }
 
 }  // namespace
