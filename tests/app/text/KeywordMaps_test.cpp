@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/QtPrinters.h"
+#include "text/NormValue.h"
 #include "text/StringFunc.h"
 #include "text/StringRES.h"
 
@@ -163,7 +164,8 @@ TEST(KeywordMaps, SingleConversions) {
 
 TEST(KeywordMaps, ThresholdTextsGuardShortReplies) {
   for (const char* name : {"TTL", "ECL", "CMOS"}) EXPECT_EQ(LaThresholdText(name).value_or("?"), name);
-  EXPECT_EQ(LaThresholdText("USER 1.5").value_or("?"), "1.50V");
+  // A display text: the separator of the region in force.
+  EXPECT_EQ(LaThresholdText("USER 1.5").value_or("?"), QString("1.50V").replace('.', DecimalSeparator()));
   EXPECT_EQ(LaThresholdText("ABCDE").value_or("?"), "0.00uV");  // nothing after the five
   EXPECT_FALSE(LaThresholdText("ABCD").has_value());
   EXPECT_FALSE(LaThresholdText("").has_value());
