@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "support/QtPrinters.h"
 #include "text/StringRES.h"
 
 namespace {
@@ -287,7 +288,7 @@ TEST_F(VocabularyTest, WordsOfEitherLanguageWhateverIsLoaded) {
   EXPECT_TRUE(tv::TreeLabelOf(1, 84).isEmpty());
 }
 
-// The words the Parts single out: two English "AC", two "NORMAL" in both languages.
+// Words that share a text stay separate entries: two English "AC", two "NORMAL" in both languages.
 TEST_F(VocabularyTest, SharedWordsStaySeparateEntries) {
   LoadAll(1);
   const tv::StringTables& s = tv::Strings();
