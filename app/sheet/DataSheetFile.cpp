@@ -20,7 +20,6 @@
 namespace tv {
 namespace {
 
-constexpr int kInvalidSheetMessage = 12;
 constexpr std::size_t kChunk = 1 << 20;  // bytes a device read or write
 
 // ---------------------------------------------------------------------------------------------
@@ -701,7 +700,7 @@ SheetReadStatus ReadItems(FileReader& r, SheetTables& t) {
 
 // The invalid-file message of the current language.
 void ShowInvalidSheetMessage() {
-  ShowMessage(Strings().MessageTexts[kInvalidSheetMessage], QStringLiteral("Tellovance"), MsgButtons::Ok,
+  ShowMessage(Strings().MessageTexts[MsgSheetFormatInvalid], QStringLiteral("Tellovance"), MsgButtons::Ok,
               MsgIcon::Critical);
 }
 

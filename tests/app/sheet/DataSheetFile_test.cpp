@@ -277,6 +277,31 @@ TEST(DataSheetFile, Gb18030FileWithChineseNamesReads) {
   EXPECT_TRUE(Write(*t).contains(QStringLiteral("\"波形0\"").toUtf8()));
 }
 
+// The FFT block is told from the Math block by the ON word of either language, so a sheet saved
+// under one language keeps them apart when read under the other.
+TEST(DataSheetFile, FftAndMathStayApartAcrossLanguages) {
+  for (int saved : {0, 1}) {
+    for (int loaded : {0, 1}) {
+      LoadStateLabels(loaded);
+      auto t = std::make_unique<SheetTables>();
+      t->WaveCount = 2;
+      for (int i = 0; i < 2; ++i) {
+        WaveItem& w = t->WaveItems[i];
+        w.HasData = w.HasMath = true;
+        w.FftDisplay = i == 0 ? StateWordOf(saved, OnWord) : StateWordOf(saved, OffWord);
+        w.FftSamples = QList<std::int32_t>(kWaveTraceSize, 100 + i);
+        w.MathSamples = QList<std::int32_t>(kWaveTraceSize, 50 + i);
+      }
+      auto back = std::make_unique<SheetTables>();
+      ASSERT_EQ(Read(Write(*t), *back), SheetReadStatus::Ok);
+      EXPECT_EQ(back->WaveItems[0].FftSamples.value(1), 100) << saved << loaded;
+      EXPECT_TRUE(back->WaveItems[0].MathSamples.isEmpty()) << saved << loaded;
+      EXPECT_EQ(back->WaveItems[1].MathSamples.value(1), 51) << saved << loaded;
+      EXPECT_TRUE(back->WaveItems[1].FftSamples.isEmpty()) << saved << loaded;
+    }
+  }
+}
+
 TEST(DataSheetFile, TextsKeepTheirQuotesAndNeverBreakTheLines) {
   auto t = std::make_unique<SheetTables>();
   t->DataSheetName = QStringLiteral("say \"hi\"");
