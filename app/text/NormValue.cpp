@@ -2,6 +2,7 @@
 #include "text/NormValue.h"
 
 #include <QLocale>
+#include <QVarLengthArray>
 #include <array>
 #include <cfloat>
 #include <charconv>
@@ -47,6 +48,12 @@ double RadixInteger(NumberCursor& cur, int radix) {
 }
 
 }  // namespace
+
+float ToSingle(double d) {
+  if (d > FLT_MAX) return FLT_MAX;
+  if (d < -FLT_MAX) return -FLT_MAX;
+  return static_cast<float>(d);
+}
 
 double LeadingNumber(QStringView text) {
   NumberCursor cur(text);
@@ -153,7 +160,7 @@ Digits SignificantDigits(double value, bool single) {
   char buf[64];
   std::to_chars_result r;
   if (single) {
-    r = std::to_chars(buf, buf + sizeof buf, std::fabs(static_cast<float>(value)),
+    r = std::to_chars(buf, buf + sizeof buf, std::fabs(ToSingle(value)),
                       std::chars_format::scientific, 6);
   } else {
     r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
@@ -216,10 +223,10 @@ void OverrideDecimalSeparator(const QString& separator) { Separator().override =
 
 QString ApplyNumberPattern(double value, QStringView pattern, bool single) {
   // The pattern: literal text around one run of placeholders.
-  int first = -1, last = -1;
+  qsizetype first = -1, last = -1;
   bool percent = false;
-  for (int i = 0; i < pattern.size(); ++i) {
-    const QChar ch = pattern[i];
+  for (qsizetype i = 0; i < pattern.size(); ++i) {
+    const char16_t ch = pattern[i].unicode();
     if (ch == u'#' || ch == u'0' || ch == u'.') {
       if (first < 0) first = i;
       last = i;
@@ -229,10 +236,11 @@ QString ApplyNumberPattern(double value, QStringView pattern, bool single) {
   }
   int intZeros = 0, maxDecimals = 0, minDecimals = 0;
   bool hasPoint = false;
-  QString prefix, suffix;
-  for (int i = 0; i < pattern.size(); ++i) {
-    const QChar ch = pattern[i];
-    const bool inRun = i >= first && i <= last;
+  QVarLengthArray<char16_t, 16> suffix;
+  const QStringView prefix = pattern.left(first < 0 ? pattern.size() : first);
+  for (qsizetype i = prefix.size(); i < pattern.size(); ++i) {
+    const char16_t ch = pattern[i].unicode();
+    const bool inRun = i <= last;
     if (inRun && ch == u'.' && !hasPoint) {
       hasPoint = true;
     } else if (inRun && (ch == u'#' || ch == u'0')) {
@@ -242,38 +250,31 @@ QString ApplyNumberPattern(double value, QStringView pattern, bool single) {
         ++maxDecimals;
         if (ch == u'0') minDecimals = maxDecimals;
       }
-    } else if (first < 0 || i < first) {
-      prefix += ch;
     } else {
-      suffix += ch;
+      suffix.append(ch);
     }
   }
-  if (!std::isfinite(value)) return prefix + suffix;
 
-  Digits v = SignificantDigits(value, single);
-  if (percent && !v.d.empty()) v.exp += 2;
-  RoundDigits(v, maxDecimals);
-
-  QString out;
-  out.reserve(24);
-  if (value < 0) out += u'-';
-  out += prefix;
-  if (first >= 0) {
-    QString integer;
-    for (int place = std::max(v.exp, 0); place >= 0; --place) integer += QLatin1Char(DigitAt(v, place));
-    int lead = 0;
-    while (lead < integer.size() && integer[lead] == u'0') ++lead;
-    integer.remove(0, lead);
-    while (integer.size() < intZeros) integer.prepend(u'0');
-    out += integer;
-    QString fraction;
-    for (int j = 1; j <= maxDecimals; ++j) fraction += QLatin1Char(DigitAt(v, -j));
-    while (fraction.size() > minDecimals && fraction.endsWith(u'0')) fraction.chop(1);
-    if (hasPoint) out += DecimalSeparator();
-    out += fraction;
+  QVarLengthArray<char16_t, 64> out;
+  const auto append = [&out](QStringView text) { out.append(text.utf16(), text.size()); };
+  if (std::isfinite(value) && first >= 0) {
+    Digits v = SignificantDigits(value, single);
+    if (percent && !v.d.empty()) v.exp += 2;
+    RoundDigits(v, maxDecimals);
+    if (value < 0) out.append(u'-');
+    append(prefix);
+    const int integerDigits = (!v.d.empty() && v.exp >= 0) ? v.exp + 1 : 0;
+    for (int i = integerDigits; i < intZeros; ++i) out.append(u'0');
+    for (int place = integerDigits - 1; place >= 0; --place) out.append(static_cast<char16_t>(DigitAt(v, place)));
+    if (hasPoint) append(DecimalSeparator());
+    int decimals = maxDecimals;
+    while (decimals > minDecimals && DigitAt(v, -decimals) == '0') --decimals;
+    for (int j = 1; j <= decimals; ++j) out.append(static_cast<char16_t>(DigitAt(v, -j)));
+  } else {
+    append(prefix);
   }
-  out += suffix;
-  return out;
+  out.append(suffix.constData(), suffix.size());
+  return QString(reinterpret_cast<const QChar*>(out.constData()), out.size());
 }
 
 QString GeneralNumberText(double value, bool leadingBlank) {
@@ -304,13 +305,6 @@ QString GeneralNumberText(double value, bool leadingBlank) {
 }
 
 namespace {
-
-// A value read from a text and taken to single precision; beyond the single range it saturates.
-float ToSingle(double d) {
-  if (d > FLT_MAX) return FLT_MAX;
-  if (d < -FLT_MAX) return -FLT_MAX;
-  return static_cast<float>(d);
-}
 
 enum class Scaled { Single, SingleTimes, SingleOver, Double, DoubleTimes, DoubleOver };
 

@@ -25,6 +25,9 @@ inline QString ApplyNumberPattern(float value, QStringView pattern) {
   return ApplyNumberPattern(static_cast<double>(value), pattern, true);
 }
 
+// A double taken to single precision; beyond the single range it stays at the largest single.
+float ToSingle(double d);
+
 // The decimal separator that display texts are written with: the system locale's, unless a
 // test (or the caller) has put another in force. An empty text restores the system's.
 QString DecimalSeparator();

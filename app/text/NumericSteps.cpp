@@ -13,7 +13,7 @@ constexpr double kPointsPerDivision = 25;
 }
 
 float PointsToValue(std::int16_t points, float scale) {
-  return static_cast<float>(points / kPointsPerDivision * scale);
+  return ToSingle(points / kPointsPerDivision * scale);
 }
 
 std::optional<std::int16_t> ValueToPoints(float value, float scale) {

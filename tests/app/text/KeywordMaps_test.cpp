@@ -2,7 +2,7 @@
 // map's fallback; words of the other language still give their own keyword.
 #include <gtest/gtest.h>
 
-#include "support/QStringPrinter.h"
+#include "support/QtPrinters.h"
 #include "text/StringFunc.h"
 #include "text/StringRES.h"
 

@@ -2,31 +2,17 @@
 // decimal comma: the display texts take the regional separator, the reading never does.
 #include <gtest/gtest.h>
 
-#include <QStringList>
 
-#include "support/QStringPrinter.h"
+#include "support/DecimalSeparatorTest.h"
+#include "support/QtPrinters.h"
 #include "text/NormValue.h"
 
 namespace {
 
 using tv::LeadingNumber;
 
-class SeparatorTest : public ::testing::TestWithParam<QString> {
- protected:
-  void SetUp() override { tv::OverrideDecimalSeparator(GetParam()); }
-  void TearDown() override { tv::OverrideDecimalSeparator(QString()); }
-  // A display text written with a point, as the regional separator would write it.
-  QString Local(const char* text) const {
-    QString s = QString::fromUtf8(text);
-    // The fixed texts for zero and out of range keep their point.
-    static const QStringList fixedTexts = {"??.?V", "??.???", "0.00uV", "0.00s", "0.000s", "0.0000s"};
-    if (fixedTexts.contains(s)) return s;
-    return s.replace(u'.', GetParam());
-  }
-};
-
-INSTANTIATE_TEST_SUITE_P(Separators, SeparatorTest, ::testing::Values(QString("."), QString(",")),
-                         [](const auto& info) { return info.param == "." ? "Point" : "Comma"; });
+class SeparatorTest : public tvtest::DecimalSeparatorTest {};
+TV_WITH_BOTH_SEPARATORS(SeparatorTest);
 
 TEST_P(SeparatorTest, LeadingNumberReadsWithAPointWhateverTheRegion) {
   const struct {

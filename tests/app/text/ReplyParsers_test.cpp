@@ -7,7 +7,8 @@
 #include <QLineEdit>
 #include <QStringList>
 
-#include "support/QStringPrinter.h"
+#include "support/DecimalSeparatorTest.h"
+#include "support/QtPrinters.h"
 #include "text/NormValue.h"
 #include "text/StringFunc.h"
 
@@ -15,18 +16,8 @@ namespace {
 
 using namespace tv;
 
-class Separator : public ::testing::TestWithParam<QString> {
- protected:
-  void SetUp() override { OverrideDecimalSeparator(GetParam()); }
-  void TearDown() override { OverrideDecimalSeparator(QString()); }
-  QString Local(QString s) const {
-    if (s.startsWith(QLatin1String("???"))) return s;
-    return s.replace(u'.', GetParam());
-  }
-};
-
-INSTANTIATE_TEST_SUITE_P(Separators, Separator, ::testing::Values(QString("."), QString(",")),
-                         [](const auto& info) { return info.param == "." ? "Point" : "Comma"; });
+class Separator : public tvtest::DecimalSeparatorTest {};
+TV_WITH_BOTH_SEPARATORS(Separator);
 
 TEST(ReplyParsers, CutAtLineFeed) {
   EXPECT_EQ(CutAtLineFeed("1.00V\n"), "1.00V");

@@ -8,7 +8,7 @@
 #include <set>
 
 #include "controller/ControllerSettings.h"
-#include "support/QStringPrinter.h"
+#include "support/QtPrinters.h"
 #include "text/StringFunc.h"
 #include "text/StringRES.h"
 

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "support/QStringPrinter.h"
+#include "support/QtPrinters.h"
 #include "text/StringRES.h"
 
 namespace {
