@@ -342,15 +342,21 @@ QWidget* ItemWindow(ItemKind kind, int slot) {
 }
 
 void ApplyItemWindowTexts(ItemKind kind, int slot) {
-  ItemWindow(kind, slot);
-  if (Sheet().LoadItemWindowTexts) Sheet().LoadItemWindowTexts(kind, slot, Language());
+  QWidget* w = ItemWindow(kind, slot);
+  switch (kind) {
+    case ItemKind::Wave: LoadWaveWindowTexts(w, Language()); break;
+    case ItemKind::Measure: LoadMeasureWindowTexts(w, Language()); break;
+    case ItemKind::Data: LoadDataWindowTexts(w, Language()); break;
+    case ItemKind::Record: LoadRecordWindowTexts(w, Language()); break;
+    case ItemKind::MemoryWave: LoadMemoryWaveWindowTexts(w, Language()); break;
+  }
 }
 
-void SetItemTag(QWidget* window, int slot) { window->setProperty("Tag", QString::number(slot)); }
+void SetItemTag(QWidget* window, int slot) { window->setProperty("tag", QString::number(slot)); }
 
 int ItemTag(QWidget* window) {
   bool ok = false;
-  const int slot = window->property("Tag").toString().toInt(&ok);
+  const int slot = window->property("tag").toString().toInt(&ok);
   return ok ? slot : -1;
 }
 

@@ -2,7 +2,7 @@
 // The operations on the item tables of the open sheet: adding an item of each kind, removing one
 // (later items move down a slot), closing every item window, showing the items of a sheet just
 // read, and the test whether a sheet is open. Item windows are made on demand, one per slot,
-// and keep their slot in the "Tag" property as decimal text.
+// and keep their slot in the "tag" property as decimal text.
 
 #include <QString>
 

@@ -67,7 +67,7 @@ struct SheetState : SheetTables {
   QString DataSheetPath;           // empty until the sheet was opened from or saved to a file
   bool DataSheetModified = false;
 
-  // One window per slot, made on demand; the window keeps its slot in its "Tag" property.
+  // One window per slot, made on demand; the window keeps its slot in its "tag" property.
   std::array<QPointer<QWidget>, kWaveSlots> WaveWindows;
   std::array<QPointer<QWidget>, kMeasureSlots> MeasureWindows;
   std::array<QPointer<QWidget>, kDataSlots> DataWindows;
@@ -88,9 +88,6 @@ struct SheetState : SheetTables {
   QPointer<QMdiArea> MdiArea;
   // Makes the window of an item kind; empty: a plain window that shows the item's name.
   std::function<QWidget*(ItemKind kind)> MakeItemWindow;
-  // Puts the texts of the current language on the window of one slot (the item windows' text
-  // routines); empty: nothing to relabel.
-  std::function<void(ItemKind kind, int slot, int language)> LoadItemWindowTexts;
   // The main window's add-item toolbar buttons (Wave, Measure, Wave Data), switched by
   // IsDataSheetOpen.
   std::array<QPointer<QAction>, 3> AddItemButtons;

@@ -127,6 +127,7 @@ frmDataSheetTree::frmDataSheetTree(QMdiArea* mdiArea, QWidget* parent) : QWidget
           [this](const QPoint& pos) { ShowTreePopup(DataSheetTree->viewport()->mapToGlobal(pos)); });
 
   Form_Load();
+  LoadPopupMenuTexts(this, nullptr, Language());
 }
 
 frmDataSheetTree::~frmDataSheetTree() {
@@ -185,7 +186,9 @@ bool frmDataSheetTree::SaveQuestion() {
   if (!s.DataSheetModified) return true;
   const QString text = Strings().MessageTexts[MsgSaveSheetQuestion] + s.DataSheetPath;
   switch (ShowMessage(text, kTitle, MsgButtons::YesNoCancel, MsgIcon::None)) {
-    case MsgResult::Yes: mnuSaveDataSheet_Click(); return true;
+    // Yes goes on after a cancelled save dialog, but not after a save that failed: the sheet
+    // would be dropped with nothing of it on disk.
+    case MsgResult::Yes: return mnuSaveDataSheet_Click() != SheetSaveOutcome::Failed;
     case MsgResult::No: return true;
     default: return false;
   }
@@ -254,7 +257,7 @@ void frmDataSheetTree::mnuOpenDataSheet_Click() {
   OpenSheetFile(path);
 }
 
-void frmDataSheetTree::SaveSheet(bool saveAs) {
+SheetSaveOutcome frmDataSheetTree::SaveSheet(bool saveAs) {
   SheetState& s = Sheet();
   if (saveAs || s.DataSheetPath.isEmpty()) {
     FileDialogRequest request;
@@ -262,16 +265,18 @@ void frmDataSheetTree::SaveSheet(bool saveAs) {
     request.title = saveAs ? LanguageText("另存为", "Save As") : LanguageText("保存", "Save");
     request.filter = LanguageText("数据浏览器文件 (*.tvs)", "Data Sheet Files (*.tvs)");
     const QString path = Ui().FileName(request);
-    if (path.isEmpty()) return;
+    if (path.isEmpty()) return SheetSaveOutcome::Cancelled;
     s.DataSheetPath = path;
   }
   // A save that failed leaves the sheet marked modified: nothing of it is in the file.
-  if (WriteDataSheetFile(s.DataSheetPath)) s.DataSheetModified = false;
+  const bool written = WriteDataSheetFile(s.DataSheetPath);
+  if (written) s.DataSheetModified = false;
   AddRecentSheetFile(s.DataSheetPath);
+  return written ? SheetSaveOutcome::Saved : SheetSaveOutcome::Failed;
 }
 
-void frmDataSheetTree::mnuSaveDataSheet_Click() { SaveSheet(false); }
-void frmDataSheetTree::mnuSaveDataSheetAs_Click() { SaveSheet(true); }
+SheetSaveOutcome frmDataSheetTree::mnuSaveDataSheet_Click() { return SaveSheet(false); }
+SheetSaveOutcome frmDataSheetTree::mnuSaveDataSheetAs_Click() { return SaveSheet(true); }
 
 void frmDataSheetTree::SetActiveForm() {
   QTreeWidgetItem* node = SelectedNode();

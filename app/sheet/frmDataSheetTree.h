@@ -14,6 +14,10 @@ class QTreeWidget;
 
 namespace tv {
 
+// How a save ended: written, given up in its file dialog (the command that asked goes on), or
+// failed to write (the command that asked stops, so nothing unsaved is dropped).
+enum class SheetSaveOutcome { Saved, Cancelled, Failed };
+
 class frmDataSheetTree : public QWidget {
   Q_OBJECT
  public:
@@ -29,8 +33,8 @@ class frmDataSheetTree : public QWidget {
   void mnuNewDataSheet_Click();
   void OpenDataSheet(const QString& sFile);
   void mnuOpenDataSheet_Click();
-  void mnuSaveDataSheet_Click();
-  void mnuSaveDataSheetAs_Click();
+  SheetSaveOutcome mnuSaveDataSheet_Click();
+  SheetSaveOutcome mnuSaveDataSheetAs_Click();
   void mnuRename_Click();
   void mnuRemove_Click();
   void mnuSorted_Click();
@@ -64,7 +68,7 @@ class frmDataSheetTree : public QWidget {
   bool closing_ = false;
   bool SaveQuestion();  // false when the user cancelled
   void OpenSheetFile(const QString& path);
-  void SaveSheet(bool askForPath);
+  SheetSaveOutcome SaveSheet(bool askForPath);
   void NewSheetNode();
 };
 

@@ -115,7 +115,7 @@ class DataBrowserTest : public QObject {
     QCOMPARE(int(Sheet().Count(k)), limit);
     QCOMPARE(ItemName(k, limit - 1), lastName);
     QCOMPARE(Window(k, limit - 1)->windowTitle(), lastName);
-    QCOMPARE(Window(k, limit - 1)->property("Tag").toString(), QString::number(limit - 1));
+    QCOMPARE(Window(k, limit - 1)->property("tag").toString(), QString::number(limit - 1));
     QCOMPARE(Node(k, limit - 1)->text(0), lastName);
     QCOMPARE(Node(k, limit - 1)->parent(), Sheet().SheetNode);
     QCOMPARE(Node(k, limit - 1)->icon(0).cacheKey(), DataBrowserIcon(ItemIcon(k)).cacheKey());
@@ -275,7 +275,7 @@ class DataBrowserTest : public QObject {
     QWidget* moved = Window(ItemKind::Wave, 1);
     QVERIFY(moved);
     QCOMPARE(moved->windowTitle(), QStringLiteral("Wave2"));
-    QCOMPARE(moved->property("Tag").toString(), QStringLiteral("1"));
+    QCOMPARE(moved->property("tag").toString(), QStringLiteral("1"));
     QVERIFY(ItemWindowOpen(ItemKind::Wave, 1));
     QVERIFY(!Window(ItemKind::Wave, 2));
     QVERIFY(!oldWindow2 || oldWindow2->isHidden() || oldWindow2 == moved);
@@ -314,7 +314,7 @@ class DataBrowserTest : public QObject {
     QWidget* w = Window(ItemKind::Data, 0);
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Data0"));
-    QCOMPARE(w->property("Tag").toString(), QStringLiteral("0"));
+    QCOMPARE(w->property("tag").toString(), QStringLiteral("0"));
     Settle();
     QVERIFY(ItemWindowOpen(ItemKind::Data, 0));
     Select(Sheet().SheetNode);
@@ -409,10 +409,23 @@ class DataBrowserTest : public QObject {
   void failedSaveKeepsTheSheetModified() {
     AddWaveItem();
     ui_->fileNames << Path("missing-folder/sheet.tvs");
-    pane_->mnuSaveDataSheet_Click();
+    QCOMPARE(pane_->mnuSaveDataSheet_Click(), SheetSaveOutcome::Failed);
     QCOMPARE(ui_->messages.size(), 1);
     QCOMPARE(ui_->messages[0].icon, MsgIcon::Critical);
     QVERIFY(Sheet().DataSheetModified);
+
+    // Yes to the save question with a save that fails stops New: the sheet is not dropped.
+    ui_->messages.clear();
+    ui_->answers << MsgResult::Yes;
+    pane_->mnuNewDataSheet_Click();
+    QCOMPARE(ui_->messages.size(), 2);  // the question, then the write failure
+    QCOMPARE(int(Sheet().WaveCount), 1);
+    QVERIFY(Sheet().DataSheetModified);
+    // A cancelled save dialog goes on, as the question's Yes always did.
+    Sheet().DataSheetPath.clear();
+    ui_->answers << MsgResult::Yes;
+    pane_->mnuNewDataSheet_Click();
+    QCOMPARE(int(Sheet().WaveCount), 0);
   }
 
   void saveQuestionBeforeTheSheetIsReplaced() {
