@@ -211,6 +211,15 @@ TEST(DataSheetFile, SampleBlocksFollowTheFlags) {
       {"wave without data", wave(false, true, true, true, true), 87},
       {"wave with CH2 only", wave(true, false, true, false, false), 87 + 1024},
       {"wave with every source", wave(true, true, true, true, true), 87 + 2048 + 2048 + 1024},
+      // Arrays shorter than their block are written out with zeros, so the lines stay in step.
+      {"wave whose arrays are short",
+       [](SheetTables& t) {
+         t.WaveCount = 2;
+         t.WaveItems[0].HasData = t.WaveItems[0].HasCh1 = t.WaveItems[0].HasLa = true;
+         t.WaveItems[0].LaSamples = QList<std::int32_t>(10, 1);
+         t.WaveItems[1].Name = QStringLiteral("after");
+       },
+       87 + 1024 + 2048 + 87},
       {"measure without data", [](SheetTables& t) { t.MeasureCount = 1; }, 3},
       {"wave data with Rows 0", [](SheetTables& t) { t.DataCount = 1; t.DataItems[0].HasData = true; }, 4 + 2},
       {"memory wave at 524288 interleaves", memory("EDGE", 524288, 0, 0, true, true, true), 104 + 3LL * 524288},
