@@ -378,8 +378,8 @@ bool IsDataSheetOpen() {
       for (int j = 0; j < top->childCount() && !open; ++j) open = top->child(j) == s.SheetNode;
     }
   }
-  for (const QPointer<QAction>& button : s.AddItemButtons)
-    if (button) button->setEnabled(open);
+  for (const char* key : {"AddNewWaveform", "AddNewMeasure", "AddNewData"})
+    if (auto* button = qobject_cast<QAction*>(MainWindowControl(QLatin1String(key)))) button->setEnabled(open);
   return open;
 }
 

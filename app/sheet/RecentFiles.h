@@ -1,7 +1,9 @@
 #pragma once
 // The two recent-file lists (control files and Data Sheet files): four full paths each, newest
 // first, kept in the settings store under "Recent Ctrl_VQ4400E" and "Recent Sheet_VQ4400E" as
-// "RecentFile1" .. "RecentFile4", and shown in the main window's submenus bound in Sheet().
+// "RecentFile1" .. "RecentFile4", and shown in the main window's File menu (the submenus
+// "mnuRecentCtrlRoot" and "mnuRecentSheetRoot" with the entries "mnuFileRecentCtrl(k)" and
+// "mnuFileRecentSheet(k)", found by their object names).
 
 #include <QString>
 #include <QStringList>

@@ -1,5 +1,6 @@
 #include "sheet/SheetState.h"
 
+#include <QApplication>
 #include <QWidget>
 
 namespace tv {
@@ -48,6 +49,13 @@ QPointer<QWidget>& SheetState::Window(ItemKind kind, int slot) {
     case ItemKind::MemoryWave: break;
   }
   return MemoryWaveWindows.at(slot);
+}
+
+QObject* MainWindowControl(const QString& name) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QLatin1String("frmMain"))
+      if (QObject* control = w->findChild<QObject*>(name)) return control;
+  return nullptr;
 }
 
 SheetState& Sheet() {

@@ -16,7 +16,6 @@
 #include "record/RecordItem.h"
 #include "wave/WaveItem.h"
 
-class QAction;
 class QMdiArea;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -57,12 +56,6 @@ struct SheetTables {
   std::int16_t Count(ItemKind kind) const;
 };
 
-// The recent-file submenu of the main window that one list fills (bound by the main window).
-struct RecentMenuBinding {
-  QPointer<QAction> Root;                  // the submenu entry, enabled while the list has entries
-  std::array<QPointer<QAction>, 4> Entries;  // their captions are the list's working copy
-};
-
 struct SheetState : SheetTables {
   QString DataSheetPath;           // empty until the sheet was opened from or saved to a file
   bool DataSheetModified = false;
@@ -88,15 +81,13 @@ struct SheetState : SheetTables {
   QPointer<QMdiArea> MdiArea;
   // Makes the window of an item kind; empty: a plain window that shows the item's name.
   std::function<QWidget*(ItemKind kind)> MakeItemWindow;
-  // The main window's add-item toolbar buttons (Wave, Measure, Wave Data), switched by
-  // IsDataSheetOpen.
-  std::array<QPointer<QAction>, 3> AddItemButtons;
-  RecentMenuBinding RecentSheetMenu;
-  RecentMenuBinding RecentCtrlMenu;
-
   QPointer<QWidget>& Window(ItemKind kind, int slot);
 };
 
 SheetState& Sheet();
+
+// A control of the main window ("frmMain") by its object name: the add-item toolbar buttons and
+// the recent-file menus that the sheet switches and fills. Null while there is none.
+QObject* MainWindowControl(const QString& name);
 
 }  // namespace tv

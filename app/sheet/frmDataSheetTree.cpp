@@ -78,7 +78,7 @@ frmDataSheetTree::frmDataSheetTree(QMdiArea* mdiArea, QWidget* parent) : QWidget
 
   pop_mnu1 = new QMenu(this);
   pop_mnu1->setObjectName(QStringLiteral("pop_mnu1"));
-  auto entry = [this](QMenu* menu, const char* name, const char* caption) {
+  auto entry = [](QMenu* menu, const char* name, const char* caption) {
     QAction* a = menu->addAction(QString::fromUtf8(caption));
     a->setObjectName(QLatin1String(name));
     return a;

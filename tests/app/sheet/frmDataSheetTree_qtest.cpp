@@ -468,18 +468,26 @@ class DataBrowserTest : public QObject {
   }
 
   void recentFileList() {
-    QAction root;
-    QAction entries[4];
-    Sheet().RecentSheetMenu.Root = &root;
-    for (int k = 0; k < 4; ++k) Sheet().RecentSheetMenu.Entries[k] = &entries[k];
+    // The main window's File menu, as far as the list uses it.
+    QWidget frmMain;
+    frmMain.setObjectName(QStringLiteral("frmMain"));
+    auto* root = new QMenu(&frmMain);
+    root->setObjectName(QStringLiteral("mnuRecentSheetRoot"));
+    QAction* entries[4];
+    for (int k = 0; k < 4; ++k) {
+      entries[k] = root->addAction(QString());
+      entries[k]->setObjectName(QStringLiteral("mnuFileRecentSheet(%1)").arg(k));
+      entries[k]->setVisible(k == 0);
+    }
     RefreshRecentSheetMenu();
-    QVERIFY(!root.isEnabled());  // empty store
+    QVERIFY(!root->menuAction()->isEnabled());  // empty store
 
     for (const char* p : {"/a.tvs", "/b.tvs", "/c.tvs", "/d.tvs", "/e.tvs"}) AddRecentSheetFile(QString::fromLatin1(p));
-    QVERIFY(root.isEnabled());
+    QVERIFY(root->menuAction()->isEnabled());
+    QVERIFY(entries[3]->isVisible());
     QCOMPARE(RecentFiles(QLatin1String(kRecentSheetSection)), QStringList({"/e.tvs", "/d.tvs", "/c.tvs", "/b.tvs"}));
-    QCOMPARE(entries[0].text(), QStringLiteral("/e.tvs"));
-    QCOMPARE(entries[3].text(), QStringLiteral("/b.tvs"));
+    QCOMPARE(entries[0]->text(), QStringLiteral("/e.tvs"));
+    QCOMPARE(entries[3]->text(), QStringLiteral("/b.tvs"));
 
     AddRecentSheetFile(QStringLiteral("/c.tvs"));  // entry 2 comes first, entry 3 stays
     QCOMPARE(RecentFiles(QLatin1String(kRecentSheetSection)), QStringList({"/c.tvs", "/e.tvs", "/d.tvs", "/b.tvs"}));
@@ -488,13 +496,28 @@ class DataBrowserTest : public QObject {
     AddRecentSheetFile(QStringLiteral("/C.tvs"));  // letter case counts
     QCOMPARE(RecentFiles(QLatin1String(kRecentSheetSection)), QStringList({"/C.tvs", "/c.tvs", "/e.tvs", "/d.tvs"}));
     AddRecentSheetFile(QStringLiteral("/x&y.tvs"));
-    QCOMPARE(entries[0].text(), QStringLiteral("/x&y.tvs"));
+    QCOMPARE(entries[0]->text(), QStringLiteral("/x&y.tvs"));
     QVERIFY(RecentFiles(QLatin1String(kRecentCtrlSection)).isEmpty());  // the other list is untouched
 
     DeleteSetting(QLatin1String(kRecentSheetSection), QStringLiteral("RecentFile1"));
     RefreshRecentSheetMenu();
-    QVERIFY(!root.isEnabled());
-    Sheet().RecentSheetMenu = RecentMenuBinding{};
+    QVERIFY(!root->menuAction()->isEnabled());
+  }
+
+  void addButtonsFollowTheOpenSheet() {
+    QWidget frmMain;
+    frmMain.setObjectName(QStringLiteral("frmMain"));
+    QAction* buttons[3];
+    const char* keys[3] = {"AddNewWaveform", "AddNewMeasure", "AddNewData"};
+    for (int k = 0; k < 3; ++k) {
+      buttons[k] = new QAction(&frmMain);
+      buttons[k]->setObjectName(QLatin1String(keys[k]));
+    }
+    Select(Sheet().SheetNode);
+    pane_->mnuRemove_Click();
+    for (QAction* b : buttons) QVERIFY(!b->isEnabled());
+    pane_->mnuNewDataSheet_Click();
+    for (QAction* b : buttons) QVERIFY(b->isEnabled());
   }
 
   void sortedOrdersItemNodesAndANewSheetStartsUnsorted() {
