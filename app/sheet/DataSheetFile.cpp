@@ -20,7 +20,8 @@
 namespace tv {
 namespace {
 
-constexpr std::size_t kChunk = 1 << 20;  // bytes a device read or write
+constexpr std::size_t kChunk = 1 << 20;     // bytes a device read or write
+constexpr std::size_t kLineMax = 16 << 20;  // no value of a sheet comes near this
 
 // ---------------------------------------------------------------------------------------------
 // Little-endian fields of the SystemData copy.
@@ -166,7 +167,14 @@ class LineReader {
       end_ -= begin_;
       begin_ = 0;
     }
-    if (end_ == buf_.size()) buf_.resize(buf_.size() * 2);  // one line longer than the buffer
+    if (end_ == buf_.size()) {  // one line longer than the buffer
+      if (buf_.size() >= kLineMax) {  // not a sheet: the reader ends here, as at a short file
+        eof_ = true;
+        begin_ = end_ = 0;
+        return;
+      }
+      buf_.resize(buf_.size() * 2);
+    }
     const qint64 got = in_.read(buf_.data() + end_, static_cast<qint64>(buf_.size() - end_));
     if (got <= 0) eof_ = true;
     else end_ += static_cast<std::size_t>(got);

@@ -255,6 +255,11 @@ TEST(DataSheetFile, MalformedFilesAreRefused) {
     auto t = std::make_unique<SheetTables>();
     EXPECT_EQ(Read(bytes, *t), expected.at(name)) << name;
   }
+  // A name line of 20 MB without a line end is not read into memory as a whole.
+  tvfix::SheetText huge;
+  huge.Magic().Bytes(QByteArray(20 << 20, 'x'));
+  auto t = std::make_unique<SheetTables>();
+  EXPECT_EQ(Read(huge.Data(), *t), SheetReadStatus::Truncated);
 }
 
 TEST(DataSheetFile, ValuesThatDoNotConvertKeepTheirFieldAndNegativeCountsReadNothing) {

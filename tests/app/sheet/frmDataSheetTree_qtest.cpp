@@ -185,6 +185,11 @@ class DataBrowserTest : public QObject {
     QVERIFY(pane_->mnuRemove->isVisible() && pane_->mnuPopBar4->isVisible());
     QCOMPARE(pane_->mnuRemove->text(), QStringLiteral("&Remove(Data0)"));
     QCOMPARE(pane_->mnuRename->text(), QStringLiteral("Re&name(Data0)"));
+    Language() = 0;
+    pane_->PrepareTreePopup();
+    Language() = 1;
+    QCOMPARE(pane_->mnuRemove->text(), QStringLiteral("移除(Data0)"));
+    QCOMPARE(pane_->mnuRename->text(), QStringLiteral("重命名(Data0)"));
     Select(Sheet().RootNode);
     pane_->PrepareTreePopup();
     QVERIFY(!pane_->mnuRemove->isVisible() && !pane_->mnuRename->isVisible() && !pane_->mnuPopBar3->isVisible());
