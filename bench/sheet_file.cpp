@@ -1,0 +1,168 @@
+// Writing and reading the largest Data Sheet the item limits allow (16 Wave, 16 Measure and 16
+// Wave Data items of 17,000 rows, 4 Records of 1,953 frames, 3 Memory Waves of 1,048,576 samples
+// with logic), against the same-run baseline of writing and reading the same lines with plain
+// buffered I/O (stdio). The counters give the ratios; the read also reports its peak memory
+// against the memory the records it read hold.
+//
+// Files go to /dev/shm when it exists, so the disk does not decide the figures.
+#include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <malloc.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fixtures/SheetFixtures.h"
+#include "sheet/DataSheetFile.h"
+
+namespace {
+
+constexpr std::array<int, 5> kLargest{16, 16, 16, 4, 3};
+
+QString Folder() {
+  const QString shm = QStringLiteral("/dev/shm");
+  return QDir(shm).exists() ? shm : QDir::tempPath();
+}
+
+const tv::SheetTables& Largest() {
+  static const auto tables = [] {
+    auto t = std::make_unique<tv::SheetTables>();
+    tvfix::FillLargestSheet(*t, kLargest, false);
+    return t;
+  }();
+  return *tables;
+}
+
+QString SheetPath() { return Folder() + QStringLiteral("/tellovance-bench.tvs"); }
+std::string BaselinePath() { return (Folder() + QStringLiteral("/tellovance-bench-baseline.txt")).toStdString(); }
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+bool WriteProgram() {
+  QSaveFile file(SheetPath());
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  return tv::WriteSheet(Largest(), false, file) && file.commit();
+}
+
+std::unique_ptr<tv::SheetTables> ReadProgram() {
+  QFile file(SheetPath());
+  auto t = std::make_unique<tv::SheetTables>();
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || tv::ReadSheet(file, *t) != tv::SheetReadStatus::Ok)
+    return nullptr;
+  return t;
+}
+
+// The lines of the program's file, for the baseline to write with stdio.
+const std::vector<std::string>& Lines() {
+  static const std::vector<std::string> lines = [] {
+    if (!QFile::exists(SheetPath())) WriteProgram();
+    std::ifstream in(SheetPath().toStdString(), std::ios::binary);
+    std::vector<std::string> out;
+    std::string line;
+    while (std::getline(in, line)) out.push_back(line.substr(0, line.size() - 1));  // without the CR
+    return out;
+  }();
+  return lines;
+}
+
+void WriteBaseline() {
+  std::FILE* f = std::fopen(BaselinePath().c_str(), "wb");
+  for (const std::string& line : Lines()) {
+    std::fputs(line.c_str(), f);
+    std::fputs("\r\n", f);
+  }
+  std::fclose(f);
+}
+
+long long ReadBaseline() {
+  std::FILE* f = std::fopen(BaselinePath().c_str(), "rb");
+  char* buf = nullptr;
+  std::size_t cap = 0;
+  long long lines = 0, bytes = 0;
+  ssize_t n;
+  while ((n = getline(&buf, &cap, f)) > 0) {
+    ++lines;
+    bytes += n;
+  }
+  std::free(buf);
+  std::fclose(f);
+  benchmark::DoNotOptimize(bytes);
+  return lines;
+}
+
+long ProcStatusKb(const char* key) {
+  std::ifstream status("/proc/self/status");
+  std::string k;
+  long value = 0;
+  while (status >> k) {
+    if (k == key) {
+      status >> value;
+      return value;
+    }
+    status.ignore(1 << 12, '\n');
+  }
+  return 0;
+}
+
+// Peak memory of one read against the memory its records hold (resident set, from a fresh peak).
+void BM_ReadPeakMemory(benchmark::State& state) {
+  WriteProgram();
+  for (auto _ : state) {
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";  // restart the peak at the present size
+    const long before = ProcStatusKb("VmRSS:");
+    auto t = ReadProgram();
+    const long after = ProcStatusKb("VmRSS:");
+    const long peak = ProcStatusKb("VmHWM:");
+    if (!t) state.SkipWithError("read failed");
+    state.counters["held_MB"] = (after - before) / 1024.0;
+    state.counters["peak_MB"] = (peak - before) / 1024.0;
+    state.counters["peak_over_held"] = after > before ? double(peak - before) / double(after - before) : 0.0;
+  }
+}
+BENCHMARK(BM_ReadPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Program and baseline in the same iteration, so their ratio holds on a busy machine.
+void BM_WriteAndReadAgainstBaseline(benchmark::State& state) {
+  WriteProgram();
+  const long long lines = static_cast<long long>(Lines().size());
+  double write = 0, read = 0, baseWrite = 0, baseRead = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    if (!WriteProgram()) state.SkipWithError("write failed");
+    write += Seconds(t0);
+    t0 = std::chrono::steady_clock::now();
+    auto t = ReadProgram();
+    read += Seconds(t0);
+    if (!t) state.SkipWithError("read failed");
+    t.reset();
+    t0 = std::chrono::steady_clock::now();
+    WriteBaseline();
+    baseWrite += Seconds(t0);
+    t0 = std::chrono::steady_clock::now();
+    if (ReadBaseline() != lines) state.SkipWithError("baseline lines differ");
+    baseRead += Seconds(t0);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["lines"] = static_cast<double>(lines);
+  state.counters["write_s"] = write / n;
+  state.counters["read_s"] = read / n;
+  state.counters["base_write_s"] = baseWrite / n;
+  state.counters["base_read_s"] = baseRead / n;
+  state.counters["write_over_base"] = write / baseWrite;
+  state.counters["read_over_base"] = read / baseRead;
+  state.counters["file_MB"] = static_cast<double>(QFileInfo(SheetPath()).size()) / (1 << 20);
+}
+BENCHMARK(BM_WriteAndReadAgainstBaseline)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace

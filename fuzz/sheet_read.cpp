@@ -1,0 +1,24 @@
+// Arbitrary bytes as a Data Sheet file: the reader must refuse or read them without reading or
+// writing outside its tables.
+// ctest-labels: sheet
+#include <QBuffer>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "sheet/DataSheetFile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  QBuffer in(&bytes);
+  in.open(QIODevice::ReadOnly);
+  auto tables = std::make_unique<tv::SheetTables>();
+  if (tv::ReadSheet(in, *tables) == tv::SheetReadStatus::Ok) {
+    // What was read must write back without trouble.
+    QByteArray out;
+    QBuffer sink(&out);
+    sink.open(QIODevice::WriteOnly);
+    tv::WriteSheet(*tables, false, sink);
+  }
+  return 0;
+}
