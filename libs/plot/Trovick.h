@@ -85,8 +85,9 @@ TROVICK_API void PlotDXO(const uint16_t* frames, uint32_t* bitmap, const uint32_
                          uint8_t dots);
 
 /* Draws samples[firstIndex..lastIndex] of a stopped record: intensity columns when there are more
- * than two samples a column, otherwise a trace (dots = 1: dots) in table[intensity index]. The
- * trace reads samples[lastIndex + 1] as Kandrel's WaveZoom reads its tail sample. */
+ * than two samples a column, otherwise a trace (dots = 1: dots) in table[intensity index]. Like
+ * Kandrel's WaveZoom the trace may also read the samples just before and after the window, so
+ * samples holds the record from firstIndex - 1 (when above 0) to lastIndex + 1. */
 TROVICK_API void PlotStop(const uint16_t* samples, uint32_t* bitmap, const uint32_t* table,
                           int32_t stride, const PlotWindow* window, uint8_t dots);
 
