@@ -3,7 +3,7 @@
 
 namespace {
 
-void Convert(const uint8_t* src, int32_t count, uint32_t* dst) {
+void Convert(const uint8_t* __restrict src, int32_t count, uint32_t* __restrict dst) {
   if (!src || !dst) return;
   for (int32_t i = 0; i < count; ++i) {
     const uint32_t p = src[i];

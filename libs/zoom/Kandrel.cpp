@@ -38,6 +38,20 @@ int64_t LayOut(const uint16_t* src, int64_t count, uint16_t* dst, int64_t size, 
   return used;
 }
 
+// The AND and the OR of n words, with the widest vector instructions the processor has.
+#if defined(__x86_64__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void AndOr(const uint16_t* p, int64_t n, uint16_t* all, uint16_t* any) {
+  uint16_t a = 0xFFFF, o = 0;
+  for (int64_t i = 0; i < n; ++i) {
+    a &= p[i];
+    o |= p[i];
+  }
+  *all = a;
+  *any = o;
+}
+
 // Whole picoseconds from seconds, formed in double precision and truncated toward zero; nothing
 // when the value does not fit a 64-bit count.
 std::optional<int64_t> Picoseconds(double value) {
@@ -131,13 +145,8 @@ KANDREL_API void LaWaveZoomOut(const uint16_t* src, uint16_t* dst, int32_t srcCo
       ++end;
     }
     // A group whose end does not pass its start still takes the word at its start.
-    const uint16_t* p = src + begin;
-    const int64_t n = std::max<int64_t>(end - begin, 1);
-    uint16_t all = 0xFFFF, any = 0;
-    for (int64_t i = 0; i < n; ++i) {
-      all &= p[i];
-      any |= p[i];
-    }
+    uint16_t all, any;
+    AndOr(src + begin, std::max<int64_t>(end - begin, 1), &all, &any);
     dst[2 * g] = all;
     if (2 * g + 1 < outCount) dst[2 * g + 1] = any;  // an odd count leaves out the last OR
     begin = std::max(begin, end);

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace tvlib {
 
 bool CheckZoomArgs(const uint16_t* src, const uint16_t* dst, int32_t start, int32_t end,
@@ -32,42 +36,100 @@ void FillWindow(uint16_t* dst, const ZoomArgs& a, uint16_t value) {
 
 namespace {
 
-// Samples are scanned in blocks: the vectorised pass finds each block's extremes, and only the
-// block in which both extremes of a column first appear is looked at again for their order.
+// Samples are scanned in blocks: a vectorised pass finds each block's extremes, and only the block
+// in which both extremes of a column first appear is looked at again for their order.
 constexpr size_t kBlock = 512;
 
-inline void BlockExtremes(const uint16_t* p, size_t n, uint16_t* lo, uint16_t* hi) {
-  uint16_t mn = 0xFFFF;
-  uint16_t mx = 0;
+#define TV_INLINE inline __attribute__((always_inline))
+
+// Unsigned 16-bit extremes of a few samples. Through signed ones (v ^ 0x8000 keeps the order),
+// which every x86-64 vector unit compares in one instruction.
+TV_INLINE void TailExtremes(const uint16_t* p, size_t n, uint16_t* lo, uint16_t* hi) {
+  int16_t mn = INT16_MAX;
+  int16_t mx = INT16_MIN;
   for (size_t i = 0; i < n; ++i) {
-    mn = p[i] < mn ? p[i] : mn;
-    mx = p[i] > mx ? p[i] : mx;
+    const int16_t v = static_cast<int16_t>(p[i] ^ 0x8000);
+    mn = v < mn ? v : mn;
+    mx = v > mx ? v : mx;
   }
-  *lo = mn;
-  *hi = mx;
+  *lo = static_cast<uint16_t>(mn ^ 0x8000);
+  *hi = static_cast<uint16_t>(mx ^ 0x8000);
 }
 
-inline void FullBlockExtremes(const uint16_t* p, uint16_t* lo, uint16_t* hi) {
-  BlockExtremes(p, kBlock, lo, hi);  // constant length: unrolled and vectorised without a tail
+// A whole block in the instruction set every x86-64 processor has (or plain code elsewhere).
+TV_INLINE void BlockExtremes(const uint16_t* p, uint16_t* lo, uint16_t* hi) {
+#if defined(__SSE2__)
+  static_assert(kBlock % 16 == 0);
+  const __m128i bias = _mm_set1_epi16(static_cast<int16_t>(0x8000));
+  __m128i mn0 = _mm_set1_epi16(INT16_MAX), mn1 = mn0;
+  __m128i mx0 = _mm_set1_epi16(INT16_MIN), mx1 = mx0;
+  const __m128i* v = reinterpret_cast<const __m128i*>(p);
+  for (size_t i = 0; i < kBlock / 8; i += 2) {
+    const __m128i a = _mm_xor_si128(_mm_loadu_si128(v + i), bias);
+    const __m128i b = _mm_xor_si128(_mm_loadu_si128(v + i + 1), bias);
+    mn0 = _mm_min_epi16(mn0, a);
+    mx0 = _mm_max_epi16(mx0, a);
+    mn1 = _mm_min_epi16(mn1, b);
+    mx1 = _mm_max_epi16(mx1, b);
+  }
+  __m128i mn = _mm_min_epi16(mn0, mn1), mx = _mm_max_epi16(mx0, mx1);
+  mn = _mm_min_epi16(mn, _mm_srli_si128(mn, 8));
+  mn = _mm_min_epi16(mn, _mm_srli_si128(mn, 4));
+  mn = _mm_min_epi16(mn, _mm_srli_si128(mn, 2));
+  mx = _mm_max_epi16(mx, _mm_srli_si128(mx, 8));
+  mx = _mm_max_epi16(mx, _mm_srli_si128(mx, 4));
+  mx = _mm_max_epi16(mx, _mm_srli_si128(mx, 2));
+  *lo = static_cast<uint16_t>(_mm_cvtsi128_si32(mn) ^ 0x8000);
+  *hi = static_cast<uint16_t>(_mm_cvtsi128_si32(mx) ^ 0x8000);
+#else
+  TailExtremes(p, kBlock, lo, hi);
+#endif
 }
+
+#if defined(__x86_64__)
+// The same with 256-bit registers and unsigned comparisons, where the processor has them.
+__attribute__((target("avx2"))) inline void BlockExtremesAvx2(const uint16_t* p, uint16_t* lo,
+                                                               uint16_t* hi) {
+  static_assert(kBlock % 32 == 0);
+  __m256i mn0 = _mm256_set1_epi16(-1), mn1 = mn0;
+  __m256i mx0 = _mm256_setzero_si256(), mx1 = mx0;
+  const __m256i* v = reinterpret_cast<const __m256i*>(p);
+  for (size_t i = 0; i < kBlock / 16; i += 2) {
+    const __m256i a = _mm256_loadu_si256(v + i);
+    const __m256i b = _mm256_loadu_si256(v + i + 1);
+    mn0 = _mm256_min_epu16(mn0, a);
+    mx0 = _mm256_max_epu16(mx0, a);
+    mn1 = _mm256_min_epu16(mn1, b);
+    mx1 = _mm256_max_epu16(mx1, b);
+  }
+  const __m256i mn256 = _mm256_min_epu16(mn0, mn1), mx256 = _mm256_max_epu16(mx0, mx1);
+  __m128i mn = _mm_min_epu16(_mm256_castsi256_si128(mn256), _mm256_extracti128_si256(mn256, 1));
+  __m128i mx = _mm_max_epu16(_mm256_castsi256_si128(mx256), _mm256_extracti128_si256(mx256, 1));
+  *lo = static_cast<uint16_t>(_mm_cvtsi128_si32(_mm_minpos_epu16(mn)));
+  // The largest is the smallest of the complements.
+  const __m128i ones = _mm_set1_epi16(-1);
+  *hi = static_cast<uint16_t>(~_mm_cvtsi128_si32(_mm_minpos_epu16(_mm_xor_si128(mx, ones))));
+}
+#endif
 
 // One column of the reducing path. The maximum starts at 0 and the minimum at 1000; a sample that
 // raises the maximum marks it as the later extreme, then one that lowers the minimum marks that.
 // The last raise is the first appearance of the final maximum (likewise for the minimum), so the
 // pair's order follows from where the two first appear.
-inline void ReduceColumn(const uint16_t* p, size_t n, uint16_t* out) {
+template <void (*Block)(const uint16_t*, uint16_t*, uint16_t*)>
+TV_INLINE void ReduceColumn(const uint16_t* p, size_t n, uint16_t* out) {
   uint16_t mx = 0, mn = 0xFFFF;
   size_t mxAt = 0, mnAt = 0;  // start of the block in which each first appears
   size_t off = 0;
   for (; off + kBlock <= n; off += kBlock) {
     uint16_t lo, hi;
-    FullBlockExtremes(p + off, &lo, &hi);
+    Block(p + off, &lo, &hi);
     if (hi > mx) { mx = hi; mxAt = off; }
     if (lo < mn) { mn = lo; mnAt = off; }
   }
   if (off < n) {
     uint16_t lo, hi;
-    BlockExtremes(p + off, n - off, &lo, &hi);
+    TailExtremes(p + off, n - off, &lo, &hi);
     if (hi > mx) { mx = hi; mxAt = off; }
     if (lo < mn) { mn = lo; mnAt = off; }
   }
@@ -94,9 +156,8 @@ inline void ReduceColumn(const uint16_t* p, size_t n, uint16_t* out) {
   out[1] = maxLater ? mx : minimum;
 }
 
-}  // namespace
-
-void ReduceWindow(const uint16_t* src, uint16_t* dst, const ZoomArgs& a) {
+template <void (*Block)(const uint16_t*, uint16_t*, uint16_t*)>
+TV_INLINE void ReduceColumns(const uint16_t* src, uint16_t* dst, const ZoomArgs& a) {
   const int64_t per = a.count / a.cols;
   const int64_t rem = a.count % a.cols;
   const uint16_t* p = src + a.start;
@@ -108,9 +169,40 @@ void ReduceWindow(const uint16_t* src, uint16_t* dst, const ZoomArgs& a) {
       acc -= a.cols;
       ++take;
     }
-    ReduceColumn(p, static_cast<size_t>(take), dst + 2 * c);
+    ReduceColumn<Block>(p, static_cast<size_t>(take), dst + 2 * c);
     p += take;
   }
+}
+
+void ReduceColumnsBase(const uint16_t* src, uint16_t* dst, const ZoomArgs& a) {
+  ReduceColumns<BlockExtremes>(src, dst, a);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void ReduceColumnsAvx2(const uint16_t* src, uint16_t* dst,
+                                                       const ZoomArgs& a) {
+  ReduceColumns<BlockExtremesAvx2>(src, dst, a);
+}
+#endif
+
+}  // namespace
+
+bool ReduceWindowWith(VectorUnit unit, const uint16_t* src, uint16_t* dst, const ZoomArgs& a) {
+  if (unit == VectorUnit::Baseline) {
+    ReduceColumnsBase(src, dst, a);
+    return true;
+  }
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("avx2")) {
+    ReduceColumnsAvx2(src, dst, a);
+    return true;
+  }
+#endif
+  return false;
+}
+
+void ReduceWindow(const uint16_t* src, uint16_t* dst, const ZoomArgs& a) {
+  if (!ReduceWindowWith(VectorUnit::Avx2, src, dst, a)) ReduceWindowWith(VectorUnit::Baseline, src, dst, a);
 }
 
 void Ramp(uint16_t* dst, int64_t size, int64_t from, int64_t to, int64_t a, int64_t step, bool up) {

@@ -29,6 +29,11 @@ void ReduceWindow(const uint16_t* src, uint16_t* dst, const ZoomArgs& a);
 void FillWindow(uint16_t* dst, const ZoomArgs& a, uint16_t value);
 void ExpandWindow(const uint16_t* src, uint16_t* dst, const ZoomArgs& a);
 
+// The reducing path with a chosen set of vector instructions, so that tests can check each one
+// the processor has: false (nothing written) when it lacks them.
+enum class VectorUnit { Baseline, Avx2 };
+bool ReduceWindowWith(VectorUnit unit, const uint16_t* src, uint16_t* dst, const ZoomArgs& a);
+
 // Kandrel's WaveZoom: 1 when written, 0 when the arguments name nothing to write.
 int32_t ZoomWindow(const uint16_t* src, uint16_t* dst, int32_t start, int32_t end,
                    int32_t firstCol, int32_t lastCol, int32_t totalCols);

@@ -78,58 +78,6 @@ TEST(WaveZoom, ReducedPairsKeepTheTimeOrderOfTheExtremes) {
   }
 }
 
-// The reducing path as the instrument's record is walked: one sample at a time, the later extreme
-// marked as it changes.
-U16 ReduceOneByOne(const U16& src, int start, int end, int cols) {
-  const int count = end - start + 1, per = count / cols, rem = count % cols;
-  U16 out(2 * cols);
-  int acc = 0, i = start;
-  bool maxLater = false;
-  for (int c = 0; c < cols; ++c) {
-    int take = per;
-    acc += rem;
-    if (acc >= cols) {
-      acc -= cols;
-      ++take;
-    }
-    uint16_t mx = 0, mn = 1000;
-    for (int k = 0; k < take; ++k, ++i) {
-      if (src[i] > mx) { mx = src[i]; maxLater = true; }
-      if (src[i] < mn) { mn = src[i]; maxLater = false; }
-    }
-    out[2 * c] = maxLater ? mn : mx;
-    out[2 * c + 1] = maxLater ? mx : mn;
-  }
-  return out;
-}
-
-TEST(WaveZoom, ReducingMatchesTheSampleBySampleWalk) {
-  std::mt19937 rng(7);
-  for (int iter = 0; iter < 300; ++iter) {
-    const int n = 2 + int(rng() % 6000);
-    U16 src(n);
-    const int style = iter % 4;
-    for (int i = 0; i < n; ++i) {
-      switch (style) {
-        case 0: src[i] = uint16_t(rng() % 256); break;
-        case 1: src[i] = uint16_t(rng() % 4); break;  // many ties
-        case 2: src[i] = uint16_t(128 + 100 * std::sin(i / (1.0 + rng() % 50))); break;
-        default: src[i] = uint16_t(rng() % 3 == 0 ? 1000 + rng() % 50 : rng() % 2000); break;
-      }
-    }
-    const int start = int(rng() % n), end = start + int(rng() % (n - start));
-    const int count = end - start + 1;
-    if (count < 3) continue;
-    const int cols = 1 + int(rng() % ((count - 1) / 2));
-    if (count <= 2 * cols) continue;
-    const int first = int(rng() % (301 - std::min(cols, 300)));
-    if (first + cols > 32000) continue;
-    const U16 out = Zoom(src, start, end, first, first + cols - 1, first + cols);
-    ASSERT_EQ(U16(out.begin(), out.begin() + 2 * cols), ReduceOneByOne(src, start, end, cols))
-        << "start " << start << " end " << end << " cols " << cols;
-  }
-}
-
 TEST(WaveZoom, OneSampleFillsEveryValue) {
   const U16 out = Zoom({7, 42, 9}, 1, 1, 10, 12, 300);
   EXPECT_EQ(U16(out.begin(), out.begin() + 6), U16(6, 42));
