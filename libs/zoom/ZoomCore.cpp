@@ -193,6 +193,7 @@ bool ReduceWindowWith(VectorUnit unit, const uint16_t* src, uint16_t* dst, const
     return true;
   }
 #if defined(__x86_64__)
+  __builtin_cpu_init();  // a no-op once done; needed before the check in a shared library
   if (__builtin_cpu_supports("avx2")) {
     ReduceColumnsAvx2(src, dst, a);
     return true;
