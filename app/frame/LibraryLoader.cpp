@@ -50,14 +50,23 @@ QFunctionPointer LibraryLoader::Resolve(SharedLib lib, const char* function, QSt
   if (auto found = entry.functions.find(function); found != entry.functions.end()) {
     return found->second;
   }
-  const QString path = QDir(Folder()).filePath(FileName(lib));
+  const QString folder = Folder();
+  if (folder.isEmpty()) {
+    // Without a known folder the system would search its own paths for a file of that name.
+    if (error) {
+      *error = QStringLiteral("The program's folder is not known: \"%1\" cannot be loaded.")
+                   .arg(FileName(lib));
+    }
+    return nullptr;
+  }
+  const QString path = QDir(folder).absoluteFilePath(FileName(lib));
   if (!entry.library.isLoaded()) {
     // Only this exact file: never a library of the same name found elsewhere on the system.
     entry.library.setFileName(path);
     if (!entry.library.load()) {
       if (error) {
         *error = QStringLiteral("The library \"%1\" could not be loaded from %2: %3")
-                     .arg(FileName(lib), QDir::toNativeSeparators(Folder()),
+                     .arg(FileName(lib), QDir::toNativeSeparators(folder),
                           entry.library.errorString());
       }
       return nullptr;

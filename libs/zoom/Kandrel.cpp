@@ -62,7 +62,9 @@ std::optional<int64_t> Picoseconds(double value) {
 
 using Wide = __int128;  // room for every sum and product of 64-bit picosecond counts
 
-int16_t LimitColumn(Wide col) { return static_cast<int16_t>(col < -3000 ? -3000 : col > 3000 ? 3000 : col); }
+int16_t LimitColumn(Wide col) {
+  return static_cast<int16_t>(col < -3000 ? -3000 : col > 3000 ? 3000 : col);
+}
 
 template <typename T>
 void Put(T* out, Wide value) {

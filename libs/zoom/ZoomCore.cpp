@@ -203,7 +203,9 @@ bool ReduceWindowWith(VectorUnit unit, const uint16_t* src, uint16_t* dst, const
 }
 
 void ReduceWindow(const uint16_t* src, uint16_t* dst, const ZoomArgs& a) {
-  if (!ReduceWindowWith(VectorUnit::Avx2, src, dst, a)) ReduceWindowWith(VectorUnit::Baseline, src, dst, a);
+  if (!ReduceWindowWith(VectorUnit::Avx2, src, dst, a)) {
+    ReduceWindowWith(VectorUnit::Baseline, src, dst, a);
+  }
 }
 
 void Ramp(uint16_t* dst, int64_t size, int64_t from, int64_t to, int64_t a, int64_t step, bool up) {
@@ -254,7 +256,8 @@ void ExpandWindow(const uint16_t* src, uint16_t* dst, const ZoomArgs& a) {
     // On toward the sample after the window, to the screen's right edge.
     const int64_t last = src[a.end], next = src[a.end + 1];
     const int64_t from = 2 * int64_t{a.lastCol} + 2 - shift, to = 2 * int64_t{a.totalCols} - shift;
-    const int64_t step = (last < next ? 256 * next - 256 * last : 256 * last - 256 * next) * n / span;
+    const int64_t rise = last < next ? 256 * next - 256 * last : 256 * last - 256 * next;
+    const int64_t step = rise * n / span;
     Ramp(dst, size, from, to, last, step, last < next);
   }
 }

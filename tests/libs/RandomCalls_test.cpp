@@ -182,7 +182,8 @@ TEST_F(RandomCalls, LinePlots) {
   const int32_t strides[] = {-4, 0, 3, 4, 1200, 2640, 2643, 3000};
   for (int iter = 0; iter < 1000; ++iter) {
     const int32_t stride = strides[Int(0, 7)];
-    const int32_t first = Column(-700, 1400), last = Column(int16_t(first) - 3, int16_t(first) + 700);
+    const int32_t first = Column(-700, 1400);
+    const int32_t last = Column(int16_t(first) - 3, int16_t(first) + 700);
     const int f = int16_t(first), l = int16_t(last);
     const int64_t pairCount = (l >= f && l - f <= 660) ? 2 * int64_t{l - f + 1} : 0;
     auto pairs = Filled<int16_t>(0, pairCount - 1, OneIn(3) ? -32768 : -20, OneIn(3) ? 32767 : 600);

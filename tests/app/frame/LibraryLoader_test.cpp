@@ -128,7 +128,8 @@ TEST_F(LibraryLoaderTest, AMissingLibraryFailsItsCallsAndIsReportedOnce) {
 TEST_F(LibraryLoaderTest, AMissingFunctionIsNamed) {
   QString error;
   EXPECT_EQ(tv::Libraries().Resolve(tv::SharedLib::Kandrel, "NoSuchFunction", &error), nullptr);
-  EXPECT_TRUE(error.contains(QStringLiteral("no function \"NoSuchFunction\""))) << error.toStdString();
+  EXPECT_TRUE(error.contains(QStringLiteral("no function \"NoSuchFunction\"")))
+      << error.toStdString();
   EXPECT_TRUE(error.contains(QStringLiteral("libKandrel.so")));
   EXPECT_EQ(tv::Libraries().Bind(tv::SharedLib::Kandrel, "NoSuchFunction"), nullptr);
   EXPECT_EQ(tv::Libraries().Bind(tv::SharedLib::Kandrel, "NoSuchFunction"), nullptr);
