@@ -1,0 +1,32 @@
+#pragma once
+// The About box: product title and picture, version, notice, OK and "System Info...".
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+namespace tv {
+
+inline const QString kProgramVersion = QStringLiteral("00.01.04");
+
+class frmAbout final : public QDialog {
+  Q_OBJECT
+ public:
+  explicit frmAbout(QWidget* owner = nullptr);
+
+  QLabel* lblTitle = nullptr;
+  QLabel* lblVersion = nullptr;
+  QLabel* lblDescription = nullptr;
+  QLabel* lblDisclaimer = nullptr;
+  QPushButton* cmdOK = nullptr;
+  QPushButton* cmdSysInfo = nullptr;
+
+  void cmdSysInfo_Click();
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+};
+
+}  // namespace tv
