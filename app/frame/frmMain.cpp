@@ -16,6 +16,7 @@
 #include "text/StringRES.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -108,13 +109,6 @@ frmMain::frmMain() {
   TimeOutTimer = new QTimer(this);
   TimeOutTimer->setObjectName(QStringLiteral("TimeOutTimer"));
   TimeOutTimer->setInterval(kTickMs);
-  CommTimer = new QTimer(this);
-  CommTimer->setObjectName(QStringLiteral("CommTimer"));
-  CommTimer->setInterval(2000);
-  connect(CommTimer, &QTimer::timeout, this, [this] {
-    StatusPanel->setText(QStringLiteral("Status: "));
-    CommTimer->stop();
-  });
 
   auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
   f1->setContext(Qt::ApplicationShortcut);
@@ -314,10 +308,9 @@ void frmMain::ShowConnection(bool connected) {
   picLED_OFF->setVisible(!connected);
 }
 
-void frmMain::ShowStatus(const QString& text) {
-  StatusPanel->setText(QStringLiteral("Status: ") + text);
-  CommTimer->start();
-}
+// The serial link sends the whole panel text ("Status: " and the event) and clears it again
+// with its own two-second timer.
+void frmMain::ShowStatus(const QString& text) { StatusPanel->setText(text); }
 
 // The panes' windows exist before the texts are applied; they are docked at the end of the load.
 void frmMain::BuildPanes() {
@@ -325,10 +318,12 @@ void frmMain::BuildPanes() {
     QDockWidget** pane;
     const char* key;
     const char* caption;
+    const char* window;
     const std::function<QWidget*(QWidget*)>& make;
   };
-  const PaneSpec specs[] = {{&DataSheetPane, "DataSheet", "Data Sheet", Hooks().MakeDataBrowser},
-                            {&ControllerPane, "Controller", "DSO Controller", Hooks().MakeController}};
+  const PaneSpec specs[] = {
+      {&DataSheetPane, "DataSheet", "Data Sheet", "frmDataSheetTree", Hooks().MakeDataBrowser},
+      {&ControllerPane, "Controller", "DSO Controller", "frmCtrlList", Hooks().MakeController}};
   for (const PaneSpec& spec : specs) {
     if (*spec.pane) continue;
     auto* pane = new QDockWidget(QString::fromLatin1(spec.caption), this);
@@ -337,8 +332,11 @@ void frmMain::BuildPanes() {
     pane->hide();
     QWidget* content = spec.make ? spec.make(pane) : nullptr;
     if (!content) {
+      // Until the pane's own window is built in, an empty window of its name holds the place
+      // and takes the pane's caption in both languages.
       content = new QWidget(pane);
-      content->setObjectName(QString::fromLatin1(spec.key) + QStringLiteral("Placeholder"));
+      content->setObjectName(QString::fromLatin1(spec.window));
+      content->setWindowTitle(QString::fromLatin1(spec.caption));
     }
     pane->setWidget(content);
     // The pane's caption follows its window's caption.
@@ -373,7 +371,6 @@ void frmMain::Load() {
   Link().Connected = false;
   CallHook(Hooks().RefreshRecentSheetMenu);
   CallHook(Hooks().RefreshRecentCtrlMenu);
-  CommTimer->stop();
   Frame().Ch1Colour = QColor(255, 255, 0);
   Frame().Ch2Colour = QColor(0, 255, 255);
   Frame().MathColour = QColor(128, 0, 255);
@@ -419,6 +416,8 @@ void frmMain::TimerInit_Timer() {
   TimerInit->stop();
   ShowPane(QStringLiteral("DataSheet"));
   ShowPane(QStringLiteral("Controller"));
+  const int half = std::max(1, centralWidget()->height() / 2);
+  resizeDocks({DataSheetPane, ControllerPane}, {half, half}, Qt::Vertical);
   const ProgramSettings& s = Frame().Settings;
   const QString ctrl = mnuFileRecentCtrl[0]->text();
   if (s.StartupLoadCtrl && !ctrl.isEmpty()) CallHook(Hooks().OpenCtrl, ctrl);

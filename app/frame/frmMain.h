@@ -49,7 +49,7 @@ class frmMain final : public QMainWindow {
   QLabel *picLED_ON = nullptr, *picLED_OFF = nullptr;
   QMdiArea* MDIArea = nullptr;
   QDockWidget *DataSheetPane = nullptr, *ControllerPane = nullptr;
-  QTimer *TimerInit = nullptr, *TimeOutTimer = nullptr, *CommTimer = nullptr;
+  QTimer *TimerInit = nullptr, *TimeOutTimer = nullptr;
 
   // Commands.
   void mnuFileNew_Click();
