@@ -1,10 +1,26 @@
 #pragma once
-// The language index and the language switch.
+// The language index and the language switch, and the routines that put the texts of one
+// language on the windows. Windows are found by their object names: the main window "frmMain",
+// the panes "frmDataSheetTree" and "frmCtrlList" (docked as "DataSheet" and "Controller"), the
+// item windows "frmWave", "frmData", "frmMeasure", "frmRecordPlay", "frmOpenWaveform".
+
+#include <QString>
+#include <functional>
+
+class QWidget;
 
 namespace tv {
 
 // 0 Chinese, 1 English; 0 until LoadLanguageSetting has run.
 int& Language();
+
+// The help file for the language last applied (program folder and "VQ4400help.chm" or
+// "VQ4400help_Chinese.chm").
+QString& HelpFile();
+
+// Step 7 of the switch: the controller keeps its tree's expansion and rebuilds it. The
+// controller window sets this; nothing happens while it is empty.
+std::function<void()>& ControllerTreeRebuild();
 
 void LoadLanguageSetting();
 void SaveLanguageSetting();
@@ -12,5 +28,48 @@ void SaveLanguageSetting();
 // two panes and every open item window (found by their object names).
 void ApplyLanguage(int language);
 void TranslateStateStrings(int newLanguage, int oldLanguage);
+// The switch of the Help menu's language entries: applies, translates the controller settings,
+// stores the setting and rebuilds the controller tree.
+void SwitchLanguage(int newLanguage);
+
+// The main window and its panes (a null window is skipped).
+void LoadMainMenuTexts(QWidget* frmMain, int language);
+void LoadPopupMenuTexts(QWidget* frmDataSheetTree, QWidget* frmCtrlList, int language);
+void LoadToolbarTexts(QWidget* frmMain, int language);
+void LoadDataBrowserTexts(QWidget* frmDataSheetTree, int language);
+void LoadControllerPaneTexts(QWidget* frmCtrlList, int language);
+// Menu bar and toolbar of the main window together.
+void RelabelMainWindow(QWidget* frmMain, int language);
+
+// Dialogs, called by each dialog's load handler with Language().
+void LoadNewDocTexts(QWidget* frmNewDoc, int language);
+void LoadOpenDocTexts(QWidget* frmOpenDoc, int language);
+void LoadOptionsTexts(QWidget* frmOptions, int language);
+void LoadPanelTexts(QWidget* frmV_Panel, int language);
+void LoadKeyboardTexts(QWidget* frmV_Key, int language);
+void LoadAdjustTexts(QWidget* CtrlDialogAdjust, int language);
+void LoadPassFailTexts(QWidget* frmPassFailed, int language);
+void LoadSplashTexts(QWidget* frmSplash, int language);
+void LoadAboutTexts(QWidget* frmAbout, int language);
+
+// One item window, called whenever the Data Sheet code makes, shows, activates or renames it.
+void LoadWaveWindowTexts(QWidget* frmWave, int language);
+void LoadDataWindowTexts(QWidget* frmData, int language);
+void LoadMeasureWindowTexts(QWidget* frmMeasure, int language);
+void LoadRecordWindowTexts(QWidget* frmRecordPlay, int language);
+void LoadMemoryWaveWindowTexts(QWidget* frmOpenWaveform, int language);
+
+// Every open item window of a kind, at a language switch. The Wave window's progress label
+// reads "更新" here; a Measure window then shows its rows again through its invokable
+// DispMeasure(int slot); a Record window redraws its status line through its invokable
+// DispMsg(int slot). The slot is the window's "tag" property.
+void LoadAllWaveWindowTexts(int language);
+void LoadAllDataWindowTexts(int language);
+void LoadAllMeasureWindowTexts(int language);
+void LoadAllRecordWindowTexts(int language);
+void LoadAllMemoryWaveWindowTexts(int language);
+
+// Every window of the program with the object name `name`, top-level or inside another.
+QList<QWidget*> FindWindows(const QString& name);
 
 }  // namespace tv

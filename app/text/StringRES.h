@@ -94,4 +94,54 @@ void LoadMeasureNames(int language);
 // empty for any other language. Readers of stored texts use it to recognise both languages.
 QString StateWordOf(int language, StateWord w);
 
+// The same for the other tables: the text of one entry in a given language (0 Chinese,
+// 1 English), whatever is loaded; empty for any other language or an index outside the table.
+QString MessageTextOf(int language, int index);
+QString TreeLabelOf(int language, int index);
+QString MeasureNameOf(int language, int index);
+QString UntitledNameOf(int language);
+QString DataSheetRootTextOf(int language);
+
+// Indexes of MessageTexts the program shows by name.
+enum MessageIndex : int {
+  MsgDeviceNotFound = 3,
+  MsgConnectTitle = 4,
+  MsgSystemInfoUnavailable = 6,
+  MsgConnectFirst = 7,
+  MsgQueryOnly = 8,
+  MsgNumberOnly = 9,
+  MsgRootNameFixed = 10,
+  MsgInvalidZoom = 11,
+  MsgSheetFormatInvalid = 12,
+  MsgTooManyItems = 13,
+  MsgOpenSheetFirst = 14,
+  MsgCtrlFormatInvalid = 15,
+  MsgUsbConnectFailed = 18,
+  MsgUsbInitTitle = 19,
+  MsgUsbSendTitle = 20,
+  MsgUsbReadTitle = 21,
+  MsgUsbTimeout = 22,
+  MsgUsbReadFailed = 23,
+  MsgInvalidNumeric = 24,
+  MsgFileUtilityFail = 25,
+  MsgChannelDataInvalid = 26,
+  MsgFileFormatError = 27,
+  MsgInvalidWaveData = 28,
+  MsgRs232InitTitle = 29,
+  MsgInvalidPort = 30,
+  MsgRs232SendTitle = 31,
+  MsgSaveSheetQuestion = 32,
+  MsgSaveCtrlQuestion = 33,
+};
+
+// Indexes of TreeLabels that code names: the pattern codes and the first logic channel caption.
+enum TreeLabelIndex : int {
+  HighCodeLabel = 40,
+  LowCodeLabel = 41,
+  DontCareCodeLabel = 42,
+  RisingCodeLabel = 43,
+  FallingCodeLabel = 44,
+  ChannelD15Label = 45,  // 45 + k is channel D(15 - k)
+};
+
 }  // namespace tv
