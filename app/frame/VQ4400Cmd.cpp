@@ -1,7 +1,47 @@
-// Placeholder of the command layer: the link state exists, nothing reaches an instrument yet.
 #include "frame/VQ4400Cmd.h"
 
+#include <cmath>
+
+#include "controller/ControllerSettings.h"
+#include "frame/ProgramClock.h"
+#include "frame/RS232Func.h"
+#include "frame/USB_FUNC.h"
+#include "frame/UiService.h"
+#include "frame/VQ4400Commands.h"
+#include "text/StringRES.h"
+
 namespace tv {
+namespace {
+
+constexpr int kRs232 = 2;
+constexpr int kCommandPauseMs = 100;
+const QString kMaker = QStringLiteral("VEXAL TECHNOLOGIES");
+
+void ShowDeviceNotFound() {
+  ShowMessage(Strings().MessageTexts[3], Strings().MessageTexts[4], MsgButtons::Ok, MsgIcon::Exclamation);
+}
+
+// The number at the start of a text: blanks skipped, digits with at most one point.
+double LeadingDecimal(const QString& text) {
+  qsizetype i = 0;
+  while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) ++i;
+  const qsizetype start = i;
+  bool point = false;
+  while (i < text.size() && (text[i].isDigit() || (text[i] == u'.' && !point))) {
+    point = point || text[i] == u'.';
+    ++i;
+  }
+  bool ok = false;
+  const double v = text.mid(start, i - start).toDouble(&ok);
+  return ok ? v : 0.0;
+}
+
+QString CutAtFirstLineFeed(const QString& text) {
+  const qsizetype lf = text.indexOf(u'\n');
+  return lf < 0 ? text : text.left(lf);
+}
+
+}  // namespace
 
 LinkState& Link() {
   static LinkState state;
@@ -13,16 +53,108 @@ LinkEvents& LinkEvents::Instance() {
   return events;
 }
 
-void SendCommand(const QString&) {}
-QString QueryCommand(const QString&) { return {}; }
-void ConnectScope() {}
-void DisconnectScope() {}
+std::uint8_t BandwidthClassOf(const QString& modelName) {
+  const double n = std::nearbyint(LeadingDecimal(modelName.mid(3, 2)));
+  if (n == 2) return 0;
+  if (n == 4) return 1;
+  if (n == 6) return 2;
+  if (n == 10) return 3;
+  if (n == 20) return 4;
+  return 5;
+}
+
+void SendCommand(const QString& cmd) {
+  if (!Link().ExchangePending) {
+    if (Link().ScopeIOType == kRs232) SerialWrite(cmd);
+    else UsbWrite(cmd);
+  }
+  Clock().Sleep(kCommandPauseMs);
+}
+
+QString QueryCommand(const QString& query) {
+  LinkState& link = Link();
+  if (link.ExchangePending) return {};
+  PendingExchange pending;
+  link.ReadTolerance = true;
+  if (link.ScopeIOType == kRs232) {
+    Serial().ReceiveMode = 0;
+    SerialWrite(query);
+    Serial().AwaitingReply = true;
+    return SerialWaitReply();
+  }
+  UsbWrite(query);
+  return UsbReadText();
+}
+
+void ConnectScope() {
+  LinkState& link = Link();
+  // A connection attempt started from an event handled inside this one's waits would reset the
+  // state under it.
+  if (link.Connecting) return;
+  link.Connecting = true;
+  link.PortReady = true;
+  if (link.ScopeIOType == kRs232) OpenSerialPort();
+  else OpenUsbDevice();
+
+  bool accepted = false;
+  if (link.PortReady) {
+    SendCommand(QString::fromLatin1(cmd::kKeyLockEnable));
+    const QString reply = QueryCommand(QString::fromLatin1(cmd::kIdentityQuery));
+    link.IdentityReply = reply;
+    const qsizetype first = reply.indexOf(u',');
+    const QString maker = first < 0 ? reply : reply.left(first);
+    if (maker != kMaker) {
+      ShowDeviceNotFound();
+    } else {
+      const qsizetype second = reply.indexOf(u',', first + 1);
+      link.ModelName = second < 0 ? maker : reply.mid(first + 1, second - first - 1);
+      SetLaPresent(false);
+      link.EModel = link.ModelName.endsWith(u'E') ? 1 : 0;
+      link.BandwidthClass = BandwidthClassOf(link.ModelName);
+      if (link.EModel == 1) {
+        link.WaveByteOffset = 25;
+        accepted = true;
+      } else {
+        ShowDeviceNotFound();
+      }
+    }
+  }
+
+  if (accepted) {
+    link.Connected = true;
+    emit LinkEvents::Instance().connectionChanged(true);
+    const QString math = CutAtFirstLineFeed(QueryCommand(QString::fromLatin1(cmd::kMathDisplayQuery)));
+    ControllerSettings().MathDisplay = Strings().StateWords[math == u"ON" ? OnWord : OffWord];
+  } else {
+    link.Connected = false;
+    emit LinkEvents::Instance().connectionChanged(false);
+    ControllerSettings().MathDisplay = Strings().StateWords[OffWord];
+  }
+  link.Connecting = false;
+}
+
+void DisconnectScope() {
+  if (Link().Connected) SendCommand(QString::fromLatin1(cmd::kKeyLockDisable));
+  MarkDisconnected();
+}
+
 void MarkDisconnected() {
   Link().Connected = false;
   emit LinkEvents::Instance().connectionChanged(false);
 }
-void SetLaPresent(bool flag) { Link().LaPresent = flag; }
-bool IsColorModel() { return false; }
+
+void SetLaPresent(bool flag) {
+  if (flag == Link().LaPresent) return;
+  Link().LaPresent = flag;
+  emit LinkEvents::Instance().laPresentChanged(flag);
+}
+
+bool IsColorModel() {
+  if (!Link().PortReady) return false;
+  const QString reply = QueryCommand(QString::fromLatin1(cmd::kIdentityQuery));
+  return reply.size() >= 26 && reply[25] == u'C';
+}
+
 QString IdentityText(const QString& text) { return text; }
 
 }  // namespace tv

@@ -26,6 +26,7 @@ struct LinkState {
   bool LaPresent = false;
   bool ReadTolerance = false;
   QString IdentityReply;
+  bool ExchangePending = false;  // a reply is awaited for some caller; a second exchange waits its turn
 };
 
 LinkState& Link();
@@ -37,8 +38,27 @@ class LinkEvents : public QObject {
   static LinkEvents& Instance();
  signals:
   void connectionChanged(bool connected);
-  void statusText(const QString& text);  // serial-line events for the status bar
+  void statusText(const QString& text);  // the status panel's text: "Status: " and the serial-line event
+  void laPresentChanged(bool present);   // the controller tree, the panels and the Wave windows follow
 };
+
+// Marks an exchange in progress for its lifetime. While one is pending, SendCommand and
+// QueryCommand refuse to start another (nothing is written; a query gives an empty text), so a
+// reply always reaches the caller that asked for it.
+class PendingExchange {
+ public:
+  PendingExchange() : previous_(Link().ExchangePending) { Link().ExchangePending = true; }
+  ~PendingExchange() { Link().ExchangePending = previous_; }
+  PendingExchange(const PendingExchange&) = delete;
+  PendingExchange& operator=(const PendingExchange&) = delete;
+
+ private:
+  bool previous_;
+};
+
+// The bandwidth class of a model name: characters 4 and 5 read as a number (2 → 0, 4 → 1, 6 → 2,
+// 10 → 3, 20 → 4, anything else 5).
+std::uint8_t BandwidthClassOf(const QString& modelName);
 
 void SendCommand(const QString& cmd);
 QString QueryCommand(const QString& query);

@@ -1,0 +1,312 @@
+#include "frame/RS232Func.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "frame/ProgramClock.h"
+#include "frame/SettingsStore.h"
+#include "frame/UiService.h"
+#include "frame/VQ4400Cmd.h"
+#include "text/StringRES.h"
+
+namespace tv {
+namespace {
+
+constexpr int kTextReplyTicks = 40;
+
+// The numeric value of a text as the link reads the baud rate: leading blanks skipped, then
+// digits with at most one point; nothing readable is 0.
+double LeadingValue(const QString& text) {
+  const QString t = text.trimmed();
+  int i = 0;
+  while (i < t.size() && (t[i].isDigit() || t[i] == u'.')) ++i;
+  bool ok = false;
+  const double v = t.left(i).toDouble(&ok);
+  return ok ? v : 0.0;
+}
+
+// Stores data(from ..) at ReceivePosition onwards and appends its characters to ReplyText; bytes
+// that would fall past the buffer are dropped. True when any was dropped.
+bool StoreChunk(SerialLinkState& s, const QByteArray& data, qsizetype from) {
+  bool dropped = false;
+  for (qsizetype k = from; k < data.size(); ++k) {
+    const qsizetype at = static_cast<qsizetype>(s.ReceivePosition) + (k - from);
+    if (at < kReceiveBufferSize) {
+      const auto byte = static_cast<std::uint8_t>(data[k]);
+      s.ReceiveBuffer[static_cast<size_t>(at)] = byte;
+      s.ReplyText.append(QChar(char16_t(byte)));
+    } else {
+      dropped = true;
+    }
+  }
+  // Never past the buffer's end, however long a peer keeps sending.
+  s.ReceivePosition = static_cast<std::int32_t>(
+      std::min<qsizetype>(static_cast<qsizetype>(s.ReceivePosition) + (data.size() - from), kReceiveBufferSize));
+  return dropped;
+}
+
+void StartReplyOnFirstChunk(SerialLinkState& s) {
+  if (s.ReplyStarted) return;
+  s.ReplyStarted = true;
+  s.ExpectedLength = 0;
+  s.ReceivedCount = 0;
+  s.ReceivePosition = 0;
+  s.PrefixCount = 0;
+}
+
+void ChunkArrived(SerialLinkState& s, qsizetype n) {
+  s.ReceivedCount = static_cast<std::int32_t>(
+      std::min<qint64>(static_cast<qint64>(s.ReceivedCount) + n, std::numeric_limits<std::int32_t>::max()));
+  s.SerialTicks = 0;
+  ++s.Chunks;
+}
+
+}  // namespace
+
+SerialPortControl::SerialPortControl() {
+  connect(&port_, &QSerialPort::readyRead, this, [this] {
+    const QByteArray data = port_.readAll();
+    if (!data.isEmpty()) emit OnComm(2, data);
+  });
+  connect(&port_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
+    // Qt reports no line-state changes; read failures and a vanished device show as events.
+    if (e == QSerialPort::ReadError || e == QSerialPort::ResourceError || e == QSerialPort::UnknownError)
+      emit OnComm(0, {});
+  });
+}
+
+QString SerialPortControl::DeviceFor(int n) {
+  return GetSetting(QStringLiteral("IO Settings_VQ4400E"), QStringLiteral("COM%1_Device").arg(n),
+                    QStringLiteral("/dev/ttyS%1").arg(n - 1));
+}
+
+bool SerialPortControl::Open(QString* error) {
+  const QStringList parts = Settings.split(u',');
+  bool ok = parts.size() == 4;
+  const int baud = ok ? parts[0].toInt(&ok) : 0;
+  if (!ok || baud <= 0 || parts[1] != u"n" || parts[2] != u"8" || parts[3] != u"1") {
+    *error = QStringLiteral("Invalid settings \"%1\"").arg(Settings);
+    return false;
+  }
+  if (CommPort < 1) {
+    *error = QStringLiteral("Invalid port number");
+    return false;
+  }
+  port_.setPortName(DeviceFor(CommPort));
+  if (!port_.open(QIODevice::ReadWrite)) {
+    *error = port_.errorString();
+    return false;
+  }
+  const bool set = port_.setBaudRate(baud) && port_.setDataBits(QSerialPort::Data8) &&
+                   port_.setParity(QSerialPort::NoParity) && port_.setStopBits(QSerialPort::OneStop) &&
+                   port_.setFlowControl(QSerialPort::NoFlowControl);
+  if (!set) {
+    *error = port_.errorString();
+    port_.close();
+    return false;
+  }
+  return true;
+}
+
+void SerialPortControl::Close() {
+  if (port_.isOpen()) port_.close();
+}
+
+bool SerialPortControl::Output(const QByteArray& bytes, QString* error) {
+  if (!port_.isOpen() || port_.write(bytes) != bytes.size()) {
+    *error = port_.isOpen() ? port_.errorString() : QStringLiteral("The port is not open");
+    return false;
+  }
+  // Push the bytes to the device now, so that a failing device is known before the pause.
+  port_.flush();
+  if (port_.error() == QSerialPort::WriteError || port_.error() == QSerialPort::ResourceError) {
+    *error = port_.errorString();
+    port_.clearError();
+    return false;
+  }
+  return true;
+}
+
+void SerialPortControl::DiscardInput() {
+  if (!port_.isOpen()) return;
+  port_.readAll();
+  port_.clear(QSerialPort::Input);
+}
+
+SerialLinkState& Serial() {
+  static SerialLinkState state;
+  return state;
+}
+
+SerialPortControl& MSComm1() {
+  SerialLinkState& s = Serial();
+  if (!s.MSComm1) {
+    s.MSComm1 = new SerialPortControl;
+    QObject::connect(s.MSComm1, &SerialPortControl::OnComm, s.MSComm1,
+                     [](int event, const QByteArray& data) { SerialCommEvent(event, data); });
+    s.CommTimer = new QTimer(s.MSComm1);
+    s.CommTimer->setInterval(2000);
+    QObject::connect(s.CommTimer, &QTimer::timeout, s.CommTimer, [] {
+      emit LinkEvents::Instance().statusText(QStringLiteral("Status: "));
+      Serial().CommTimer->stop();
+    });
+  }
+  return *s.MSComm1;
+}
+
+QString SerialSettingsText(const QString& baudRate) { return baudRate.trimmed() + QStringLiteral(",n,8,1"); }
+
+int SerialPauseMs(const QString& baudRate, int length) {
+  const double baud = LeadingValue(baudRate);
+  // A baud rate that reads as 0 would divide by zero: the shortest pause stands in for it.
+  double t = baud > 0 ? 30000.0 / baud : 3.0;
+  if (t < 3) t = 3;
+  return static_cast<int>(std::nearbyint(t * (length + 1)));  // halves to the even integer
+}
+
+QString CommEventText(int event) {
+  switch (event) {
+    case 3: return QStringLiteral("Change in CTS Detected");
+    case 4: return QStringLiteral("Change in DSR Detected");
+    case 5: return QStringLiteral("Change in CD Detected");
+    case 6: return QStringLiteral("The Phone is Ringing");
+    case 7: return QStringLiteral("End of File Detected");
+    case 1001: return QStringLiteral("Break Received");
+    case 1002: return QStringLiteral("CTS Timeout");
+    case 1003: return QStringLiteral("DSR Timeout");
+    case 1004: return QStringLiteral("Framing Error");
+    case 1006: return QStringLiteral("Overrun Error");
+    case 1007: return QStringLiteral("Carrier Detect Timeout");
+    case 1008: return QStringLiteral("Receive Buffer Overflow");
+    case 1009: return QStringLiteral("Parity Error");
+    case 1010: return QStringLiteral("Transmit Buffer Full");
+    case 1011: return QStringLiteral("Error retrieving DCB");
+    default: return QStringLiteral("Unknown error or event");
+  }
+}
+
+void OpenSerialPort() {
+  SerialPortControl& port = MSComm1();
+  port.Close();
+  port.Settings = SerialSettingsText(Link().BaudRate);
+  port.CommPort = Link().ComPort;
+  port.Handshaking = 0;
+  QString error;
+  if (!port.Open(&error)) {
+    ShowMessage(Strings().MessageTexts[30], Strings().MessageTexts[29], MsgButtons::Ok, MsgIcon::Exclamation);
+    Link().PortReady = false;
+  }
+}
+
+void SerialWrite(const QString& cmd) {
+  LinkState& link = Link();
+  if (!link.Connected && !link.Connecting) return;
+  SerialLinkState& s = Serial();
+  s.ReplyText.clear();
+  s.ReplyStarted = false;
+  s.ReplyFailed = false;
+  s.PrefixCount = 0;
+  SerialPortControl& port = MSComm1();
+  // Whatever is still waiting belongs to an earlier reply: it must not become this one's start.
+  port.DiscardInput();
+  QString error;
+  if (!port.Output(cmd.toLatin1() + '\n', &error)) {
+    ShowMessage(error, Strings().MessageTexts[31], MsgButtons::Ok, MsgIcon::Exclamation);
+    if (link.Connected) MarkDisconnected();
+    return;
+  }
+  Clock().Sleep(SerialPauseMs(link.BaudRate, static_cast<int>(cmd.size())));
+}
+
+bool WaitSerialReply(int tickLimit) {
+  SerialLinkState& s = Serial();
+  PendingExchange pending;
+  while (s.AwaitingReply && !s.ReplyFailed && s.SerialTicks < tickLimit) {
+    const std::uint64_t seen = s.Chunks;
+    const bool woke = Clock().WaitUntil(
+        [&] { return !s.AwaitingReply || s.ReplyFailed || s.Chunks != seen; }, 1);
+    if (!woke) ++s.SerialTicks;
+  }
+  return !s.AwaitingReply && !s.ReplyFailed;
+}
+
+QString SerialWaitReply() {
+  const LinkState& link = Link();
+  if (!link.Connected && !link.Connecting) return {};
+  SerialLinkState& s = Serial();
+  s.SerialTicks = 0;
+  if (!WaitSerialReply(kTextReplyTicks)) return {};
+  return s.ReplyText;
+}
+
+void SerialCommEvent(int event, const QByteArray& data) {
+  if (event == 2) {
+    if (Serial().ReceiveMode == -1) SerialReceiveBinary(data);
+    else SerialReceiveText(data);
+    Clock().Notify();
+    return;
+  }
+  if (event == 1) return;
+  emit LinkEvents::Instance().statusText(QStringLiteral("Status: ") + CommEventText(event));
+  MSComm1();
+  Serial().CommTimer->start();
+}
+
+void SerialReceiveText(const QByteArray& data) {
+  SerialLinkState& s = Serial();
+  StartReplyOnFirstChunk(s);
+  const qsizetype before = s.ReplyText.size();  // holds no line feed: each one ends the text
+  const bool dropped = StoreChunk(s, data, 0);
+  ChunkArrived(s, data.size());
+  const qsizetype lf = s.ReplyText.indexOf(u'\n', before);
+  if (lf >= 0) {
+    s.AwaitingReply = false;
+    s.ReplyText.truncate(lf);
+    --s.ReceivedCount;
+  } else if (dropped && s.AwaitingReply) {
+    // A line longer than the receive buffer: the read fails instead of running past it.
+    s.ReplyFailed = true;
+  }
+}
+
+void SerialReceiveBinary(const QByteArray& data) {
+  SerialLinkState& s = Serial();
+  StartReplyOnFirstChunk(s);
+  qsizetype i = 0;
+  // The length prefix may come in more than one chunk.
+  while (s.PrefixCount < 4 && i < data.size()) s.Prefix[static_cast<size_t>(s.PrefixCount++)] = static_cast<std::uint8_t>(data[i++]);
+  if (s.PrefixCount == 4 && s.ReceivedCount < 4) {
+    s.ExpectedLength = s.Prefix[0] + 256.0 * s.Prefix[1] + 65536.0 * s.Prefix[2] + 16777216.0 * s.Prefix[3];
+    // A block the receive buffer cannot hold is a failed read.
+    if (s.ExpectedLength > kReceiveBufferSize && s.AwaitingReply) s.ReplyFailed = true;
+  }
+  StoreChunk(s, data, i);
+  ChunkArrived(s, data.size());
+  if (s.PrefixCount == 4 && !s.ReplyFailed && s.ExpectedLength + 4 == s.ReceivedCount) s.AwaitingReply = false;
+}
+
+void BeginSerialBlock() {
+  SerialLinkState& s = Serial();
+  s.AwaitingReply = true;
+  s.ReceiveMode = -1;
+  s.SerialTicks = 0;
+}
+
+std::span<const std::uint8_t> SerialBlockPayload() {
+  const SerialLinkState& s = Serial();
+  if (s.AwaitingReply || s.ReplyFailed || !s.ReplyStarted || s.PrefixCount < 4) return {};
+  const size_t n = static_cast<size_t>(std::clamp(s.ExpectedLength, 0.0, double(kReceiveBufferSize)));
+  return {s.ReceiveBuffer.data(), n};
+}
+
+bool ReadSerialBlock(QByteArray& payload, int tickLimit) {
+  BeginSerialBlock();
+  if (!WaitSerialReply(tickLimit)) return false;
+  const auto p = SerialBlockPayload();
+  payload = QByteArray(reinterpret_cast<const char*>(p.data()), static_cast<qsizetype>(p.size()));
+  return true;
+}
+
+}  // namespace tv

@@ -1,0 +1,108 @@
+#pragma once
+// The RS-232 transport of the instrument link: the serial-port control, the receive state that
+// the receive handler fills, and the procedures the command layer and the transfer runner call.
+// A reply is either one line of text ended by a line feed, or a binary block announced by a
+// 4-byte little-endian payload length.
+
+#include <QByteArray>
+#include <QObject>
+#include <QSerialPort>
+#include <QString>
+#include <QTimer>
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace tv {
+
+constexpr int kReceiveBufferSize = 65537;  // ReceiveBuffer(0 .. 65536)
+
+// The serial-port control: QSerialPort behind the few properties and events the link uses.
+class SerialPortControl : public QObject {
+  Q_OBJECT
+ public:
+  SerialPortControl();
+
+  int CommPort = 1;                            // port number n: the device of "COM<n>_Device"
+  QString Settings = QStringLiteral("9600,n,8,1");
+  int Handshaking = 0;                         // none
+
+  bool PortOpen() const { return port_.isOpen(); }
+  // Opens the port with the properties above; false and `error` on failure.
+  bool Open(QString* error);
+  void Close();
+  // Writes the bytes; false and `error` when the port refused them.
+  bool Output(const QByteArray& bytes, QString* error);
+  // Drops everything received and not yet handled.
+  void DiscardInput();
+  // The device of port number `n`: the setting "COM<n>_Device" of "IO Settings_VQ4400E", else
+  // "/dev/ttyS<n-1>".
+  static QString DeviceFor(int n);
+
+ signals:
+  // The communication event: 2 data received (with the bytes), other codes line-state and error
+  // events (no bytes).
+  void OnComm(int event, const QByteArray& data);
+
+ private:
+  QSerialPort port_;
+};
+
+// Process-wide receive state of the serial link.
+struct SerialLinkState {
+  std::int16_t ReceiveMode = 0;   // -1 binary reply awaited, 0 text
+  bool AwaitingReply = false;
+  bool ReplyStarted = false;
+  QString ReplyText;
+  std::array<std::uint8_t, kReceiveBufferSize> ReceiveBuffer{};
+  double ExpectedLength = 0;
+  std::int32_t ReceivedCount = 0;
+  std::int32_t ReceivePosition = 0;
+  std::int32_t SerialTicks = 0;
+  std::int32_t UsbTicks = 0;
+
+  // Kept beside the fields above so that no reply can reach outside the buffers:
+  bool ReplyFailed = false;        // the reply can never complete (longer than the buffer)
+  std::array<std::uint8_t, 4> Prefix{};  // length-prefix bytes gathered so far
+  int PrefixCount = 0;
+  std::uint64_t Chunks = 0;        // chunks handled since start; every chunk wakes a wait
+
+  SerialPortControl* MSComm1 = nullptr;  // made on first use
+  QTimer* CommTimer = nullptr;           // clears the status text 2 s after an event
+};
+
+SerialLinkState& Serial();
+SerialPortControl& MSComm1();
+
+// "<baud>,n,8,1" from the baud-rate text (blanks around it removed).
+QString SerialSettingsText(const QString& baudRate);
+// The pause after writing `length` characters plus the line feed at `baudRate`, in milliseconds.
+int SerialPauseMs(const QString& baudRate, int length);
+// The status-bar text of a communication event code.
+QString CommEventText(int event);
+
+// Opens the port for the link; "Invalid port number!" and PortReady False on failure.
+void OpenSerialPort();
+// Writes `cmd` and a line feed, then sleeps for the transmission time.
+void SerialWrite(const QString& cmd);
+// Waits for a text reply: the text before its line feed, or empty after 40 ticks of silence.
+QString SerialWaitReply();
+
+// The receive handler and its two procedures.
+void SerialCommEvent(int event, const QByteArray& data);
+void SerialReceiveText(const QByteArray& data);
+void SerialReceiveBinary(const QByteArray& data);
+
+// Block reads of the transfer runner, right after it sent the query with SendCommand:
+// AwaitingReply True, ReceiveMode -1, SerialTicks 0.
+void BeginSerialBlock();
+// Processes events until the awaited reply is complete (true), or it failed or `tickLimit` ticks
+// passed without a received chunk (false).
+bool WaitSerialReply(int tickLimit);
+// The payload of the completed binary reply, ReceiveBuffer(0 .. ExpectedLength - 1); empty unless
+// the last reply completed.
+std::span<const std::uint8_t> SerialBlockPayload();
+// BeginSerialBlock, WaitSerialReply(100) and the payload; false when the block did not complete.
+bool ReadSerialBlock(QByteArray& payload, int tickLimit = 100);
+
+}  // namespace tv

@@ -1,0 +1,26 @@
+#pragma once
+// Options of the emulator program, also accepted one per line on its control input
+// ("fault late=500@*IDN?"): they choose the identity, the initial state and the faults.
+
+#include <string>
+#include <vector>
+
+#include "Instrument.h"
+
+namespace tvemu {
+
+// Applies one option (name without the leading "--", value separate; empty when the option has
+// none). False and `error` when the option is unknown or its value is bad.
+bool ApplyOption(Instrument& instrument, const std::string& name, const std::string& value, std::string* error);
+
+// True for the options that take a value.
+bool OptionTakesValue(const std::string& name);
+
+// "KIND[=VALUE][@PREFIX][#COUNT]", kinds: no-reply, late, cut, huge-prefix, trailing, no-lf,
+// garbage, chunked.
+bool ParseFault(const std::string& text, Fault* fault);
+
+// The usage text.
+std::string Usage();
+
+}  // namespace tvemu

@@ -1,0 +1,123 @@
+// The simulated VQ4400E as a program: serves the RS-232 side on a pseudo-terminal and, where it is
+// built, the USB side on a local socket, until it is killed.
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <thread>
+#include <unistd.h>
+
+#include "Options.h"
+#include "PtyServer.h"
+#include "UsbServer.h"
+
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+void OnSignal(int) {
+  const char c = 1;
+  [[maybe_unused]] ssize_t r = ::write(g_signalPipe[1], &c, 1);
+}
+
+bool WriteInfo(const std::string& file, const std::string& text) {
+  const std::string tmp = file + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::trunc);
+    if (!out) return false;
+    out << text;
+    if (!out.flush()) return false;
+  }
+  return std::rename(tmp.c_str(), file.c_str()) == 0;
+}
+
+// Options one per line on the standard input, while the program serves.
+void ReadControl(tvemu::Instrument* instrument) {
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    if (line.empty()) continue;
+    const auto blank = line.find(' ');
+    const std::string name = line.substr(0, blank);
+    const std::string value = blank == std::string::npos ? std::string() : line.substr(blank + 1);
+    std::string error;
+    if (!tvemu::ApplyOption(*instrument, name, value, &error)) std::cerr << error << "\n";
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  tvemu::Instrument instrument;
+  std::string infoFile, usbSocket;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::cout << tvemu::Usage();
+      return 0;
+    }
+    if (arg.rfind("--", 0) != 0) {
+      std::cerr << "unexpected argument " << arg << "\n" << tvemu::Usage();
+      return 2;
+    }
+    std::string name = arg.substr(2), value;
+    const auto eq = name.find('=');
+    if (eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name.erase(eq);
+    } else if (tvemu::OptionTakesValue(name)) {
+      if (i + 1 >= argc) {
+        std::cerr << arg << " needs a value\n";
+        return 2;
+      }
+      value = argv[++i];
+    }
+    if (name == "info") infoFile = value;
+    else if (name == "usb-socket") usbSocket = value;
+    else {
+      std::string error;
+      if (!tvemu::ApplyOption(instrument, name, value, &error)) {
+        std::cerr << error << "\n";
+        return 2;
+      }
+    }
+  }
+
+  std::string error;
+  auto pty = tvemu::PtyServer::Start(instrument, &error);
+  if (!pty) {
+    std::cerr << "cannot open a pseudo-terminal: " << error << "\n";
+    return 1;
+  }
+  if (usbSocket.empty()) {
+    const std::string dir = infoFile.empty() ? std::string("/tmp") : infoFile.substr(0, infoFile.find_last_of('/') + 1);
+    usbSocket = (dir.empty() ? std::string("./") : dir) + "tellovance-emulator-" + std::to_string(::getpid()) + ".usb";
+  }
+  auto usb = tvemu::StartUsbServer(instrument, usbSocket);
+
+  std::string info = "RS232 " + pty->Path() + "\n";
+  if (usb) info += "USB " + usb->SocketPath() + "\n";
+  std::cout << info << std::flush;
+  if (!infoFile.empty() && !WriteInfo(infoFile, info)) {
+    std::cerr << "cannot write " << infoFile << "\n";
+    return 1;
+  }
+
+  if (::pipe(g_signalPipe) != 0) return 1;
+  std::signal(SIGTERM, OnSignal);
+  std::signal(SIGINT, OnSignal);
+  QSocketNotifier notifier(g_signalPipe[0], QSocketNotifier::Read);
+  QObject::connect(&notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+  std::thread(ReadControl, &instrument).detach();
+  const int rc = app.exec();
+  usb.reset();
+  pty.reset();
+  // The control reader may still sit in a read of the standard input: leave without unwinding
+  // the instrument under it.
+  std::fflush(nullptr);
+  std::_Exit(rc);
+}
