@@ -1,6 +1,7 @@
 #include "frame/DocumentDialogs.h"
 
 #include "frame/ProgramSettings.h"
+#include "text/LoadLanguage.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -55,12 +56,15 @@ frmNewDoc::frmNewDoc(QWidget* owner)
     : DocumentKindDialog(owner, QStringLiteral("frmNewDoc"), QStringLiteral("New Document"),
                          {QStringLiteral("Data Sheet"), QStringLiteral("Controller"), QStringLiteral("Wave"),
                           QStringLiteral("Measure"), QStringLiteral("Wave Data"), QStringLiteral("Record"),
-                          QStringLiteral("Memory Wave")}) {}
+                          QStringLiteral("Memory Wave")}) {
+  LoadNewDocTexts(this, Language());
+}
 
 frmOpenDoc::frmOpenDoc(QWidget* owner)
     : DocumentKindDialog(owner, QStringLiteral("frmOpenDoc"), QStringLiteral("Open Document"),
                          {QStringLiteral("Data Sheet"), QStringLiteral("Controller")}) {
   Frame().DialogOK = false;  // the Open dialog clears it again when it loads
+  LoadOpenDocTexts(this, Language());
 }
 
 }  // namespace tv

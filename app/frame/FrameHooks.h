@@ -35,9 +35,6 @@ struct FrameHooks {
   std::function<SaveOutcome()> SaveCtrl;                      // mnuSaveCtrl_Click
   std::function<bool()> ControlFileModified;
   std::function<QString()> ControlFilePath;
-  std::function<void()> SaveTreeExpandState;
-  std::function<void()> BuildCtrlTree;
-  std::function<void()> RestoreTreeExpandState;
 
   // Item operations.
   std::function<void()> AddWaveItem;

@@ -2,7 +2,9 @@
 
 #include "frame/ToolbarPictures.h"
 #include "frame/UiService.h"
+#include "text/LoadLanguage.h"
 #include "text/StringRES.h"
+#include "text/WindowTexts.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -28,7 +30,7 @@ frmAbout::frmAbout(QWidget* owner) : QDialog(owner) {
   big.setPointSizeF(big.pointSizeF() * 1.4);
   big.setBold(true);
   lblTitle->setFont(big);
-  lblVersion = new QLabel(QStringLiteral("Version ") + kProgramVersion, this);
+  lblVersion = new QLabel(QStringLiteral("Version " TV_PROGRAM_VERSION), this);
   lblVersion->setObjectName(QStringLiteral("lblVersion"));
   lblDescription = new QLabel(this);
   lblDescription->setObjectName(QStringLiteral("lblDescription"));
@@ -36,16 +38,9 @@ frmAbout::frmAbout(QWidget* owner) : QDialog(owner) {
   lblDescription->setText(QStringLiteral(
       "Copyright (C) Vexal Technologies,Inc. All rights reserved. Visit the Vexal Technologies web site "
       "for tips, news and our other products."));
-  lblDisclaimer = new QLabel(this);
-  lblDisclaimer->setObjectName(QStringLiteral("lblDisclaimer"));
-  lblDisclaimer->setWordWrap(true);
-  lblDisclaimer->setText(QStringLiteral(
-      "Warning:  This program is protected by copyright law. Unauthorized copying or distribution of it, "
-      "or of any part of it, is not permitted. "));
   grid->addWidget(lblTitle, 0, 1);
   grid->addWidget(lblVersion, 1, 1);
   grid->addWidget(lblDescription, 2, 1);
-  grid->addWidget(lblDisclaimer, 3, 0, 1, 2);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   cmdOK = new QPushButton(QStringLiteral("OK"), this);
@@ -61,6 +56,7 @@ frmAbout::frmAbout(QWidget* owner) : QDialog(owner) {
   // The box sees its keys before its controls (F2).
   for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
   setFixedWidth(460);
+  LoadAboutTexts(this, Language());
 }
 
 void frmAbout::cmdSysInfo_Click() {
@@ -79,7 +75,7 @@ bool frmAbout::eventFilter(QObject* watched, QEvent* e) {
 void frmAbout::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_F2) {
     // The engineering version, in Chinese whatever the language.
-    ShowMessage(QStringLiteral("当前工程模式版本号为：") + kProgramVersion + QStringLiteral(".00") + QStringLiteral(".00"),
+    ShowMessage(QStringLiteral("当前工程模式版本号为：" TV_PROGRAM_VERSION ".00" ".00"),
                 QString(), MsgButtons::Ok, MsgIcon::None);
     return;
   }

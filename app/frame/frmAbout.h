@@ -8,8 +8,6 @@ class QPushButton;
 
 namespace tv {
 
-inline const QString kProgramVersion = QStringLiteral("00.01.04");
-
 class frmAbout final : public QDialog {
   Q_OBJECT
  public:
@@ -18,7 +16,6 @@ class frmAbout final : public QDialog {
   QLabel* lblTitle = nullptr;
   QLabel* lblVersion = nullptr;
   QLabel* lblDescription = nullptr;
-  QLabel* lblDisclaimer = nullptr;
   QPushButton* cmdOK = nullptr;
   QPushButton* cmdSysInfo = nullptr;
 

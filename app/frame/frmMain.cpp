@@ -78,11 +78,6 @@ QString Say(const QString& english, const QString& chinese) { return Language() 
 
 frmMain* MainWindow() { return MainRef().data(); }
 
-QString HelpFilePath(int language) {
-  const QString dir = QCoreApplication::applicationDirPath();
-  return QDir(dir).filePath(language == 0 ? QStringLiteral("VQ4400help_Chinese.chm") : QStringLiteral("VQ4400help.chm"));
-}
-
 frmMain::frmMain() {
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(kTitle);
@@ -621,7 +616,7 @@ void frmMain::RefreshWindowList() {
 }
 
 void frmMain::mnuHelpContents_Click() {
-  const QString file = HelpFilePath(Language());
+  const QString file = HelpFile();  // chosen for the language by ApplyLanguage
   if (!QFileInfo::exists(file)) {
     ShowMessage(Say(QStringLiteral("The help file \"%1\" is missing."), QStringLiteral("帮助文件“%1”不存在。"))
                     .arg(QDir::toNativeSeparators(file)),
@@ -642,16 +637,11 @@ void frmMain::mnuHelpAbout_Click() {
 }
 
 void frmMain::SwitchLanguage(int language) {
-  const int old = Language();
   mnuLanguageChinese->setChecked(language == 0);
   mnuLanguageEnglish->setChecked(language != 0);
-  Language() = language;
-  ApplyLanguage(language);
-  TranslateStateStrings(language, old);
-  SaveLanguageSetting();
-  CallHook(Hooks().SaveTreeExpandState);
-  CallHook(Hooks().BuildCtrlTree);
-  CallHook(Hooks().RestoreTreeExpandState);
+  // Applies the texts, translates the controller's settings, stores the language and rebuilds
+  // the controller tree with its expansion kept.
+  tv::SwitchLanguage(language);
 }
 
 void frmMain::tbToolBar_ButtonClick(const QString& key) {

@@ -106,7 +106,4 @@ class frmMain final : public QMainWindow {
 // The one main window (set while it exists), for the parts of the program that reach it.
 frmMain* MainWindow();
 
-// The help file for a language, in the program's folder.
-QString HelpFilePath(int language);
-
 }  // namespace tv

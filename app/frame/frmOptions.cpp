@@ -1,7 +1,7 @@
 #include "frame/frmOptions.h"
 
 #include "frame/ProgramSettings.h"
-#include "frame/SettingsStore.h"
+#include "frame/RS232Func.h"
 #include "frame/UsbDeviceCount.h"
 #include "frame/VQ4400Cmd.h"
 #include "text/LoadLanguage.h"
@@ -42,10 +42,6 @@ QStringList Numbers(int first, int last) {
 }
 
 }  // namespace
-
-QString ComPortDevice(int port) {
-  return GetSetting(kIoSection, QStringLiteral("COM%1_Device").arg(port), QStringLiteral("/dev/ttyS%1").arg(port - 1));
-}
 
 frmOptions::frmOptions(QWidget* owner) : QDialog(owner) {
   setObjectName(QStringLiteral("frmOptions"));
@@ -115,7 +111,7 @@ frmOptions::frmOptions(QWidget* owner) : QDialog(owner) {
     QStringList ports;
     for (int n = 1; n <= 16; ++n) ports << QStringLiteral("COM%1").arg(n);
     PortCombo = DropDown(Frame2, QStringLiteral("PortCombo"), ports);
-    for (int n = 1; n <= 16; ++n) PortCombo->setItemData(n - 1, ComPortDevice(n), Qt::ToolTipRole);
+    for (int n = 1; n <= 16; ++n) PortCombo->setItemData(n - 1, SerialPortControl::DeviceFor(n), Qt::ToolTipRole);
     lblPortDevice = Named(new QLabel(Frame2), QStringLiteral("lblPortDevice"));
     Label3 = Named(new QLabel(QStringLiteral("Baud Rate"), Frame2), QStringLiteral("Label3"));
     BaudCombo = DropDown(Frame2, QStringLiteral("BaudCombo"), {"300", "2400", "4800", "9600", "19200", "38400"});
@@ -195,12 +191,13 @@ void frmOptions::Load() {
   IntervalCombo->setEnabled(autoRefresh);
   const QString seconds = QLocale::c().toString(s.RefreshInterval / 1000.0, 'g', 15);
   IntervalCombo->setCurrentIndex(IntervalCombo->findText(seconds, Qt::MatchExactly));
+  LoadOptionsTexts(this, Language());
   SelectTab(0);
 }
 
 void frmOptions::ShowPortDevice() {
   const int port = PortCombo->currentIndex() + 1;
-  lblPortDevice->setText(port >= 1 ? ComPortDevice(port) : QString());
+  lblPortDevice->setText(port >= 1 ? SerialPortControl::DeviceFor(port) : QString());
 }
 
 void frmOptions::SelectTab(int index) {

@@ -15,10 +15,6 @@ class QTabWidget;
 
 namespace tv {
 
-// The device a serial port number names ("COM<n>_Device" of the IO settings, by default
-// /dev/ttyS<n-1>).
-QString ComPortDevice(int port);
-
 class frmOptions final : public QDialog {
   Q_OBJECT
  public:

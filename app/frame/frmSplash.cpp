@@ -1,7 +1,8 @@
 #include "frame/frmSplash.h"
 
 #include "frame/ToolbarPictures.h"
-#include "frame/frmAbout.h"
+#include "text/LoadLanguage.h"
+#include "text/WindowTexts.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -29,7 +30,7 @@ frmSplash::frmSplash(QWidget* parent)
   big.setPointSizeF(big.pointSizeF() * 1.8);
   big.setBold(true);
   lblProductName->setFont(big);
-  lblVersion = new QLabel(QStringLiteral("Version ") + kProgramVersion, this);
+  lblVersion = new QLabel(QStringLiteral("Version " TV_PROGRAM_VERSION), this);
   lblVersion->setObjectName(QStringLiteral("lblVersion"));
   lblWarning = new QLabel(QStringLiteral("Copyright (C) Vexal Technologies,Inc. All rights reserved."), this);
   lblWarning->setObjectName(QStringLiteral("lblWarning"));
@@ -40,6 +41,8 @@ frmSplash::frmSplash(QWidget* parent)
   texts->addStretch();
   texts->addWidget(lblWarning);
   layout->addLayout(texts);
+  adjustSize();
+  LoadSplashTexts(this, Language());
   adjustSize();
   // Centred on the screen.
   if (QScreen* screen = QGuiApplication::primaryScreen()) {

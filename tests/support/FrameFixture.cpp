@@ -4,6 +4,8 @@
 #include "frame/ProgramSettings.h"
 #include "frame/SettingsStore.h"
 #include "frame/VQ4400Cmd.h"
+#include "support/EmulatorLink.h"
+#include "text/LoadLanguage.h"
 
 #include <QDir>
 
@@ -24,14 +26,8 @@ QString TempSettings::File() const { return QDir(dir_.path()).filePath(QStringLi
 void ResetFrameState() {
   Frame() = FrameState{};
   Hooks() = FrameHooks{};
-  LinkState& link = Link();
-  link.ScopeIOType = 0;
-  link.ComPort = 1;
-  link.BaudRate = QStringLiteral("9600");
-  link.GpibAddress = 7;
-  link.UsbDeviceIndex = 0;
-  link.Connected = false;
-  link.Connecting = false;
+  ControllerTreeRebuild() = nullptr;
+  tvtest::ResetLink();
 }
 
 void RecordHooks(QStringList& calls) {
@@ -56,9 +52,6 @@ void RecordHooks(QStringList& calls) {
   h.OpenCtrlDialog = record("OpenCtrlDialog");
   h.OpenCtrl = recordPath("OpenCtrl");
   h.SaveCtrl = recordSave("SaveCtrl");
-  h.SaveTreeExpandState = record("SaveTreeExpandState");
-  h.BuildCtrlTree = record("BuildCtrlTree");
-  h.RestoreTreeExpandState = record("RestoreTreeExpandState");
   h.AddWaveItem = record("AddWaveItem");
   h.AddMeasureItem = record("AddMeasureItem");
   h.AddDataItem = record("AddDataItem");

@@ -376,25 +376,88 @@ class frmMainTest : public QObject {
   void languageSwitchSequence() {
     frmMain w;
     w.Load();
-    calls_.clear();
+    int rebuilt = 0;
+    ControllerTreeRebuild() = [&] { ++rebuilt; };
     for (int language : {0, 0, 1}) {
       w.findChild<QAction*>(language == 0 ? "mnuLanguageChinese" : "mnuLanguageEnglish")->trigger();
       QCOMPARE(Language(), language);
       QCOMPARE(w.mnuLanguageChinese->isChecked(), language == 0);
       QCOMPARE(w.mnuLanguageEnglish->isChecked(), language == 1);
-      QCOMPARE(calls_, QStringList({"SaveTreeExpandState", "BuildCtrlTree", "RestoreTreeExpandState"}));
-      calls_.clear();
+      QCOMPARE(GetSetting("Tellovance_Language", "Language"), QString::number(language));
     }
+    QCOMPARE(rebuilt, 3);  // choosing the language in force rebuilds the tree too
+  }
+
+  // Every menu entry, toolbar tip, lamp tip and pane caption changes at the switch, and a switch
+  // back gives the English texts again.
+  void languageSwitchRelabels() {
+    frmMain w;
+    w.Load();
+    const QStringList menuNames = {
+        "mnuFile", "mnuFileNew", "mnuFileOpen", "mnuFileSaveDataSheet", "mnuFileSaveCtrlFile", "mnuFileSaveAll",
+        "mnuFilePageSetup", "mnuRecentCtrlRoot", "mnuRecentSheetRoot", "mnuFileExit", "mnuView", "mnuViewToolbar",
+        "mnuViewStatusBar", "mnuViewController", "mnuViewDataBrowser", "mnuTools", "mnuToolsConnect",
+        "mnuToolsDisconnect", "mnuToolsOptions", "mnuWindow", "mnuWindowCascade", "mnuWindowTileHorizontal",
+        "mnuWindowTileVertical", "mnuWindowArrangeIcons", "mnuHelp", "mnuHelpContents", "mnuHelpAbout",
+        "mnuHelpLanguage"};
+    const QStringList chinese = {"文件", "新建", "打开...", "保存数据文件", "保存控制器文件", "保存全部",
+                                 "打印设置...", "最近控制文件", "最近数据文件", "退出", "视图", "工具栏", "状态栏",
+                                 "显示控制器", "显示浏览器", "工具", "连接示波器", "断开连接", "选项...", "窗口",
+                                 "叠放", "水平排列", "垂直排列", "排列图标", "帮助", "内容", "关于...", "语言"};
+    const QStringList english = {"File", "New", "Open...", "Save Data Sheet", "Save Controller", "Save All",
+                                 "Page Setup...", "Recent Control File", "Recent Data Sheet File", "Exit", "View",
+                                 "Toolbar", "Status Bar", "Show Controller", "Show Data Browser", "Tools",
+                                 "Connect to Oscilloscope", "Disconnect", "Options...", "Window", "Cascade",
+                                 "Tile Horizontal", "Tile Vertical", "Arrange Icons", "Help", "Contents", "About...",
+                                 "Language"};
+    const QStringList tipsZh = {"新建", "打开", "保存全部", "连接示波器", "断开连接", "DSO控制器", "数据浏览器",
+                                "添加波形窗口", "添加测量窗口", "添加数据窗口", "添加录制文件回放窗口",
+                                "添加波形文件读取窗口", "选项", "连接状态-[未连接]", "连接状态-[已连接]",
+                                "数据浏览器", "DSO控制器"};
+    const QStringList tipsEn = {"New", "Open", "Save All", "Connect to Oscilloscope", "Disconnect", "DSO Controller",
+                                "Data Browser ", "Add New Waveform ", "Add New Measure ", "Add New Data ",
+                                "Add New Record ", "Add New Memory Waveform ", "Options",
+                                "Connection Status-[Disconnected]", "Connection Status-[Connected]", "Data Sheet",
+                                "DSO Controller"};
+    auto menus = [&] {
+      QStringList texts;
+      for (const QString& name : menuNames) texts << w.findChild<QAction*>(name)->text();
+      return texts;
+    };
+    auto tips = [&] {
+      QStringList texts;
+      for (QAction* a : w.tbToolBar->actions()) {
+        if (!a->isSeparator() && !a->objectName().isEmpty()) texts << a->toolTip();
+      }
+      texts << w.picLED_OFF->toolTip() << w.picLED_ON->toolTip();
+      texts << w.findChild<QDockWidget*>("DataSheet")->windowTitle()
+            << w.findChild<QDockWidget*>("Controller")->windowTitle();
+      return texts;
+    };
+    QCOMPARE(menus(), english);  // the start-up applied the texts: no access keys any more
+    QCOMPARE(tips(), tipsEn);
+    w.mnuLanguageChinese->trigger();
+    QCOMPARE(menus(), chinese);
+    QCOMPARE(tips(), tipsZh);
+    QCOMPARE(w.mnuLanguageChinese->text(), QStringLiteral("中文"));  // the language names stay
+    w.mnuLanguageEnglish->trigger();
+    QCOMPARE(menus(), english);
+    QCOMPARE(tips(), tipsEn);
   }
 
   void helpAndAbout() {
     ScriptedUi ui;
     ScopedUi scope(ui);
     frmMain w;
+    w.Load();
     w.mnuHelpContents->trigger();  // no help file beside the test program
-    QCOMPARE(ui.messages.size(), 1);
-    QVERIFY(ui.messages[0].text.contains("VQ4400help.chm"));
-    QCOMPARE(HelpFilePath(0).section('/', -1), QStringLiteral("VQ4400help_Chinese.chm"));
+    w.SwitchLanguage(0);
+    w.mnuHelpContents->trigger();
+    w.SwitchLanguage(1);
+    QCOMPARE(ui.messages.size(), 2);
+    QVERIFY(ui.messages[0].text.contains("/VQ4400help.chm"));
+    QVERIFY(ui.messages[1].text.contains("/VQ4400help_Chinese.chm"));
+    ui.messages.clear();
 
     LoadMessages(1);
     int shown = 0;
@@ -412,9 +475,9 @@ class frmMainTest : public QObject {
     });
     w.mnuHelpAbout->trigger();
     QCOMPARE(shown, 1);
-    QCOMPARE(ui.messages.size(), 3);
-    QCOMPARE(ui.messages[1].text, Strings().MessageTexts[6]);
-    QCOMPARE(ui.messages[2].text, QStringLiteral("当前工程模式版本号为：00.01.04.00.00"));
+    QCOMPARE(ui.messages.size(), 2);
+    QCOMPARE(ui.messages[0].text, QStringLiteral("System Information Is Unavailable At This Time!"));
+    QCOMPARE(ui.messages[1].text, QStringLiteral("当前工程模式版本号为：00.01.04.00.00"));
   }
 
   void windowArrangement() {
