@@ -264,10 +264,8 @@ void frmMain::BuildToolbar() {
   }
   SetSheetButtons(false);
 
-  // The two lamps stand at the same place at the right end of the toolbar.
-  auto* spacer = new QWidget(tbToolBar);
-  spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  tbToolBar->addWidget(spacer);
+  // The two lamps stand at the same place inside the toolbar, at its right end, outside the
+  // toolbar's own layout so that a narrow window never folds them away.
   lampHolder_ = new QWidget(tbToolBar);
   lampHolder_->setFixedSize(24, 24);
   picLED_ON = new QLabel(lampHolder_);
@@ -278,18 +276,21 @@ void frmMain::BuildToolbar() {
   picLED_OFF->setObjectName(QStringLiteral("picLED_OFF"));
   picLED_OFF->setPixmap(LampPicture(false));
   picLED_OFF->setToolTip(QStringLiteral("Connection Status-[Disconnected]"));
-  tbToolBar->addWidget(lampHolder_);
   PlaceLamps();
   picLED_ON->hide();
   picLED_OFF->show();
   tbToolBar->installEventFilter(this);
 }
 
+// Both lamps move together and sit at the same place: the right end of the toolbar.
 void frmMain::PlaceLamps() {
   if (!lampHolder_) return;
   const QRect place(4, 4, 16, 16);
   picLED_ON->setGeometry(place);
   picLED_OFF->setGeometry(place);
+  lampHolder_->move(std::max(0, tbToolBar->width() - lampHolder_->width() - 6),
+                    std::max(0, (tbToolBar->height() - lampHolder_->height()) / 2));
+  lampHolder_->raise();
 }
 
 void frmMain::SetSheetButtons(bool sheetOpen) {
@@ -430,6 +431,8 @@ bool frmMain::eventFilter(QObject* watched, QEvent* e) {
   if (watched == tbToolBar && e->type() == QEvent::Enter) {
     activateWindow();
     setFocus();
+  } else if (watched == tbToolBar && e->type() == QEvent::Resize) {
+    PlaceLamps();
   } else if (e->type() == QEvent::WindowTitleChange) {
     for (QDockWidget* pane : {DataSheetPane, ControllerPane}) {
       if (pane && pane->widget() == watched) pane->setWindowTitle(pane->widget()->windowTitle());
