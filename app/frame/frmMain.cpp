@@ -268,6 +268,7 @@ void frmMain::BuildToolbar() {
   // toolbar's own layout so that a narrow window never folds them away.
   lampHolder_ = new QWidget(tbToolBar);
   lampHolder_->setFixedSize(24, 24);
+  tbToolBar->setContentsMargins(0, 0, lampHolder_->width() + 8, 0);  // room for the lamps
   picLED_ON = new QLabel(lampHolder_);
   picLED_ON->setObjectName(QStringLiteral("picLED_ON"));
   picLED_ON->setPixmap(LampPicture(true));
