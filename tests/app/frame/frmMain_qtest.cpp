@@ -266,6 +266,18 @@ class frmMainTest : public QObject {
     QCOMPARE(calls_, expected.isEmpty() ? QStringList() : QStringList{expected});
   }
 
+  void pageSetupCancelledChangesNothing() {
+    frmMain w;
+    QString title;
+    ScopedDialogRunner runner([&](QDialog& d) {
+      title = d.windowTitle();
+      return int(QDialog::Rejected);
+    });
+    w.mnuFilePageSetup->trigger();
+    QCOMPARE(title, QStringLiteral("Page Setup"));
+    QVERIFY(calls_.isEmpty());
+  }
+
   void saveCommandsAndRecentEntries() {
     frmMain w;
     w.mnuFileSaveAll->trigger();
@@ -333,7 +345,8 @@ class frmMainTest : public QObject {
     w.Load();
     w.show();
     calls_.clear();
-    QCOMPARE(w.close(), closed);
+    w.mnuFileExit->trigger();  // Exit and the close box run the same closing sequence
+    QCOMPARE(!w.isVisible(), closed);
     QStringList shown;
     for (const MessageRequest& m : ui.messages) {
       shown << m.text;
