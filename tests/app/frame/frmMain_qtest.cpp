@@ -17,6 +17,7 @@
 #include "frame/DialogRunner.h"
 #include "frame/DocumentDialogs.h"
 #include "frame/FrameHooks.h"
+#include "frame/MouseControl.h"
 #include "frame/ProgramSettings.h"
 #include "frame/SettingsStore.h"
 #include "frame/UiService.h"
@@ -264,6 +265,18 @@ class frmMainTest : public QObject {
     (open ? w.mnuFileOpen : w.mnuFileNew)->trigger();
     QCOMPARE(shown, 1);
     QCOMPARE(calls_, expected.isEmpty() ? QStringList() : QStringList{expected});
+  }
+
+  // The screen-wide pointer of the mouse utility: the hourglass while set to 11, the default at 0.
+  void mousePointer() {
+    MouseControl1().SetCursor(11);
+    QCOMPARE(MouseControl1().Cursor(), 11);
+    QVERIFY(QGuiApplication::overrideCursor());
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    MouseControl1().SetCursor(2);
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::CrossCursor);
+    MouseControl1().SetCursor(0);
+    QVERIFY(!QGuiApplication::overrideCursor());
   }
 
   void pageSetupCancelledChangesNothing() {
