@@ -203,11 +203,7 @@ void OpenSerialPort() {
 void SerialWrite(const QString& cmd) {
   LinkState& link = Link();
   if (!link.Connected && !link.Connecting) return;
-  SerialLinkState& s = Serial();
-  s.ReplyText.clear();
-  s.ReplyStarted = false;
-  s.ReplyFailed = false;
-  s.PrefixCount = 0;
+  ResetSerialReply();
   SerialPortControl& port = MSComm1();
   // Whatever is still waiting belongs to an earlier reply: it must not become this one's start.
   port.DiscardInput();
@@ -218,6 +214,14 @@ void SerialWrite(const QString& cmd) {
     return;
   }
   Clock().Sleep(SerialPauseMs(link.BaudRate, static_cast<int>(cmd.size())));
+}
+
+void ResetSerialReply() {
+  SerialLinkState& s = Serial();
+  s.ReplyText.clear();
+  s.ReplyStarted = false;
+  s.ReplyFailed = false;
+  s.PrefixCount = 0;
 }
 
 bool WaitSerialReply(int tickLimit) {
@@ -284,7 +288,9 @@ void SerialReceiveBinary(const QByteArray& data) {
   }
   StoreChunk(s, data, i);
   ChunkArrived(s, data.size());
-  if (s.PrefixCount == 4 && !s.ReplyFailed && s.ExpectedLength + 4 == s.ReceivedCount) s.AwaitingReply = false;
+  // Complete once the announced bytes are in. Bytes beyond them in the same chunk are noise after
+  // the block: they are dropped rather than costing the whole block.
+  if (s.PrefixCount == 4 && !s.ReplyFailed && s.ReceivedCount >= s.ExpectedLength + 4) s.AwaitingReply = false;
 }
 
 void BeginSerialBlock() {

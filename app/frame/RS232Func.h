@@ -83,6 +83,8 @@ QString CommEventText(int event);
 
 // Opens the port for the link; "Invalid port number!" and PortReady False on failure.
 void OpenSerialPort();
+// Every write starts a new reply: ReplyText empty, ReplyStarted False.
+void ResetSerialReply();
 // Writes `cmd` and a line feed, then sleeps for the transmission time.
 void SerialWrite(const QString& cmd);
 // Waits for a text reply: the text before its line feed, or empty after 40 ticks of silence.

@@ -1,17 +1,267 @@
-// Placeholder of the USB transport: no instrument is reachable over USB yet.
 #include "frame/USB_FUNC.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "Vexalusb4400_UI.h"
+#include "frame/ProgramClock.h"
+#include "frame/UiService.h"
 #include "frame/VQ4400Cmd.h"
+#include "text/StringRES.h"
+#include "transfer/TransferBuffers.h"
 
 namespace tv {
+namespace {
 
-void NextUsbTag() {}
-void OpenUsbDevice() { Link().PortReady = false; }
-void UsbWrite(const QString&) {}
-QString UsbReadText() { return {}; }
-bool UsbReadWaveform(std::int32_t& count) { count = 0; return false; }
-bool UsbReadSystemData() { return false; }
-bool UsbReadBlock(std::int32_t& count, QByteArray&) { count = 0; return false; }
-bool ReadLcdImage(QByteArray&) { return false; }
+// Entries of the message table used here.
+enum UsbMessage {
+  kCantConnect = 18,      // "Can't Connect to USB Device!"
+  kTitleInit = 19,        // "USB Init"
+  kTitleSend = 20,        // "USB Send Message"
+  kTitleRead = 21,        // "USB Read Message"
+  kReadTimeOut = 22,      // "Read USB time out!"
+  kCantRead = 23,         // "Can't Read data from USB Device!"
+};
+
+QString Msg(int index) { return Strings().MessageTexts[static_cast<std::size_t>(index)]; }
+
+void Box(const QString& text, const QString& title) { ShowMessage(text, title, MsgButtons::Ok, MsgIcon::Exclamation); }
+
+// The library's own message box, shown through the program's dialog service.
+void LibraryMessageBox(const char* text, const char* title) {
+  ShowMessage(QString::fromLatin1(text), QString::fromLatin1(title), MsgButtons::Ok, MsgIcon::Question);
+}
+
+QLibrary* BoundLibrary() {
+  UsbClientState& s = UsbClient();
+  if (!s.Library) {
+    QString folder = s.LibraryFolder;
+    if (folder.isEmpty() && QCoreApplication::instance()) folder = QCoreApplication::applicationDirPath();
+    s.Library = std::make_unique<QLibrary>(QDir(folder).filePath(QStringLiteral("Vexalusb4400_UI")));
+    if (s.Library->load()) {
+      if (auto reg = reinterpret_cast<RegisterMessageBoxCallbackProc>(s.Library->resolve("RegisterMessageBoxCallback")))
+        reg(&LibraryMessageBox);
+    } else if (!s.LoadReported) {
+      s.LoadReported = true;
+      ShowMessage(QStringLiteral("The USB library could not be loaded, so no USB instrument can be used.\n%1")
+                      .arg(s.Library->errorString()),
+                  QStringLiteral("USB"), MsgButtons::Ok, MsgIcon::Critical);
+    }
+  }
+  return s.Library->isLoaded() ? s.Library.get() : nullptr;
+}
+
+// An export by name, or nullptr: then the call fails like a failed library call.
+template <typename Proc>
+Proc Export(const char* name) {
+  QLibrary* lib = BoundLibrary();
+  return lib ? reinterpret_cast<Proc>(lib->resolve(name)) : nullptr;
+}
+
+bool CallGetDeviceNum() {
+  auto f = Export<GetDeviceNumProc>("GetDeviceNum");
+  return f && f() >= 0;
+}
+
+bool CallWrite(std::uint8_t msgId, const QByteArray& bytes) {
+  auto f = Export<WriteUSBProc>("WriteUSB");
+  return f && f(Link().UsbDeviceIndex, msgId, UsbClient().UsbTag, static_cast<std::uint32_t>(bytes.size()),
+                reinterpret_cast<const std::uint8_t*>(bytes.constData())) != 0;
+}
+
+bool CallStatus(std::array<std::uint8_t, 4>& status) {
+  auto f = Export<Vendor_Request_ReadProc>("Vendor_Request_Read");
+  return f && f(Link().UsbDeviceIndex, 9, 0, 0, 4, status.data()) != 0;
+}
+
+// Reads one message into `buffer` (its size is the capacity); `size` receives the announced size.
+bool CallRead(std::uint32_t& size, std::uint8_t* buffer, std::uint32_t capacity) {
+  auto f = Export<ReadUSBProc>("ReadUSB");
+  size = capacity;
+  if (!f) {
+    size = 0;
+    return false;
+  }
+  return f(Link().UsbDeviceIndex, &size, buffer) != 0;
+}
+
+bool LinkUsable() { return Link().Connected || Link().Connecting; }
+
+void MarkDisconnectedIfConnected() {
+  if (Link().Connected) MarkDisconnected();
+}
+
+// How the reader reports its failures.
+struct ReaderTexts {
+  QString pollFailure;
+  QString readFailure;
+};
+
+enum class Sequence { Ready, PollFailed, TimedOut };
+
+// Steps 1-5 of every read: wait (processing events) until the instrument reports a reply ready,
+// then request it. Poll failure and time-out are reported here.
+Sequence AwaitReply(const QString& pollFailureText) {
+  std::array<std::uint8_t, 4> status{};
+  bool failed = false;
+  const bool ready = Clock().WaitUntil(
+      [&] {
+        if (!CallStatus(status)) {
+          failed = true;
+          return true;
+        }
+        return status[0] != 0;
+      },
+      kUsbReplyTicks);
+  if (!failed && !ready) {
+    Box(Msg(kReadTimeOut), Msg(kTitleRead));
+    return Sequence::TimedOut;
+  }
+  if (failed || !CallStatus(status)) {
+    Box(pollFailureText, Msg(kTitleRead));
+    MarkDisconnectedIfConnected();
+    return Sequence::PollFailed;
+  }
+  NextUsbTag();
+  CallWrite(2, QByteArray());  // the request message; its result is not looked at
+  NextUsbTag();
+  return Sequence::Ready;
+}
+
+// Runs one read sequence unless another is already waiting (events run during the wait, and a
+// second exchange must not start inside a pending one).
+template <typename Body>
+bool Exclusive(Body body) {
+  UsbClientState& s = UsbClient();
+  if (s.Busy) return false;
+  s.Busy = true;
+  const bool r = body();
+  s.Busy = false;
+  return r;
+}
+
+void ReadFailure(const QString& text) {
+  Box(text, Msg(kTitleRead));
+  MarkDisconnectedIfConnected();
+}
+
+}  // namespace
+
+UsbClientState& UsbClient() {
+  static UsbClientState state;
+  return state;
+}
+
+void ResetUsbLibrary() {
+  // The library itself stays mapped: a later load of the same file finds it again.
+  UsbClient().Library.reset();
+  UsbClient().LoadReported = false;
+}
+
+void NextUsbTag() {
+  std::uint8_t& tag = UsbClient().UsbTag;
+  tag = static_cast<std::uint8_t>(tag + 1);
+  if (tag == 255) tag = 0;
+}
+
+void OpenUsbDevice() {
+  CallGetDeviceNum();  // enumerates again; the count is not used
+  std::array<std::uint8_t, 4> status{};
+  if (CallStatus(status)) {
+    Link().PortReady = true;
+  } else {
+    Box(Msg(kCantConnect), Msg(kTitleInit));
+    Link().PortReady = false;
+  }
+}
+
+void UsbWrite(const QString& cmd) {
+  if (!LinkUsable() || UsbClient().Busy) return;
+  const QByteArray bytes = cmd.toLatin1();  // one byte per character; sent whole, no terminator
+  NextUsbTag();
+  if (!CallWrite(1, bytes)) {
+    Box(Msg(kCantConnect), Msg(kTitleSend));
+    MarkDisconnectedIfConnected();
+  }
+}
+
+QString UsbReadText() {
+  if (!LinkUsable()) return {};
+  QString text;
+  Exclusive([&] {
+    if (AwaitReply(Msg(kCantConnect)) != Sequence::Ready) return false;
+    std::array<std::uint8_t, kUsbTextBufferSize> buffer{};
+    std::uint32_t size = 0;
+    if (!CallRead(size, buffer.data(), buffer.size())) {
+      ReadFailure(Msg(kCantRead));
+      return false;
+    }
+    text = QString::fromLatin1(reinterpret_cast<const char*>(buffer.data()), static_cast<int>(size));
+    return true;
+  });
+  return text;
+}
+
+bool UsbReadWaveform(std::int32_t& count) {
+  if (!LinkUsable()) return false;
+  return Exclusive([&] {
+    if (AwaitReply(Msg(kCantConnect)) != Sequence::Ready) return false;
+    std::vector<std::uint8_t> buffer(kUsbWaveformBufferSize);
+    std::uint32_t size = 0;
+    if (!CallRead(size, buffer.data(), static_cast<std::uint32_t>(buffer.size()))) {
+      ReadFailure(Msg(kCantRead));
+      return false;
+    }
+    // RawSamples holds 6200 samples; a longer block keeps its first 6200.
+    const std::uint32_t n = std::min<std::uint32_t>(size, kRawSampleMax);
+    auto& raw = TransferBuffers().RawSamples;
+    for (std::uint32_t i = 1; i <= n; ++i) raw[i] = buffer[i - 1];
+    count = static_cast<std::int32_t>(n);
+    return true;
+  });
+}
+
+bool UsbReadSystemData() {
+  if (!LinkUsable()) return false;
+  return Exclusive([&] {
+    if (AwaitReply(Msg(kCantConnect)) != Sequence::Ready) return false;
+    // Read aside, so that a failed read leaves the block as it was.
+    std::array<std::uint8_t, kSystemDataSize> block{};
+    std::uint32_t size = 0;
+    if (!CallRead(size, block.data(), block.size())) return false;
+    std::copy_n(block.begin(), size, TransferBuffers().LastSystemDataBytes.begin());
+    return true;
+  });
+}
+
+bool UsbReadBlock(std::int32_t& count, QByteArray& image) {
+  if (!LinkUsable()) return false;
+  return Exclusive([&] {
+    if (AwaitReply(QStringLiteral("Can't Connect to USB Device")) != Sequence::Ready) return false;
+    std::uint32_t size = 0;
+    const bool ok = CallRead(size, reinterpret_cast<std::uint8_t*>(image.data()), static_cast<std::uint32_t>(image.size()));
+    if (!ok && !Link().ReadTolerance) {
+      ReadFailure(QStringLiteral("Can't Read data from USB Device"));
+      return false;
+    }
+    count = static_cast<std::int32_t>(size);
+    Link().ReadTolerance = false;
+    return ok;
+  });
+}
+
+bool ReadLcdImage(QByteArray& image) {
+  if (!LinkUsable() || Link().ScopeIOType != 0) return false;
+  if (image.size() < kLcdImageSize) image.resize(kLcdImageSize);
+  SendCommand(QStringLiteral(":HARDCOPY"));
+  SendCommand(QStringLiteral(":LCD:DATA?"));
+  std::int32_t count = 0;
+  const bool ok = UsbReadBlock(count, image);
+  if (QCoreApplication::instance()) QCoreApplication::processEvents();
+  return ok;
+}
 
 }  // namespace tv

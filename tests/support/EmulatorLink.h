@@ -44,7 +44,7 @@ class EmulatorLink : public ::testing::Test {
 
   tvemu::Instrument instrument_;
   std::unique_ptr<tvemu::PtyServer> server_;
-  tv::VirtualClock clock_;
+  tv::VirtualClock clock_{20};  // up to 20 real ms a tick for the emulator to answer, even on a busy machine
   std::unique_ptr<tv::ScopedClock> clockScope_;
   tv::ScriptedUi ui_;
   std::unique_ptr<tv::ScopedUi> uiScope_;

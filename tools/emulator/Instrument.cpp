@@ -31,8 +31,13 @@ Words Plain(std::initializer_list<const char*> list) {
 }
 
 const Words kOnOff = Plain({"ON", "OFF"});
-const Words kSource = {{"CHANNEL1", "CH1"}, {"CHANNEL2", "CH2"}, {"EXT", "EXT"}, {"EXT5", "EXT5"},
-                       {"ACLINE", "ACLINE"}};
+// Trigger sources; the logic channels "DIGITAL0" .. "DIGITAL15" only where they are present.
+Words SourceWords() {
+  Words w = {{"CHANNEL1", "CH1"}, {"CHANNEL2", "CH2"}, {"EXT", "EXT"}, {"EXT5", "EXT5"}, {"ACLINE", "ACLINE"}};
+  for (int n = 0; n < 16; ++n) w.emplace_back("DIGITAL" + std::to_string(n), "D" + std::to_string(n));
+  return w;
+}
+const Words kSource = SourceWords();
 const Words kSweep = Plain({"AUTO", "NORMAL", "SINGLE"});
 const Words kTrigCoupling = Plain({"DC", "AC", "HF", "LF"});
 const Words kCondition = {{"+GREATERTHAN", "+GREATER THAN"}, {"+LESSTHAN", "+LESS THAN"},
@@ -128,6 +133,7 @@ Table MakeTable() {
   t[":MEASURE:SOURCE"] = W(Plain({"CHANNEL1", "CHANNEL2"}), "CHANNEL1");
   t[":RS232:BAUD"] = W(Plain({"300", "2400", "4800", "9600", "19200", "38400"}), "9600");
   t[":LA:DISPLAY"] = W(kOnOff, "ON");
+  t[":LA:THRESHOLD"] = W(Plain({"TTL", "CMOS", "ECL"}), "TTL");
   return t;
 }
 
@@ -414,6 +420,7 @@ std::optional<Reply> Instrument::Query(const std::string& header, const std::str
   if (zeroScale_ && (header == ":CHANNEL1:SCALE" || header == ":CHANNEL2:SCALE" ||
                      header == ":TIMEBASE:SCALE" || header == ":TRIGGER:ALTERNATION:TIMESCALE"))
     return Reply{"0\n", false};
+  if (StartsWith(header, ":LA:") && !laPresent_) return std::nullopt;
   const std::string key = StateKey(header);
   auto def = Settings().find(key);
   if (def == Settings().end() || def->second.setOnly) return std::nullopt;
@@ -436,6 +443,7 @@ void Instrument::Set(const std::string& header, const std::string& arg) {
     if (arg == "CHANNEL1") altChannel_ = 1;
     if (arg == "CHANNEL2") altChannel_ = 2;
   } else {
+    if (!laPresent_ && (StartsWith(header, ":LA:") || StartsWith(arg, "DIGITAL"))) return;
     const std::string key = StateKey(header);
     auto it = Settings().find(key);
     if (it == Settings().end() || arg.empty()) return;

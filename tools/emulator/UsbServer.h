@@ -1,11 +1,13 @@
 #pragma once
 // The USB side of the emulator program: serves a CommandTarget on a local socket that the USB
-// driver's emulator backend connects to.
+// driver's emulator backend connects to (protocol in UsbWire.h). The instrument's USB interface
+// runs on a thread of its own; the target must be safe to call from it.
 
 #include <memory>
 #include <string>
 
 #include "CommandTarget.h"
+#include "UsbInstrument.h"
 
 namespace tvemu {
 
@@ -13,6 +15,9 @@ class UsbServer {
  public:
   virtual ~UsbServer() = default;
   virtual std::string SocketPath() const = 0;
+  // USB faults on demand. An instrument unplugged (by UnplugMidTransfer) stays away until Replug.
+  virtual void SetFault(UsbFault fault) = 0;
+  virtual void Replug() = 0;
 };
 
 // Starts serving `target` on `socketPath`; nullptr when the USB side is not available.

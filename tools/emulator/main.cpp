@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <thread>
+#include <pthread.h>
 #include <unistd.h>
 
 #include "Options.h"
@@ -51,6 +52,12 @@ void ReadControl(tvemu::Instrument* instrument) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A parent may have left these blocked or ignored: a kill must always end the program.
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGINT);
+  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
   QCoreApplication app(argc, argv);
   tvemu::Instrument instrument;
   std::string infoFile, usbSocket;
@@ -118,6 +125,7 @@ int main(int argc, char** argv) {
   pty.reset();
   // The control reader may still sit in a read of the standard input: leave without unwinding
   // the instrument under it.
-  std::fflush(nullptr);
+  std::fflush(stdout);
+  std::fflush(stderr);
   std::_Exit(rc);
 }

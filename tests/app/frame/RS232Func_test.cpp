@@ -67,7 +67,8 @@ TEST(SerialLink, ReceiveStateMachine) {
       {"2-byte first chunk", true, {QByteArray("\x03\x00", 2), QByteArray("\x00\x00xy", 4), "z"}, true, false, "xyz"},
       {"prefix one byte a chunk", true, {QByteArray(1, 2), QByteArray(1, 0), QByteArray(1, 0), QByteArray(1, 0), "ok"}, true, false, "ok"},
       {"block short of its prefix", true, {Prefixed(5, "abc")}, false, false, ""},
-      {"bytes beyond the block", true, {Prefixed(3, "abcde")}, false, false, ""},
+      {"bytes beyond the block", true, {Prefixed(3, "abcde")}, true, false, "abc"},
+      {"bytes beyond the block, later chunk", true, {Prefixed(3, "ab"), "cde"}, true, false, "abc"},
       {"prefix larger than the buffer", true, {Prefixed(70000, "abc"), QByteArray(70000, 'x')}, false, true, ""},
       {"block that fills the buffer", true, {Prefixed(65537, big.left(30000)), big.mid(30000)}, true, false, big},
       {"line longer than the buffer", false, {QByteArray(40000, 'a'), QByteArray(40000, 'a'), "\n"}, false, true, ""},
@@ -150,10 +151,11 @@ TEST_F(SerialLinkOverPty, BadBlocksEndCleanlyAndLeaveNoStrayStart) {
   EXPECT_FALSE(tv::ReadSerialBlock(payload));
   EXPECT_GE(clock_.NowMs() - t0, 100 * tv::kTickMs);
 
-  // Bytes beyond a block: it never completes, and they never start the next reply.
+  // Bytes beyond a block: the block stands, and they never start the next reply.
   instrument_.AddFault({Fault::TrailingBytes, 9, ":SYSTEM:DATA?", 1});
   tv::SendCommand(":SYSTEM:DATA?");
-  EXPECT_FALSE(tv::ReadSerialBlock(payload, 5));
+  ASSERT_TRUE(tv::ReadSerialBlock(payload));
+  EXPECT_EQ(payload, Bytes(instrument_.Execute(":SYSTEM:DATA?")->bytes));
   EXPECT_EQ(tv::QueryCommand(":TRIGGER:STATUS?"), "RUN");
 
   // The same after a text reply: the line is cut at its line feed and the rest is lost.

@@ -120,6 +120,16 @@ TEST_F(CommandLayer, CommandsPauseAndQueriesDoNotWhenTheLinkIsDown) {
   EXPECT_EQ(clock_.NowMs() - t0, 16 + 100);
   ASSERT_TRUE(WaitForCommands(4));
   EXPECT_EQ(instrument_.Commands().back(), ":RUN");
+
+  // On the real clock the instrument sees the pause between two commands.
+  instrument_.ClearLog();
+  tv::SetClock(&tv::RealClock());
+  tv::SendCommand(":STOP");
+  tv::SendCommand(":RUN");
+  tv::SetClock(&clock_);
+  ASSERT_TRUE(WaitForCommands(2));
+  const auto log = instrument_.Log();
+  EXPECT_GE(log[1].ms - log[0].ms, 100 + 12);  // ":STOP" and its line feed take 18.75 ms at 9600 baud
 }
 
 TEST_F(CommandLayer, ColourModelFromTheIdentity) {

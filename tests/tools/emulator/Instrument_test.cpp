@@ -74,6 +74,14 @@ TEST(Instrument, SettingsAnswerInTheirReplyForm) {
   }
   Instrument in;
   EXPECT_EQ(Ask(in, ":TRIGGER:SLOPE:WINDOW?"), "<none>");  // set only
+  // Logic channels answer only where they are present.
+  in.Execute(":TRIGGER:EDGE:SOURCE DIGITAL7");
+  EXPECT_EQ(Ask(in, ":TRIGGER:EDGE:SOURCE?"), "CH1\n");
+  EXPECT_EQ(Ask(in, ":LA:THRESHOLD?"), "<none>");
+  in.SetLaPresent(true);
+  in.Execute(":TRIGGER:EDGE:SOURCE DIGITAL7");
+  EXPECT_EQ(Ask(in, ":TRIGGER:EDGE:SOURCE?"), "D7\n");
+  EXPECT_EQ(Ask(in, ":LA:THRESHOLD?"), "TTL\n");
   EXPECT_EQ(Ask(in, ":NO:SUCH:THING?"), "<none>");
 }
 

@@ -1,0 +1,220 @@
+// ctest-labels: usb link
+// The command layer over USB against the simulated instrument: in-process through the driver,
+// and the emulator program through its socket.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "EmulatorSocketBus.h"
+#include "Instrument.h"
+#include "frame/ProgramClock.h"
+#include "frame/USB_FUNC.h"
+#include "frame/UiService.h"
+#include "frame/VQ4400Cmd.h"
+#include "support/EmulatorLink.h"
+#include "support/UsbStandIn.h"
+#include "text/StringRES.h"
+
+namespace {
+
+using tvemu::UsbFault;
+
+class UsbLink : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tvtest::EnsureApplication();
+    tv::LoadMessages(1);
+    tv::LoadStateLabels(1);
+    tvtest::ResetLink();
+    tvtest::UseOnlyTestInstruments();
+    tv::Link().ScopeIOType = 0;
+    plugged_ = std::make_unique<tvtest::PluggedInstrument>(instrument_);
+  }
+  void TearDown() override {
+    plugged_.reset();
+    tvtest::ResetLink();
+  }
+  QStringList Messages() const {
+    QStringList out;
+    for (const auto& m : ui_.messages) out.append(m.text);
+    return out;
+  }
+  bool Connect() {
+    tv::ConnectScope();
+    instrument_.ClearLog();
+    ui_.messages.clear();
+    return tv::Link().Connected;
+  }
+
+  tvemu::Instrument instrument_;
+  std::unique_ptr<tvtest::PluggedInstrument> plugged_;
+  tv::VirtualClock clock_{0};
+  tv::ScopedClock clockScope_{clock_};
+  tv::ScriptedUi ui_;
+  tv::ScopedUi uiScope_{ui_};
+};
+
+TEST_F(UsbLink, ConnectScopeConnectsOverUsb) {
+  tv::ConnectScope();
+  EXPECT_TRUE(tv::Link().Connected);
+  EXPECT_TRUE(tv::Link().PortReady);
+  EXPECT_EQ(tv::Link().ModelName, "VQ4102CE");
+  EXPECT_TRUE(instrument_.KeysLocked());
+  const std::vector<std::string> expected{":KEY:LOCK ENABLE", "*IDN?", ":MATH:DISPLAY?"};
+  EXPECT_EQ(instrument_.Commands(), expected);
+  EXPECT_TRUE(Messages().isEmpty()) << Messages().join('|').toStdString();
+
+  // No instrument on the bus: the probe fails.
+  tvtest::ResetLink();
+  ui_.messages.clear();
+  plugged_.reset();
+  tv::ConnectScope();
+  EXPECT_FALSE(tv::Link().Connected);
+  EXPECT_FALSE(tv::Link().PortReady);
+  EXPECT_EQ(Messages(), QStringList{"Can't Connect to USB Device!"});
+  EXPECT_EQ(ui_.messages[0].title, "USB Init");
+}
+
+TEST_F(UsbLink, AQueryAdvancesTheTagByThree) {
+  ASSERT_TRUE(Connect());
+  tv::UsbClient().UsbTag = 252;
+  const QString reply = tv::QueryCommand("*IDN?");
+  EXPECT_TRUE(reply.startsWith("VEXAL TECHNOLOGIES,VQ4102CE,")) << reply.toStdString();
+  EXPECT_TRUE(reply.endsWith("\n"));
+  EXPECT_EQ(tv::UsbClient().UsbTag, 0);
+  const auto& tags = plugged_->usb.Tags();
+  ASSERT_GE(tags.size(), 2u);
+  EXPECT_EQ(std::vector<std::uint8_t>(tags.end() - 2, tags.end()), (std::vector<std::uint8_t>{253, 254}));
+}
+
+TEST_F(UsbLink, StatusNeverReadyTimesOutAndKeepsTheLink) {
+  ASSERT_TRUE(Connect());
+  plugged_->usb.SetFault(UsbFault::StatusNeverReady);
+  const qint64 before = clock_.NowMs();
+  EXPECT_EQ(tv::QueryCommand(":MATH:DISPLAY?"), "");
+  EXPECT_EQ(clock_.NowMs() - before, tv::kUsbReplyTicks * tv::kTickMs);
+  EXPECT_EQ(Messages(), QStringList{"Read USB time out!"});
+  EXPECT_EQ(ui_.messages[0].title, "USB Read Message");
+  EXPECT_TRUE(tv::Link().Connected);
+}
+
+TEST_F(UsbLink, AFailingBulkReadMarksTheLinkDisconnected) {
+  ASSERT_TRUE(Connect());
+  plugged_->usb.SetFault(UsbFault::BulkInFails);
+  EXPECT_EQ(tv::QueryCommand("*IDN?"), "");
+  EXPECT_EQ(Messages(), QStringList{"Can't Read data from USB Device!"});
+  EXPECT_FALSE(tv::Link().Connected);
+  // Down now: nothing more is written.
+  instrument_.ClearLog();
+  tv::SendCommand(":RUN");
+  EXPECT_TRUE(instrument_.Commands().empty());
+}
+
+TEST_F(UsbLink, TheInstrumentsReplyFaultsShapeItsUsbMessages) {
+  using tvemu::Fault;
+  const QString idn = "VEXAL TECHNOLOGIES,VQ4102CE,VQ0000001,1.02.004\n";
+  struct Case {
+    const char* name;
+    Fault::Kind kind;
+    long long value;
+    QString reply;
+    QStringList boxes;
+    bool staysConnected;
+  };
+  const Case cases[] = {
+      {"no reply", Fault::NoReply, 0, "", {"Read USB time out!"}, true},
+      {"no line feed", Fault::NoLineFeed, 0, idn.chopped(1), {}, true},
+      {"trailing bytes", Fault::TrailingBytes, 10, idn, {}, true},
+      {"cut short", Fault::CutShort, 30, "", {"Can't Read data from USB Device!"}, false},
+      {"size beyond the buffer", Fault::HugePrefix, 100000, "", {"Can't Read data from USB Device!"}, false},
+      {"garbage", Fault::Garbage, 40, "",
+       {"Transfer protocols erros ouccrs,please send Initiate_abort_bulk_in request!", "Can't Read data from USB Device!"},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tvtest::ResetLink();
+    tv::Link().ScopeIOType = 0;
+    ASSERT_TRUE(Connect());
+    Fault f;
+    f.kind = c.kind;
+    f.value = c.value;
+    f.match = "*IDN?";
+    f.count = 1;
+    instrument_.AddFault(f);
+    EXPECT_EQ(tv::QueryCommand("*IDN?"), c.reply);
+    EXPECT_EQ(Messages(), c.boxes);
+    EXPECT_EQ(tv::Link().Connected, c.staysConnected);
+  }
+}
+
+TEST_F(UsbLink, ReadLcdImageReturnsTheScreen) {
+  ASSERT_TRUE(Connect());
+  QByteArray image;
+  ASSERT_TRUE(tv::ReadLcdImage(image));
+  ASSERT_EQ(image.size(), 74880);
+  const std::vector<std::string> expected{":HARDCOPY", ":LCD:DATA?"};
+  EXPECT_EQ(instrument_.Commands(), expected);
+  const auto screen = instrument_.Execute(":LCD:DATA?");  // the image the last ":HARDCOPY" took
+  ASSERT_TRUE(screen);
+  EXPECT_EQ(image.toStdString(), screen->bytes);
+  EXPECT_TRUE(Messages().isEmpty());
+
+  // Only over USB with link type 0.
+  for (int type : {1, 2}) {
+    instrument_.ClearLog();
+    tv::Link().ScopeIOType = type;
+    QByteArray untouched("x");
+    EXPECT_FALSE(tv::ReadLcdImage(untouched));
+    EXPECT_EQ(untouched, "x");
+    EXPECT_TRUE(instrument_.Commands().empty());
+  }
+}
+
+// The emulator program, as scripts/run.sh starts it, reached through its USB socket.
+TEST(UsbLinkProgram, ConnectsToTheEmulatorProgramOverUsb) {
+  tvtest::EnsureApplication();
+  tv::LoadMessages(1);
+  tv::LoadStateLabels(1);
+  tvtest::ResetLink();
+  QTemporaryDir dir;
+  const QString info = dir.filePath("emulator.info");
+  QProcess emulator;
+  emulator.start(QString::fromLocal8Bit(qgetenv("TV_BINARY_DIR")) + "/bin/tellovance-emulator",
+                 {"--info", info});
+  ASSERT_TRUE(emulator.waitForStarted(10000));
+  QString socket;
+  ASSERT_TRUE(tv::RealClock().WaitUntil(
+      [&] {
+        QFile f(info);
+        if (!f.open(QIODevice::ReadOnly)) return false;
+        for (const QByteArray& line : f.readAll().split('\n'))
+          if (line.startsWith("USB ")) socket = QString::fromLocal8Bit(line.mid(4));
+        return !socket.isEmpty();
+      },
+      100));
+  std::vector<std::unique_ptr<vexalusb::Bus>> buses;
+  buses.push_back(std::make_unique<vexalusb::EmulatorSocketBus>(socket.toStdString()));
+  vexalusb::Driver().SetBuses(std::move(buses));
+
+  tv::ScriptedUi ui;
+  tv::ScopedUi uiScope(ui);
+  tv::Link().ScopeIOType = 0;
+  tv::ConnectScope();
+  EXPECT_TRUE(tv::Link().Connected);
+  EXPECT_EQ(tv::Link().ModelName, "VQ4102CE");
+  QByteArray image;
+  EXPECT_TRUE(tv::ReadLcdImage(image));
+  EXPECT_EQ(image.size(), 74880);
+  EXPECT_TRUE(ui.messages.isEmpty());
+  tv::DisconnectScope();
+
+  emulator.kill();
+  emulator.waitForFinished(5000);
+  vexalusb::Driver().RefreshBuses();  // the instrument leaves with the program
+  tvtest::UseOnlyTestInstruments();
+  tvtest::ResetLink();
+}
+
+}  // namespace
