@@ -1,7 +1,12 @@
 #pragma once
 // The main window reaches the Data Browser, the DSO Controller and the item operations only
-// through these entries. Whoever builds those windows fills them in (once, before the main window
-// loads); an entry left empty makes its command do nothing, so the frame runs on its own.
+// through these entries. Whoever builds those windows fills them in once, before tv::Main creates
+// the main window; an entry left empty makes its command do nothing, so the frame runs on its own.
+// Until a pane's window is made here, an empty window named "frmDataSheetTree" or "frmCtrlList"
+// holds its place. The recent-file menus are the actions "mnuFileRecentSheet(0)".."(3)" and
+// "mnuFileRecentCtrl(0)".."(3)" under the menus "mnuRecentSheetRoot" and "mnuRecentCtrlRoot" of
+// MainWindow(); MainWindow()->SetSheetButtons(open) switches the three add buttons that need an
+// open Data Sheet.
 
 #include <QString>
 #include <functional>
