@@ -34,14 +34,12 @@ frmSplash::frmSplash(QWidget* parent)
   lblVersion->setObjectName(QStringLiteral("lblVersion"));
   lblWarning = new QLabel(QStringLiteral("Copyright (C) Vexal Technologies,Inc. All rights reserved."), this);
   lblWarning->setObjectName(QStringLiteral("lblWarning"));
-  lblWarning->setWordWrap(true);
   texts->addStretch();
   texts->addWidget(lblProductName);
   texts->addWidget(lblVersion, 0, Qt::AlignRight);
   texts->addStretch();
   texts->addWidget(lblWarning);
   layout->addLayout(texts);
-  adjustSize();
   LoadSplashTexts(this, Language());
   adjustSize();
   // Centred on the screen.
