@@ -2,7 +2,8 @@
 // bare Qt main window started the same way in the same run (the baseline). Both run offscreen as
 // child processes that print "shown" at their first paint and end.
 //
-//   bench_frame_startup                 the comparison (counters ours_ms, bare_ms, ratio)
+//   bench_frame_startup                 the comparison (counters: mean ours_ms and bare_ms, and
+//                                       ratio, the median of ours/bare over the pairs)
 //   bench_frame_startup --bare-window   the baseline child itself
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -116,6 +118,7 @@ void BM_StartupBesideBareWindow(benchmark::State& state) {
   oursEnv.push_back(std::string("TELLOVANCE_CONFIG_DIR=") + (configDir ? configDir : "/tmp"));
   double ours = 0, bare = 0;
   int runs = 0;
+  std::vector<double> ratios;  // one per pair: a load spike on the machine touches one pair only
   for (auto _ : state) {
     const double b = TimeToShown({folder + "/bench_frame_startup", "--bare-window"}, common);
     const double o = TimeToShown({folder + "/Tellovance"}, oursEnv);
@@ -125,20 +128,22 @@ void BM_StartupBesideBareWindow(benchmark::State& state) {
     }
     bare += b;
     ours += o;
+    ratios.push_back(o / b);
     ++runs;
     state.SetIterationTime(o / 1000.0);
   }
   if (runs > 0) {
     state.counters["ours_ms"] = ours / runs;
     state.counters["bare_ms"] = bare / runs;
-    state.counters["ratio"] = ours / bare;
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["ratio"] = ratios[ratios.size() / 2];  // median of the pairs
   }
   if (configDir) {
     std::remove((std::string(configDir) + "/Tellovance.ini").c_str());
     rmdir(configDir);
   }
 }
-BENCHMARK(BM_StartupBesideBareWindow)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupBesideBareWindow)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
