@@ -9,7 +9,7 @@
 
 #include <QApplication>
 #include <QMainWindow>
-#include <QTimer>
+#include "frame/FrameWidgets.h"
 
 #include <algorithm>
 #include <chrono>
@@ -28,25 +28,9 @@ extern char** environ;
 
 namespace {
 
-class FirstPaint : public QObject {
- public:
-  bool eventFilter(QObject* watched, QEvent* e) override {
-    if (!done_ && e->type() == QEvent::Paint && watched->isWidgetType()) {
-      done_ = true;
-      std::fputs("shown\n", stdout);
-      std::fflush(stdout);
-      QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-    }
-    return false;
-  }
-
- private:
-  bool done_ = false;
-};
-
 int BareWindow(int argc, char** argv) {
   QApplication app(argc, argv);
-  FirstPaint reporter;
+  tv::FirstPaintReport reporter{QString()};
   app.installEventFilter(&reporter);
   QMainWindow w;
   w.setWindowTitle(QStringLiteral("Bare"));

@@ -1,5 +1,6 @@
 #include "frame/DocumentDialogs.h"
 
+#include "frame/FrameWidgets.h"
 #include "frame/ProgramSettings.h"
 #include "text/LoadLanguage.h"
 
@@ -28,16 +29,8 @@ DocumentKindDialog::DocumentKindDialog(QWidget* owner, const QString& name, cons
     NewOption.push_back(option);
   }
   layout->addWidget(Frame1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  cmdOK = new QPushButton(QStringLiteral("OK"), this);
-  cmdOK->setObjectName(QStringLiteral("cmdOK"));
-  cmdOK->setDefault(true);
-  cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-  cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-  buttons->addWidget(cmdOK);
-  buttons->addWidget(cmdCancel);
-  layout->addLayout(buttons);
+  layout->addLayout(ButtonRow(this, cmdOK, QStringLiteral("cmdOK"), QStringLiteral("OK"), cmdCancel,
+                              QStringLiteral("cmdCancel"), QStringLiteral("Cancel")));
   connect(cmdOK, &QPushButton::clicked, this, &DocumentKindDialog::cmdOK_Click);
   connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);  // Esc rejects as well
   // Load: the first kind is selected.

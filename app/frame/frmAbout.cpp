@@ -1,5 +1,6 @@
 #include "frame/frmAbout.h"
 
+#include "frame/FrameWidgets.h"
 #include "frame/ToolbarPictures.h"
 #include "frame/UiService.h"
 #include "text/LoadLanguage.h"
@@ -24,12 +25,7 @@ frmAbout::frmAbout(QWidget* owner) : QDialog(owner) {
   picture->setObjectName(QStringLiteral("picIcon"));
   picture->setPixmap(ProductPicture(96, 72));
   grid->addWidget(picture, 0, 0, 3, 1, Qt::AlignTop);
-  lblTitle = new QLabel(QStringLiteral("Tellovance for VQ 4400E Series"), this);
-  lblTitle->setObjectName(QStringLiteral("lblTitle"));
-  QFont big = lblTitle->font();
-  big.setPointSizeF(big.pointSizeF() * 1.4);
-  big.setBold(true);
-  lblTitle->setFont(big);
+  lblTitle = ProductTitle(this, QStringLiteral("lblTitle"), 1.4);
   lblVersion = new QLabel(QStringLiteral("Version " TV_PROGRAM_VERSION), this);
   lblVersion->setObjectName(QStringLiteral("lblVersion"));
   lblDescription = new QLabel(this);
@@ -41,16 +37,9 @@ frmAbout::frmAbout(QWidget* owner) : QDialog(owner) {
   grid->addWidget(lblTitle, 0, 1);
   grid->addWidget(lblVersion, 1, 1);
   grid->addWidget(lblDescription, 2, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  cmdOK = new QPushButton(QStringLiteral("OK"), this);
-  cmdOK->setObjectName(QStringLiteral("cmdOK"));
-  cmdOK->setDefault(true);
-  cmdSysInfo = new QPushButton(QStringLiteral("&System Info..."), this);
-  cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
-  buttons->addWidget(cmdOK);
-  buttons->addWidget(cmdSysInfo);
-  grid->addLayout(buttons, 4, 0, 1, 2);
+  grid->addLayout(ButtonRow(this, cmdOK, QStringLiteral("cmdOK"), QStringLiteral("OK"), cmdSysInfo,
+                            QStringLiteral("cmdSysInfo"), QStringLiteral("&System Info...")),
+                  4, 0, 1, 2);
   connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);
   // The box sees its keys before its controls (F2).

@@ -1,5 +1,6 @@
 #include "frame/frmOptions.h"
 
+#include "frame/FrameWidgets.h"
 #include "frame/ProgramSettings.h"
 #include "frame/RS232Func.h"
 #include "frame/UsbDeviceCount.h"
@@ -137,14 +138,8 @@ frmOptions::frmOptions(QWidget* owner) : QDialog(owner) {
   tbsOptions->addTab(picOptions[2], QStringLiteral("Communication Setting"));
   connect(tbsOptions, &QTabWidget::currentChanged, this, &frmOptions::SelectTab);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  cmdOK = Named(new QPushButton(QStringLiteral("OK"), this), QStringLiteral("cmdOK"));
-  cmdOK->setDefault(true);
-  cmdCancel = Named(new QPushButton(QStringLiteral("Cancel"), this), QStringLiteral("cmdCancel"));
-  buttons->addWidget(cmdOK);
-  buttons->addWidget(cmdCancel);
-  layout->addLayout(buttons);
+  layout->addLayout(ButtonRow(this, cmdOK, QStringLiteral("cmdOK"), QStringLiteral("OK"), cmdCancel,
+                              QStringLiteral("cmdCancel"), QStringLiteral("Cancel")));
   connect(cmdOK, &QPushButton::clicked, this, &frmOptions::cmdOK_Click);
   connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 

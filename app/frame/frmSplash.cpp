@@ -1,5 +1,6 @@
 #include "frame/frmSplash.h"
 
+#include "frame/FrameWidgets.h"
 #include "frame/ToolbarPictures.h"
 #include "text/LoadLanguage.h"
 #include "text/WindowTexts.h"
@@ -24,12 +25,7 @@ frmSplash::frmSplash(QWidget* parent)
   picture->setPixmap(ProductPicture(200, 150));
   layout->addWidget(picture);
   auto* texts = new QVBoxLayout;
-  lblProductName = new QLabel(QStringLiteral("Tellovance for VQ 4400E Series"), this);
-  lblProductName->setObjectName(QStringLiteral("lblProductName"));
-  QFont big = lblProductName->font();
-  big.setPointSizeF(big.pointSizeF() * 1.8);
-  big.setBold(true);
-  lblProductName->setFont(big);
+  lblProductName = ProductTitle(this, QStringLiteral("lblProductName"), 1.8);
   lblVersion = new QLabel(QStringLiteral("Version " TV_PROGRAM_VERSION), this);
   lblVersion->setObjectName(QStringLiteral("lblVersion"));
   lblWarning = new QLabel(QStringLiteral("Copyright (C) Vexal Technologies,Inc. All rights reserved."), this);
