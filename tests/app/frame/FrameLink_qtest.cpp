@@ -43,6 +43,14 @@ class FrameLinkTest : public QObject {
   }
 
   // The settings a user keeps for an instrument on serial port 1.
+  // A main window that connected at start-up; the instrument's log starts empty after it.
+  void StartConnected(frmMain& w) {
+    StoreRs232Settings(true);
+    w.Load();
+    w.show();
+    instrument_.ClearLog();
+  }
+
   void StoreRs232Settings(bool startupCheck) {
     SaveSetting(kIoSection, "COM1_Device", QString::fromStdString(server_->Path()));
     SaveSetting(kIoSection, "ScopeIOType", "2");
@@ -109,12 +117,9 @@ class FrameLinkTest : public QObject {
   void optionsOkWhileConnected() {
     QFETCH(QString, baud);
     QFETCH(QStringList, sent);
-    StoreRs232Settings(true);
     frmMain w;
-    w.Load();
-    w.show();
+    StartConnected(w);
     QVERIFY(Link().Connected);
-    instrument_.ClearLog();
     ScopedDialogRunner runner([&](QDialog& dialog) {
       auto& d = dynamic_cast<frmOptions&>(dialog);
       d.BaudCombo->setCurrentText(baud);
@@ -132,13 +137,10 @@ class FrameLinkTest : public QObject {
   // Closing while connected: the settings first, then the keys are unlocked. Settings that cannot
   // be written and a user who stays keep the keys locked and the program open.
   void closeWhileConnected() {
-    StoreRs232Settings(true);
     {
       frmMain w;
-      w.Load();
-      w.show();
+      StartConnected(w);
       QVERIFY(Link().Connected);
-      instrument_.ClearLog();
       const QByteArray good = qgetenv("TELLOVANCE_CONFIG_DIR");
       QTemporaryDir dir;
       QFile blocker(dir.filePath("file"));
