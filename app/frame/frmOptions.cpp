@@ -51,6 +51,7 @@ frmOptions::frmOptions(QWidget* owner) : QDialog(owner) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   auto* layout = new QVBoxLayout(this);
   tbsOptions = Named(new QTabWidget(this), QStringLiteral("tbsOptions"));
+  tbsOptions->setUsesScrollButtons(false);  // every tab caption shows whole, in both languages
   layout->addWidget(tbsOptions);
   for (int i = 0; i < 3; ++i) picOptions << Named(new QWidget(tbsOptions), QStringLiteral("picOptions(%1)").arg(i));
 
