@@ -1,5 +1,6 @@
 #include "frame/Main.h"
 
+#include "frame/FrameStyle.h"
 #include "frame/frmMain.h"
 #include "frame/frmSplash.h"
 #include "text/LoadLanguage.h"
@@ -10,6 +11,7 @@
 namespace tv {
 
 int Main(QApplication& app) {
+  QApplication::setStyle(new FrameStyle);  // the application owns it
   LoadLanguageSetting();
   auto splash = std::make_unique<frmSplash>();
   splash->show();
