@@ -39,9 +39,12 @@ bool FirstPaintReport::eventFilter(QObject* watched, QEvent* e) {
     QWidget* window = static_cast<QWidget*>(watched)->window();
     if (windowName_.isEmpty() || (window && window->objectName() == windowName_)) {
       done_ = true;
-      std::fputs("shown\n", stdout);
-      std::fflush(stdout);
-      QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
+      // Reported once the whole first frame has been painted, not when its first widget starts.
+      QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        std::fputs("shown\n", stdout);
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+      });
     }
   }
   return false;

@@ -20,8 +20,8 @@ QHBoxLayout* ButtonRow(QWidget* owner, QPushButton*& first, const QString& first
 // The product title "Tellovance for VQ 4400E Series" in bold type, `scale` times the usual size.
 QLabel* ProductTitle(QWidget* parent, const QString& name, double scale);
 
-// Prints "shown" on standard output at the first paint of the window named `windowName` (any
-// window when it is empty) and then ends the event loop.
+// Prints "shown" on standard output once the first frame of the window named `windowName` (any
+// window when it is empty) has been painted, and then ends the event loop.
 class FirstPaintReport : public QObject {
  public:
   explicit FirstPaintReport(QString windowName) : windowName_(std::move(windowName)) {}
