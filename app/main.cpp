@@ -1,11 +1,16 @@
-// Placeholder start-up until the main window is built.
+// Tellovance: the PC companion of the VQ4400E oscilloscopes.
+#include "frame/FrameWidgets.h"
+#include "frame/Main.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QMainWindow w;
-  w.setWindowTitle(QStringLiteral("Tellovance"));
-  w.show();
-  return app.exec();
+  QApplication::setApplicationName(QStringLiteral("Tellovance"));
+  QApplication::setOrganizationName(QStringLiteral("Tellovance"));
+  // With TELLOVANCE_REPORT_SHOWN set the program prints "shown" once the main window has painted
+  // and ends at once (start-up timing); users never set it.
+  tv::FirstPaintReport reporter(QStringLiteral("frmMain"));
+  if (qEnvironmentVariableIsSet("TELLOVANCE_REPORT_SHOWN")) app.installEventFilter(&reporter);
+  return tv::Main(app);
 }

@@ -50,8 +50,9 @@ cat >"$RUNDIR/config/Tellovance.ini" <<INI
 StartupCheckHardware=True
 
 [IO Settings_VQ4400E]
-IO_Type=2
+ScopeIOType=2
 COM_Port=1
+BaudRate=9600
 COM1_Device=$PTY
 INI
 echo "Emulator: RS-232 on $PTY, USB on ${SOCK:-(none)}; settings in $RUNDIR/config"

@@ -1,0 +1,64 @@
+#pragma once
+// The main window reaches the Data Browser, the DSO Controller and the item operations only
+// through these entries. Whoever builds those windows fills them in once, before tv::Main creates
+// the main window; an entry left empty makes its command do nothing, so the frame runs on its own.
+// Until a pane's window is made here, an empty window named "frmDataSheetTree" or "frmCtrlList"
+// holds its place. The recent-file menus are the actions "mnuFileRecentSheet(0)".."(3)" and
+// "mnuFileRecentCtrl(0)".."(3)" under the menus "mnuRecentSheetRoot" and "mnuRecentCtrlRoot" of
+// MainWindow(); MainWindow()->SetSheetButtons(open) switches the three add buttons that need an
+// open Data Sheet.
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace tv {
+
+// How a save operation ended. A save the user cancelled in its dialog goes on as if saved; a save
+// that could not write the file stops the command (or the close) that asked for it. The save
+// operation reports its own failure to the user.
+enum class SaveOutcome { Saved, Cancelled, Failed };
+
+struct FrameHooks {
+  // The two panes' windows, made once during the main window's load (parent: the pane).
+  std::function<QWidget*(QWidget* parent)> MakeDataBrowser;   // frmDataSheetTree
+  std::function<QWidget*(QWidget* parent)> MakeController;    // frmCtrlList
+
+  // Data Browser (frmDataSheetTree).
+  std::function<void()> NewDataSheet;                         // mnuNewDataSheet_Click
+  std::function<void()> OpenDataSheetDialog;                  // mnuOpenDataSheet_Click
+  std::function<void(const QString& sFile)> OpenDataSheet;    // OpenDataSheet(sFile)
+  std::function<SaveOutcome()> SaveDataSheet;                 // mnuSaveDataSheet_Click
+  std::function<bool()> DataSheetModified;
+  std::function<QString()> DataSheetPath;
+
+  // DSO Controller (frmCtrlList).
+  std::function<void()> NewCtrl;                              // mnuNewCtrl_Click
+  std::function<void()> OpenCtrlDialog;                       // mnuOpenCtrl_Click
+  std::function<void(const QString& sFile)> OpenCtrl;         // OpenCtrl(sFile)
+  std::function<SaveOutcome()> SaveCtrl;                      // mnuSaveCtrl_Click
+  std::function<bool()> ControlFileModified;
+  std::function<QString()> ControlFilePath;
+
+  // Item operations.
+  std::function<void()> AddWaveItem;
+  std::function<void()> AddMeasureItem;
+  std::function<void()> AddDataItem;
+  std::function<void()> AddRecordItem;
+  std::function<void()> AddMemoryWaveItem;
+
+  // Recent-file menus of the File menu (found by their object names).
+  std::function<void()> RefreshRecentSheetMenu;
+  std::function<void()> RefreshRecentCtrlMenu;
+};
+
+FrameHooks& Hooks();
+
+// Calls a hook when it is set.
+template <typename F, typename... A>
+void CallHook(const F& hook, A&&... args) {
+  if (hook) hook(std::forward<A>(args)...);
+}
+
+}  // namespace tv

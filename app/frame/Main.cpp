@@ -1,0 +1,28 @@
+#include "frame/Main.h"
+
+#include "frame/FrameStyle.h"
+#include "frame/frmMain.h"
+#include "frame/frmSplash.h"
+#include "text/LoadLanguage.h"
+
+#include <QApplication>
+#include <memory>
+
+namespace tv {
+
+int Main(QApplication& app) {
+  QApplication::setStyle(new FrameStyle);  // the application owns it
+  LoadLanguageSetting();
+  auto splash = std::make_unique<frmSplash>();
+  splash->show();
+  splash->repaint();
+  QCoreApplication::processEvents();
+  auto main = std::make_unique<frmMain>();
+  main->Load();  // the automatic connection runs here, while only the splash is visible
+  splash.reset();
+  main->show();
+  const int code = app.exec();
+  return code;
+}
+
+}  // namespace tv

@@ -1,0 +1,43 @@
+#include "frame/MouseControl.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+
+namespace tv {
+namespace {
+
+Qt::CursorShape ShapeOf(int number) {
+  switch (number) {
+    case 1: return Qt::ArrowCursor;
+    case 2: return Qt::CrossCursor;
+    case 3: return Qt::IBeamCursor;
+    case 5: case 15: return Qt::SizeAllCursor;
+    case 6: return Qt::SizeBDiagCursor;
+    case 7: return Qt::SizeVerCursor;
+    case 8: return Qt::SizeFDiagCursor;
+    case 9: return Qt::SizeHorCursor;
+    case 10: return Qt::UpArrowCursor;
+    case 11: return Qt::WaitCursor;
+    case 12: return Qt::ForbiddenCursor;
+    case 13: return Qt::BusyCursor;
+    case 14: return Qt::WhatsThisCursor;
+    default: return Qt::ArrowCursor;
+  }
+}
+
+}  // namespace
+
+void MouseControl::SetCursor(int newValue) {
+  cursor_ = newValue;
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+  // One override at most: the pointer is either the default or the shape last set.
+  while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+  if (newValue != 0) QGuiApplication::setOverrideCursor(QCursor(ShapeOf(newValue)));
+}
+
+MouseControl& MouseControl1() {
+  static MouseControl control;
+  return control;
+}
+
+}  // namespace tv

@@ -1,0 +1,64 @@
+#include "support/FrameFixture.h"
+
+#include "frame/FrameHooks.h"
+#include "frame/ProgramSettings.h"
+#include "frame/SettingsStore.h"
+#include "frame/VQ4400Cmd.h"
+#include "support/EmulatorLink.h"
+#include "text/LoadLanguage.h"
+
+#include <QDir>
+
+namespace tv::test {
+
+TempSettings::TempSettings() : previous_(qgetenv("TELLOVANCE_CONFIG_DIR")) {
+  qputenv("TELLOVANCE_CONFIG_DIR", dir_.path().toLocal8Bit());
+}
+
+TempSettings::~TempSettings() {
+  SyncSettings();
+  if (previous_.isEmpty()) qunsetenv("TELLOVANCE_CONFIG_DIR");
+  else qputenv("TELLOVANCE_CONFIG_DIR", previous_);
+}
+
+QString TempSettings::File() const { return QDir(dir_.path()).filePath(QStringLiteral("Tellovance.ini")); }
+
+void ResetFrameState() {
+  Frame() = FrameState{};
+  Hooks() = FrameHooks{};
+  ControllerTreeRebuild() = nullptr;
+  tvtest::ResetLink();
+}
+
+void RecordHooks(QStringList& calls) {
+  FrameHooks& h = Hooks();
+  auto record = [&calls](const char* name) {
+    return [&calls, name] { calls << QString::fromLatin1(name); };
+  };
+  auto recordPath = [&calls](const char* name) {
+    return [&calls, name](const QString& path) { calls << QString::fromLatin1(name) + QLatin1Char(' ') + path; };
+  };
+  auto recordSave = [&calls](const char* name) {
+    return [&calls, name] {
+      calls << QString::fromLatin1(name);
+      return SaveOutcome::Saved;
+    };
+  };
+  h.NewDataSheet = record("NewDataSheet");
+  h.OpenDataSheetDialog = record("OpenDataSheetDialog");
+  h.OpenDataSheet = recordPath("OpenDataSheet");
+  h.SaveDataSheet = recordSave("SaveDataSheet");
+  h.NewCtrl = record("NewCtrl");
+  h.OpenCtrlDialog = record("OpenCtrlDialog");
+  h.OpenCtrl = recordPath("OpenCtrl");
+  h.SaveCtrl = recordSave("SaveCtrl");
+  h.AddWaveItem = record("AddWaveItem");
+  h.AddMeasureItem = record("AddMeasureItem");
+  h.AddDataItem = record("AddDataItem");
+  h.AddRecordItem = record("AddRecordItem");
+  h.AddMemoryWaveItem = record("AddMemoryWaveItem");
+  h.RefreshRecentSheetMenu = record("RefreshRecentSheetMenu");
+  h.RefreshRecentCtrlMenu = record("RefreshRecentCtrlMenu");
+}
+
+}  // namespace tv::test
