@@ -8,6 +8,7 @@
 #include <set>
 
 #include "LibusbBus.h"
+#include "support/ExportedNames.h"
 #include "support/UsbStandIn.h"
 
 using Kind = tvemu::UsbInstrument::Transfer::Kind;
@@ -265,18 +266,7 @@ TEST_F(AccessTest, WithoutAUsbBusNothingIsFoundAndNothingFails) {
 }
 
 TEST(AccessLibraryFile, ExportsExactlyItsFunctions) {
-  const char* bin = std::getenv("TV_BINARY_DIR");
-  ASSERT_NE(bin, nullptr);
-  const std::string cmd = std::string("nm -D --defined-only ") + bin + "/bin/libVexalusb4400_UI.so";
-  FILE* p = ::popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::set<std::string> names;
-  char line[512];
-  while (std::fgets(line, sizeof line, p)) {
-    char addr[64], type[8], name[400];
-    if (std::sscanf(line, "%63s %7s %399s", addr, type, name) == 3) names.insert(name);
-  }
-  ASSERT_EQ(::pclose(p), 0);
+  const std::set<std::string> names = tvtest::ExportedNames("libVexalusb4400_UI.so");
   const std::set<std::string> expected{"GetDeviceNum",        "WriteUSB",           "ReadUSB",
                                        "Vendor_Request_Read", "Vendor_Request_Write", "Class_Request_Read",
                                        "Class_Request_Write", "RegisterMessageBoxCallback"};
