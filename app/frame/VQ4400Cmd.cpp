@@ -8,6 +8,8 @@
 #include "frame/USB_FUNC.h"
 #include "frame/UiService.h"
 #include "frame/VQ4400Commands.h"
+#include "text/NormValue.h"
+#include "text/StringFunc.h"
 #include "text/StringRES.h"
 
 namespace tv {
@@ -19,26 +21,6 @@ const QString kMaker = QStringLiteral("VEXAL TECHNOLOGIES");
 
 void ShowDeviceNotFound() {
   ShowMessage(Strings().MessageTexts[3], Strings().MessageTexts[4], MsgButtons::Ok, MsgIcon::Exclamation);
-}
-
-// The number at the start of a text: blanks skipped, digits with at most one point.
-double LeadingDecimal(const QString& text) {
-  qsizetype i = 0;
-  while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) ++i;
-  const qsizetype start = i;
-  bool point = false;
-  while (i < text.size() && (text[i].isDigit() || (text[i] == u'.' && !point))) {
-    point = point || text[i] == u'.';
-    ++i;
-  }
-  bool ok = false;
-  const double v = text.mid(start, i - start).toDouble(&ok);
-  return ok ? v : 0.0;
-}
-
-QString CutAtFirstLineFeed(const QString& text) {
-  const qsizetype lf = text.indexOf(u'\n');
-  return lf < 0 ? text : text.left(lf);
 }
 
 }  // namespace
@@ -54,7 +36,7 @@ LinkEvents& LinkEvents::Instance() {
 }
 
 std::uint8_t BandwidthClassOf(const QString& modelName) {
-  const double n = std::nearbyint(LeadingDecimal(modelName.mid(3, 2)));
+  const double n = std::nearbyint(LeadingNumber(modelName.mid(3, 2)));
   if (n == 2) return 0;
   if (n == 4) return 1;
   if (n == 6) return 2;
@@ -123,8 +105,8 @@ void ConnectScope() {
   if (accepted) {
     link.Connected = true;
     emit LinkEvents::Instance().connectionChanged(true);
-    const QString math = CutAtFirstLineFeed(QueryCommand(QString::fromLatin1(cmd::kMathDisplayQuery)));
-    ControllerSettings().MathDisplay = Strings().StateWords[math == u"ON" ? OnWord : OffWord];
+    ControllerSettings().MathDisplay =
+        OnOffLabel(CutAtLineFeed(QueryCommand(QString::fromLatin1(cmd::kMathDisplayQuery))));
   } else {
     link.Connected = false;
     emit LinkEvents::Instance().connectionChanged(false);

@@ -39,7 +39,7 @@ void OverrideDecimalSeparator(const QString& separator);
 // blank where a minus sign would stand for a value that is not negative.
 QString GeneralNumberText(double value, bool leadingBlank);
 
-// Formatters of Part "value formatters": each reads its argument with LeadingNumber.
+// Value formatters: each reads its argument with LeadingNumber.
 QString NormPercent(const QString& fraction);
 QString NormVolt(const QString& volts);
 QString NormTime3(const QString& seconds);
