@@ -9,23 +9,13 @@
 #include "frame/SettingsStore.h"
 #include "frame/UiService.h"
 #include "frame/VQ4400Cmd.h"
+#include "text/NormValue.h"
 #include "text/StringRES.h"
 
 namespace tv {
 namespace {
 
 constexpr int kTextReplyTicks = 40;
-
-// The numeric value of a text as the link reads the baud rate: leading blanks skipped, then
-// digits with at most one point; nothing readable is 0.
-double LeadingValue(const QString& text) {
-  const QString t = text.trimmed();
-  int i = 0;
-  while (i < t.size() && (t[i].isDigit() || t[i] == u'.')) ++i;
-  bool ok = false;
-  const double v = t.left(i).toDouble(&ok);
-  return ok ? v : 0.0;
-}
 
 // Stores data(from ..) at ReceivePosition onwards and appends its characters to ReplyText; bytes
 // that would fall past the buffer are dropped. True when any was dropped.
@@ -159,7 +149,7 @@ SerialPortControl& MSComm1() {
 QString SerialSettingsText(const QString& baudRate) { return baudRate.trimmed() + QStringLiteral(",n,8,1"); }
 
 int SerialPauseMs(const QString& baudRate, int length) {
-  const double baud = LeadingValue(baudRate);
+  const double baud = LeadingNumber(baudRate);
   // A baud rate that reads as 0 would divide by zero: the shortest pause stands in for it.
   double t = baud > 0 ? 30000.0 / baud : 3.0;
   if (t < 3) t = 3;
