@@ -14,6 +14,7 @@
 #include "fixtures/SheetFixtures.h"
 #include "frame/SettingsStore.h"
 #include "frame/UiService.h"
+#include "frame/frmMain.h"
 #include "sheet/FileFunc.h"
 #include "sheet/RecentFiles.h"
 #include "sheet/frmDataSheetTree.h"
@@ -510,13 +511,12 @@ class DataBrowserTest : public QObject {
   }
 
   void addButtonsFollowTheOpenSheet() {
-    QWidget frmMain;
-    frmMain.setObjectName(QStringLiteral("frmMain"));
+    frmMain main;  // the main window's own add buttons
     QAction* buttons[3];
     const char* keys[3] = {"AddNewWaveform", "AddNewMeasure", "AddNewData"};
     for (int k = 0; k < 3; ++k) {
-      buttons[k] = new QAction(&frmMain);
-      buttons[k]->setObjectName(QLatin1String(keys[k]));
+      buttons[k] = main.findChild<QAction*>(QLatin1String(keys[k]));
+      QVERIFY(buttons[k]);
     }
     Select(Sheet().SheetNode);
     pane_->mnuRemove_Click();
