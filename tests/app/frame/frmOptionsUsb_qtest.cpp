@@ -11,7 +11,7 @@
 #include "Instrument.h"
 #include "UsbServer.h"
 #include "frame/ProgramSettings.h"
-#include "frame/UsbDeviceCount.h"
+#include "frame/USB_FUNC.h"
 #include "frame/VQ4400Cmd.h"
 #include "frame/frmOptions.h"
 #include "support/FrameFixture.h"
