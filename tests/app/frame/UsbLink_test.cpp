@@ -12,7 +12,6 @@
 #include "support/EmulatorLink.h"
 #include "support/EmulatorProcess.h"
 #include "support/UsbStandIn.h"
-#include "text/StringRES.h"
 
 namespace {
 
@@ -21,10 +20,7 @@ using tvemu::UsbFault;
 class UsbLink : public ::testing::Test {
  protected:
   void SetUp() override {
-    tvtest::EnsureApplication();
-    tv::LoadMessages(1);
-    tv::LoadStateLabels(1);
-    tvtest::ResetLink();
+    tvtest::StartEnglishLink();
     tvtest::UseOnlyTestInstruments();
     tv::Link().ScopeIOType = 0;
     plugged_ = std::make_unique<tvtest::PluggedInstrument>(instrument_);
@@ -172,10 +168,7 @@ TEST_F(UsbLink, ReadLcdImageReturnsTheScreen) {
 
 // The emulator program, as scripts/run.sh starts it, reached through its USB socket.
 TEST(UsbLinkProgram, ConnectsToTheEmulatorProgramOverUsb) {
-  tvtest::EnsureApplication();
-  tv::LoadMessages(1);
-  tv::LoadStateLabels(1);
-  tvtest::ResetLink();
+  tvtest::StartEnglishLink();
   tvtest::EmulatorProcess emulator;
   emulator.Start();
   const QString socket = emulator.UsbSocket();

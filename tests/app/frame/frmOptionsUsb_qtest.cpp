@@ -37,9 +37,7 @@ class frmOptionsUsbTest : public QObject {
   }
 
   void deviceListFromTheLibrary() {
-    test::ResetFrameState();
-    settings_ = std::make_unique<test::TempSettings>();
-    Language() = 1;
+    settings_ = test::FreshFrame();
     QCOMPARE(UsbDeviceCount(), 1);
     Link().UsbDeviceIndex = 2;
     frmOptions d;

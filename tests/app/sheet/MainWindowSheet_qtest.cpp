@@ -48,14 +48,8 @@ class MainWindowSheetTest : public QObject {
 
  private slots:
   void init() {
-    test::ResetFrameState();
-    settings_ = std::make_unique<test::TempSettings>();
-    SheetState& s = Sheet();
-    static_cast<SheetTables&>(s) = SheetTables{};
-    s.DataSheetPath.clear();
-    s.DataSheetModified = false;
-    s.DataBrowserLoaded = false;
-    Language() = 1;
+    settings_ = test::FreshFrame();
+    test::ResetSheetState();
     LoadMessages(1);
     LoadStateLabels(1);
     LoadTreeLabels(1);

@@ -18,6 +18,7 @@
 #include "sheet/FileFunc.h"
 #include "sheet/RecentFiles.h"
 #include "sheet/frmDataSheetTree.h"
+#include "support/FrameFixture.h"
 #include "text/LoadLanguage.h"
 #include "text/StringRES.h"
 
@@ -62,11 +63,7 @@ class DataBrowserTest : public QObject {
   }
 
   void init() {
-    SheetState& s = Sheet();
-    static_cast<SheetTables&>(s) = SheetTables{};
-    s.DataSheetPath.clear();
-    s.DataSheetModified = false;
-    s.DataBrowserLoaded = false;
+    test::ResetSheetState();
     DeleteSetting(QLatin1String(kRecentSheetSection));
     ui_ = std::make_unique<ScriptedUi>();
     scoped_ = std::make_unique<ScopedUi>(*ui_);

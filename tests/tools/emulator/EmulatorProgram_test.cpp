@@ -13,17 +13,13 @@
 #include "frame/VQ4400Cmd.h"
 #include "support/EmulatorLink.h"
 #include "support/EmulatorProcess.h"
-#include "text/StringRES.h"
 
 namespace {
 
 class EmulatorProgram : public ::testing::Test {
  protected:
   void SetUp() override {
-    tvtest::EnsureApplication();
-    tv::LoadMessages(1);
-    tv::LoadStateLabels(1);
-    tvtest::ResetLink();
+    tvtest::StartEnglishLink();
   }
   void TearDown() override {
     if (tv::Serial().MSComm1) tv::Serial().MSComm1->Close();
