@@ -471,17 +471,11 @@ class DataBrowserTest : public QObject {
   }
 
   void recentFileList() {
-    // The main window's File menu, as far as the list uses it.
-    QWidget frmMain;
-    frmMain.setObjectName(QStringLiteral("frmMain"));
-    auto* root = new QMenu(&frmMain);
-    root->setObjectName(QStringLiteral("mnuRecentSheetRoot"));
+    // The main window's File menu.
+    frmMain main;
+    QMenu* root = main.mnuRecentSheetRoot;
     QAction* entries[4];
-    for (int k = 0; k < 4; ++k) {
-      entries[k] = root->addAction(QString());
-      entries[k]->setObjectName(QStringLiteral("mnuFileRecentSheet(%1)").arg(k));
-      entries[k]->setVisible(k == 0);
-    }
+    for (int k = 0; k < 4; ++k) entries[k] = main.mnuFileRecentSheet[k];
     RefreshRecentSheetMenu();
     QVERIFY(!root->menuAction()->isEnabled());  // empty store
 
