@@ -1,6 +1,7 @@
 // Tellovance: the PC companion of the VQ4400E oscilloscopes.
 #include "frame/FrameWidgets.h"
 #include "frame/Main.h"
+#include "sheet/SheetHooks.h"
 
 #include <QApplication>
 
@@ -12,5 +13,6 @@ int main(int argc, char** argv) {
   // and ends at once (start-up timing); users never set it.
   tv::FirstPaintReport reporter(QStringLiteral("frmMain"));
   if (qEnvironmentVariableIsSet("TELLOVANCE_REPORT_SHOWN")) app.installEventFilter(&reporter);
+  tv::InstallSheetHooks();
   return tv::Main(app);
 }

@@ -44,18 +44,26 @@ trap 'kill $EMU 2>/dev/null || true' EXIT
 for _ in $(seq 100); do [ -s "$RUNDIR/emulator.info" ] && break; sleep 0.1; done
 PTY=$(sed -n 's/^RS232 //p' "$RUNDIR/emulator.info")
 SOCK=$(sed -n 's/^USB //p' "$RUNDIR/emulator.info")
+# TV_LINK=usb starts the program on the emulator's USB side (link type 0), otherwise RS-232 (2).
+case "${TV_LINK:-rs232}" in
+  usb)
+    if [ -z "$SOCK" ]; then echo "The emulator serves no USB side." >&2; exit 1; fi
+    IOTYPE=0 ;;
+  rs232) IOTYPE=2 ;;
+  *) echo "TV_LINK must be usb or rs232, not '$TV_LINK'." >&2; exit 2 ;;
+esac
 mkdir -p "$RUNDIR/config"
 cat >"$RUNDIR/config/Tellovance.ini" <<INI
 [General_VQ4400E]
 StartupCheckHardware=True
 
 [IO Settings_VQ4400E]
-ScopeIOType=2
+ScopeIOType=$IOTYPE
 COM_Port=1
 BaudRate=9600
 COM1_Device=$PTY
 INI
-echo "Emulator: RS-232 on $PTY, USB on ${SOCK:-(none)}; settings in $RUNDIR/config"
+echo "Emulator: RS-232 on $PTY, USB on ${SOCK:-(none)}; link type $IOTYPE; settings in $RUNDIR/config"
 export TELLOVANCE_CONFIG_DIR="$RUNDIR/config"
 [ -n "$SOCK" ] && export VEXALUSB_EMULATOR="$SOCK"
 start "$BIN/Tellovance" "$@"

@@ -46,15 +46,20 @@ QIcon Drawn(Mark mark, const QColor& ink) {
 }  // namespace
 
 QIcon FrameStyle::standardIcon(StandardPixmap sp, const QStyleOption* option, const QWidget* widget) const {
-  const QColor ink = widget ? widget->palette().color(QPalette::WindowText) : QColor(40, 40, 40);
+  Mark mark;
   switch (sp) {
-    case SP_ToolBarHorizontalExtensionButton: return Drawn(Mark::Chevron, ink);
-    case SP_ToolBarVerticalExtensionButton: return Drawn(Mark::ChevronDown, ink);
+    case SP_ToolBarHorizontalExtensionButton: mark = Mark::Chevron; break;
+    case SP_ToolBarVerticalExtensionButton: mark = Mark::ChevronDown; break;
     case SP_TitleBarCloseButton:
-    case SP_DockWidgetCloseButton: return Drawn(Mark::Cross, ink);
-    case SP_TitleBarNormalButton: return Drawn(Mark::Float, ink);
+    case SP_DockWidgetCloseButton: mark = Mark::Cross; break;
+    case SP_TitleBarNormalButton: mark = Mark::Float; break;
     default: return QProxyStyle::standardIcon(sp, option, widget);
   }
+  const QColor ink = widget ? widget->palette().color(QPalette::WindowText) : QColor(40, 40, 40);
+  const std::pair<int, QRgb> key(static_cast<int>(mark), ink.rgba());
+  auto found = drawn_.constFind(key);
+  if (found == drawn_.constEnd()) found = drawn_.insert(key, Drawn(mark, ink));
+  return *found;
 }
 
 }  // namespace tv

@@ -4,7 +4,9 @@
 // here. Loading them from files would load every image-format plugin before the main window
 // could show.
 
+#include <QHash>
 #include <QProxyStyle>
+#include <utility>
 
 namespace tv {
 
@@ -13,6 +15,10 @@ class FrameStyle final : public QProxyStyle {
   using QProxyStyle::QProxyStyle;
   QIcon standardIcon(StandardPixmap sp, const QStyleOption* option = nullptr,
                      const QWidget* widget = nullptr) const override;
+
+ private:
+  // Each picture is drawn once per ink colour: every pane asks for its close and float pictures.
+  mutable QHash<std::pair<int, QRgb>, QIcon> drawn_;
 };
 
 }  // namespace tv

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QLibrary>
 #include <set>
+#include <utility>
 
 #include "frame/UiService.h"
 
@@ -13,6 +14,7 @@ struct LibraryLoader::Loaded {
   QLibrary library;
   std::map<std::string, QFunctionPointer> functions;
   std::set<std::string> reported;  // functions whose failure the user has been told about
+  bool loadReported = false;        // the library's failure to load has been told
 };
 
 LibraryLoader::LibraryLoader() = default;
@@ -23,6 +25,7 @@ QString LibraryLoader::FileName(SharedLib lib) {
     case SharedLib::Kandrel: return QStringLiteral("libKandrel.so");
     case SharedLib::Trovick: return QStringLiteral("libTrovick.so");
     case SharedLib::Ombrevo: return QStringLiteral("libVQ4400_Ombrevo.so");
+    case SharedLib::UsbAccess: return QStringLiteral("libVexalusb4400_UI.so");
   }
   return QString();
 }
@@ -32,11 +35,18 @@ QString LibraryLoader::Folder() const {
 }
 
 void LibraryLoader::SetFolder(const QString& dir) {
-  for (auto& entry : loaded_) {
-    if (entry && entry->library.isLoaded()) entry->library.unload();
-    entry.reset();
-  }
+  for (std::size_t i = 0; i < kSharedLibCount; ++i) Unload(static_cast<SharedLib>(i));
   folder_ = dir;
+}
+
+void LibraryLoader::Unload(SharedLib lib) {
+  auto& entry = loaded_[static_cast<size_t>(lib)];
+  if (entry && entry->library.isLoaded()) entry->library.unload();
+  entry.reset();
+}
+
+void LibraryLoader::SetOnLoad(SharedLib lib, std::function<void()> action) {
+  onLoad_[static_cast<size_t>(lib)] = std::move(action);
 }
 
 LibraryLoader::Loaded& LibraryLoader::Entry(SharedLib lib) {
@@ -71,6 +81,7 @@ QFunctionPointer LibraryLoader::Resolve(SharedLib lib, const char* function, QSt
       }
       return nullptr;
     }
+    if (const auto& action = onLoad_[static_cast<size_t>(lib)]) action();
   }
   const QFunctionPointer f = entry.library.resolve(function);
   if (!f) {
@@ -87,7 +98,14 @@ QFunctionPointer LibraryLoader::Resolve(SharedLib lib, const char* function, QSt
 QFunctionPointer LibraryLoader::Bind(SharedLib lib, const char* function) {
   QString error;
   const QFunctionPointer f = Resolve(lib, function, &error);
-  if (!f && Entry(lib).reported.insert(function).second) {
+  if (f) return f;
+  Loaded& entry = Entry(lib);
+  const bool loaded = entry.library.isLoaded();
+  const bool first = loaded ? entry.reported.insert(function).second : !std::exchange(entry.loadReported, true);
+  if (first) {
+    // What the user loses without the library, where the file name alone does not say it.
+    if (!loaded && lib == SharedLib::UsbAccess)
+      error = QStringLiteral("The USB library could not be loaded, so no USB instrument can be used.\n") + error;
     ShowMessage(error, QString(), MsgButtons::Ok, MsgIcon::Critical);
   }
   return f;

@@ -1,12 +1,13 @@
 #pragma once
 // The shared libraries the program loads from its own folder at first use: the zoom, plotting and
-// colour libraries. Each function is bound at its first call; a missing library or function fails
+// colour libraries and the USB access library. Each function is bound at its first call; a missing library or function fails
 // only the calls that need it, and the user is told once which file or function is missing.
 
 #include <QString>
 #include <QtGlobal>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,7 +20,8 @@ class QLibrary;
 
 namespace tv {
 
-enum class SharedLib { Kandrel, Trovick, Ombrevo };
+enum class SharedLib { Kandrel, Trovick, Ombrevo, UsbAccess };
+constexpr std::size_t kSharedLibCount = 4;
 
 class LibraryLoader {
  public:
@@ -28,26 +30,35 @@ class LibraryLoader {
   LibraryLoader(const LibraryLoader&) = delete;
   LibraryLoader& operator=(const LibraryLoader&) = delete;
 
-  // The library's file name: "libKandrel.so", "libTrovick.so", "libVQ4400_Ombrevo.so".
+  // The library's file name: "libKandrel.so", "libTrovick.so", "libVQ4400_Ombrevo.so",
+  // "libVexalusb4400_UI.so".
   static QString FileName(SharedLib lib);
   // The folder the libraries come from: the program's own unless SetFolder chose another.
   QString Folder() const;
   // Unloads everything and takes the libraries from dir from now on (an empty dir: the program's
   // folder again). Tests use it to point at a folder without the libraries.
   void SetFolder(const QString& dir);
+  // Forgets one library (its functions are bound again, and a failure reported again, from the
+  // next call on).
+  void Unload(SharedLib lib);
+  // Runs `action` each time the library has just been loaded (before any of its functions is
+  // returned), e.g. to register a callback with it.
+  void SetOnLoad(SharedLib lib, std::function<void()> action);
 
   // The address of a library function, loading the library first when needed; nullptr when the
   // library or the function is missing, with the reason in *error (when given).
   QFunctionPointer Resolve(SharedLib lib, const char* function, QString* error = nullptr);
 
-  // Resolve, telling the user the reason of a failure the first time it happens for that function.
+  // Resolve, telling the user the reason of a failure once: a library that cannot be loaded is
+  // reported at the first call that needs it, a missing function at its own first call.
   QFunctionPointer Bind(SharedLib lib, const char* function);
 
  private:
   struct Loaded;
   Loaded& Entry(SharedLib lib);
   QString folder_;
-  std::array<std::unique_ptr<Loaded>, 3> loaded_;
+  std::array<std::unique_ptr<Loaded>, kSharedLibCount> loaded_;
+  std::array<std::function<void()>, kSharedLibCount> onLoad_;
 };
 
 // The program's one loader.

@@ -14,9 +14,7 @@ int Main(QApplication& app) {
   QApplication::setStyle(new FrameStyle);  // the application owns it
   LoadLanguageSetting();
   auto splash = std::make_unique<frmSplash>();
-  splash->show();
-  splash->repaint();
-  QCoreApplication::processEvents();
+  splash->ShowNow();
   auto main = std::make_unique<frmMain>();
   main->Load();  // the automatic connection runs here, while only the splash is visible
   splash.reset();

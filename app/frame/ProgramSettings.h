@@ -16,6 +16,11 @@ inline const QString kIoSection = QStringLiteral("IO Settings_VQ4400E");
 inline const QString kRefreshSection = QStringLiteral("Refresh_VQ4400E");
 inline const QString kWindowSection = QStringLiteral("Settings_VQ4400E");
 
+// The maker and model texts the main window's load puts into FrameState and from which the
+// program's file headers are built.
+inline constexpr char kMakerName[] = "Vexal Technologies,Inc.";
+inline constexpr char kModelSeries[] = "VQ4400E";
+
 // Geometry of the main window in twips (15 twips make one pixel).
 constexpr int kTwipsPerPixel = 15;
 

@@ -1,12 +1,12 @@
 #include "frame/USB_FUNC.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <algorithm>
 #include <array>
 #include <cstring>
 
 #include "Vexalusb4400_UI.h"
+#include "frame/LibraryLoader.h"
 #include "frame/ProgramClock.h"
 #include "frame/UiService.h"
 #include "frame/VQ4400Cmd.h"
@@ -35,30 +35,27 @@ void LibraryMessageBox(const char* text, const char* title) {
   ShowMessage(QString::fromLatin1(text), QString::fromLatin1(title), MsgButtons::Ok, MsgIcon::Question);
 }
 
-QLibrary* BoundLibrary() {
-  UsbClientState& s = UsbClient();
-  if (!s.Library) {
-    QString folder = s.LibraryFolder;
-    if (folder.isEmpty() && QCoreApplication::instance()) folder = QCoreApplication::applicationDirPath();
-    s.Library = std::make_unique<QLibrary>(QDir(folder).filePath(QStringLiteral("Vexalusb4400_UI")));
-    if (s.Library->load()) {
-      if (auto reg = reinterpret_cast<RegisterMessageBoxCallbackProc>(s.Library->resolve("RegisterMessageBoxCallback")))
-        reg(&LibraryMessageBox);
-    } else if (!s.LoadReported) {
-      s.LoadReported = true;
-      ShowMessage(QStringLiteral("The USB library could not be loaded, so no USB instrument can be used.\n%1")
-                      .arg(s.Library->errorString()),
-                  QStringLiteral("USB"), MsgButtons::Ok, MsgIcon::Critical);
-    }
-  }
-  return s.Library->isLoaded() ? s.Library.get() : nullptr;
+// Registers the library's message box with the program each time the library is loaded.
+void RegisterWithLibrary() {
+  if (auto reg = reinterpret_cast<RegisterMessageBoxCallbackProc>(
+          Libraries().Resolve(SharedLib::UsbAccess, "RegisterMessageBoxCallback")))
+    reg(&LibraryMessageBox);
 }
 
-// An export by name, or nullptr: then the call fails like a failed library call.
+// An export by name through the program's library loader, or nullptr (reported once): then the
+// call fails like a failed library call.
+LibraryLoader& UsbLoader() {
+  UsbClientState& s = UsbClient();
+  if (!s.LoaderHooked) {
+    Libraries().SetOnLoad(SharedLib::UsbAccess, &RegisterWithLibrary);
+    s.LoaderHooked = true;
+  }
+  return Libraries();
+}
+
 template <typename Proc>
 Proc Export(const char* name) {
-  QLibrary* lib = BoundLibrary();
-  return lib ? reinterpret_cast<Proc>(lib->resolve(name)) : nullptr;
+  return reinterpret_cast<Proc>(UsbLoader().Bind(SharedLib::UsbAccess, name));
 }
 
 bool CallGetDeviceNum() {
@@ -155,10 +152,13 @@ UsbClientState& UsbClient() {
   return state;
 }
 
-void ResetUsbLibrary() {
-  // The library itself stays mapped: a later load of the same file finds it again.
-  UsbClient().Library.reset();
-  UsbClient().LoadReported = false;
+void ResetUsbLibrary() { Libraries().Unload(SharedLib::UsbAccess); }
+
+int UsbDeviceCount() {
+  // Silent: a machine without the library or without USB simply lists no device.
+  auto f = reinterpret_cast<GetDeviceNumProc>(UsbLoader().Resolve(SharedLib::UsbAccess, "GetDeviceNum"));
+  const int n = f ? f() : 0;
+  return n > 0 ? n : 0;
 }
 
 void NextUsbTag() {

@@ -3,10 +3,8 @@
 // the program loads by name from its own folder at first use.
 
 #include <QByteArray>
-#include <QLibrary>
 #include <QString>
 #include <cstdint>
-#include <memory>
 
 namespace tv {
 
@@ -21,15 +19,17 @@ constexpr int kUsbReplyTicks = 50;
 struct UsbClientState {
   std::uint8_t UsbTag = 0;  // runs 1..254, 0, 1, ...; never reset
   bool Busy = false;        // a read sequence is waiting for the instrument
-  // The bound library; its exports are looked up by name at their first call.
-  std::unique_ptr<QLibrary> Library;
-  bool LoadReported = false;  // the missing library was reported once
-  QString LibraryFolder;      // empty: the program's own folder
+  // The library comes through the program's library loader (tv::Libraries()), which binds each
+  // export at its first call; this notes that the loader registers our message box with it.
+  bool LoaderHooked = false;
 };
 UsbClientState& UsbClient();
 
-// Forgets the bound library so the next call loads it again (from LibraryFolder).
+// Forgets the bound library so the next call loads it again (from the loader's folder).
 void ResetUsbLibrary();
+// The number of attached instruments as the library counts them (GetDeviceNum); 0 without the
+// library or without instruments, with nothing reported.
+int UsbDeviceCount();
 
 void NextUsbTag();
 void OpenUsbDevice();                  // sets Link().PortReady

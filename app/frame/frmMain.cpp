@@ -373,8 +373,8 @@ void frmMain::Load() {
   Frame().MathColour = QColor(128, 0, 255);
   Frame().LaColour = QColor(0, 255, 0);
   Frame().LaSelectedColour = QColor(255, 0, 0);
-  Frame().MakerName = QStringLiteral("Vexal Technologies,Inc.");
-  Frame().ModelSeries = QStringLiteral("VQ4400E");
+  Frame().MakerName = QLatin1String(kMakerName);
+  Frame().ModelSeries = QLatin1String(kModelSeries);
   Link().LaPresent = false;
   MouseControl1();
   TimeOutTimer->start();

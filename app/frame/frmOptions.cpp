@@ -3,7 +3,7 @@
 #include "frame/FrameWidgets.h"
 #include "frame/ProgramSettings.h"
 #include "frame/RS232Func.h"
-#include "frame/UsbDeviceCount.h"
+#include "frame/USB_FUNC.h"
 #include "frame/VQ4400Cmd.h"
 #include "text/LoadLanguage.h"
 

@@ -5,6 +5,7 @@
 #include "text/LoadLanguage.h"
 #include "text/WindowTexts.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,6 +44,17 @@ frmSplash::frmSplash(QWidget* parent)
     const QRect area = screen->geometry();
     move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
   }
+}
+
+void frmSplash::paintEvent(QPaintEvent* e) {
+  painted_ = true;
+  QFrame::paintEvent(e);
+}
+
+void frmSplash::ShowNow() {
+  show();
+  if (!painted_) repaint();  // one drawing is enough
+  QCoreApplication::processEvents();
 }
 
 }  // namespace tv

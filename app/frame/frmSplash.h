@@ -12,9 +12,19 @@ class frmSplash final : public QFrame {
  public:
   explicit frmSplash(QWidget* parent = nullptr);
 
+  // Shows the splash and returns once it has been drawn: painted by show() itself where the
+  // window system exposes it at once, else painted here.
+  void ShowNow();
+
   QLabel* lblProductName = nullptr;
   QLabel* lblVersion = nullptr;
   QLabel* lblWarning = nullptr;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  bool painted_ = false;
 };
 
 }  // namespace tv

@@ -10,15 +10,14 @@
 #include <QString>
 #include <memory>
 
+#include "frame/ProgramSettings.h"
 #include "sheet/SheetState.h"
 
 class QIODevice;
 
 namespace tv {
 
-// The maker and series texts from which the file's first line is built.
-inline constexpr char kMakerName[] = "Vexal Technologies,Inc.";
-inline constexpr char kModelSeries[] = "VQ4400E";
+// The file's first line, built from the maker and model texts (kMakerName, kModelSeries).
 QString DataSheetMagic();  // "Vexal Technologies,Inc. VQ4400E Data Sheet"
 
 // True when `word` is the ON word of either language: a sheet saved under one language keeps its

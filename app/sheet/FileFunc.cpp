@@ -14,6 +14,7 @@
 
 #include "controller/ControllerSettings.h"
 #include "frame/UiService.h"
+#include "frame/frmMain.h"
 #include "frame/VQ4400Cmd.h"
 #include "sheet/SheetItemWindow.h"
 #include "text/LoadLanguage.h"
@@ -378,8 +379,7 @@ bool IsDataSheetOpen() {
       for (int j = 0; j < top->childCount() && !open; ++j) open = top->child(j) == s.SheetNode;
     }
   }
-  for (const char* key : {"AddNewWaveform", "AddNewMeasure", "AddNewData"})
-    if (auto* button = qobject_cast<QAction*>(MainWindowControl(QLatin1String(key)))) button->setEnabled(open);
+  if (frmMain* main = MainWindow()) main->SetSheetButtons(open);
   return open;
 }
 

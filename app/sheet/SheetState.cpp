@@ -1,7 +1,8 @@
 #include "sheet/SheetState.h"
 
-#include <QApplication>
 #include <QWidget>
+
+#include "frame/frmMain.h"
 
 namespace tv {
 
@@ -52,10 +53,8 @@ QPointer<QWidget>& SheetState::Window(ItemKind kind, int slot) {
 }
 
 QObject* MainWindowControl(const QString& name) {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->objectName() == QLatin1String("frmMain"))
-      if (QObject* control = w->findChild<QObject*>(name)) return control;
-  return nullptr;
+  frmMain* main = MainWindow();
+  return main ? main->findChild<QObject*>(name) : nullptr;
 }
 
 SheetState& Sheet() {

@@ -86,8 +86,8 @@ struct SheetState : SheetTables {
 
 SheetState& Sheet();
 
-// A control of the main window ("frmMain") by its object name: the add-item toolbar buttons and
-// the recent-file menus that the sheet switches and fills. Null while there is none.
+// A control of the main window (MainWindow()) by its object name: the recent-file menus that the
+// sheet fills. Null while there is none.
 QObject* MainWindowControl(const QString& name);
 
 }  // namespace tv

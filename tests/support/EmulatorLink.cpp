@@ -40,11 +40,15 @@ void ResetLink() {
   tv::ControllerSettings().MathDisplay.clear();
 }
 
-void EmulatorLink::SetUp() {
+void StartEnglishLink() {
   EnsureApplication();
   tv::LoadMessages(1);
   tv::LoadStateLabels(1);
   ResetLink();
+}
+
+void EmulatorLink::SetUp() {
+  StartEnglishLink();
   std::string error;
   server_ = tvemu::PtyServer::Start(instrument_, &error);
   ASSERT_TRUE(server_) << error;

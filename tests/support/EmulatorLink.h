@@ -25,6 +25,9 @@ void EnsureApplication();
 // Puts the link state, the serial receive state and the controller's Math word back to start.
 void ResetLink();
 
+// The start of every link test: the application, English messages and state words, a reset link.
+void StartEnglishLink();
+
 class EmulatorLink : public ::testing::Test {
  protected:
   void SetUp() override;

@@ -4,6 +4,7 @@
 #include "frame/ProgramSettings.h"
 #include "frame/SettingsStore.h"
 #include "frame/VQ4400Cmd.h"
+#include "sheet/SheetState.h"
 #include "support/EmulatorLink.h"
 #include "text/LoadLanguage.h"
 
@@ -28,6 +29,21 @@ void ResetFrameState() {
   Hooks() = FrameHooks{};
   ControllerTreeRebuild() = nullptr;
   tvtest::ResetLink();
+}
+
+std::unique_ptr<TempSettings> FreshFrame() {
+  ResetFrameState();
+  auto settings = std::make_unique<TempSettings>();
+  Language() = 1;
+  return settings;
+}
+
+void ResetSheetState() {
+  SheetState& s = Sheet();
+  static_cast<SheetTables&>(s) = SheetTables{};
+  s.DataSheetPath.clear();
+  s.DataSheetModified = false;
+  s.DataBrowserLoaded = false;
 }
 
 void RecordHooks(QStringList& calls) {

@@ -117,7 +117,8 @@ std::string Usage() {
          "  --set COMMAND          run a setting command before serving\n"
          "  --fault KIND[=N][@PREFIX][#COUNT]  kinds: no-reply late cut huge-prefix trailing\n"
          "                         no-lf garbage chunked\n"
-         "Options without \"--\" are also read one per line from the standard input.\n";
+         "Options without \"--\" are also read one per line from the standard input, where the\n"
+         "line \"log\" prints the command log (\"LOG <ms> <command>\" lines, then \"LOG END\").\n";
 }
 
 }  // namespace tvemu

@@ -41,6 +41,12 @@ void ReadControl(tvemu::Instrument* instrument) {
   std::string line;
   while (std::getline(std::cin, line)) {
     if (line.empty()) continue;
+    if (line == "log") {
+      // The command log so far: "LOG <ms> <command>" lines, then "LOG END".
+      for (const tvemu::LogEntry& e : instrument->Log()) std::cout << "LOG " << e.ms << ' ' << e.command << '\n';
+      std::cout << "LOG END" << std::endl;
+      continue;
+    }
     const auto blank = line.find(' ');
     const std::string name = line.substr(0, blank);
     const std::string value = blank == std::string::npos ? std::string() : line.substr(blank + 1);

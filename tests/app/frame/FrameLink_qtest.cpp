@@ -67,14 +67,12 @@ class FrameLinkTest : public QObject {
   void cleanupTestCase() { server_.reset(); }
 
   void init() {
-    test::ResetFrameState();
-    settings_ = std::make_unique<test::TempSettings>();
+    settings_ = test::FreshFrame();
     clockScope_ = std::make_unique<ScopedClock>(clock_);
     ui_ = ScriptedUi{};
     uiScope_ = std::make_unique<ScopedUi>(ui_);
     instrument_.Execute(":KEY:LOCK DISABLE");
     instrument_.ClearLog();
-    Language() = 1;
   }
   void cleanup() {
     uiScope_.reset();

@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 
+#include "frame/LibraryLoader.h"
 #include "frame/ProgramClock.h"
 #include "frame/UiService.h"
 #include "frame/VQ4400Cmd.h"
@@ -205,7 +206,7 @@ TEST_F(UsbClientTest, WaveformAndSystemStateReaders) {
 TEST_F(UsbClientTest, AMissingLibraryFailsTheCallClearly) {
   QTemporaryDir empty;
   tv::ResetUsbLibrary();
-  tv::UsbClient().LibraryFolder = empty.path();
+  tv::Libraries().SetFolder(empty.path());
   tv::OpenUsbDevice();
   tv::UsbWrite(":RUN");
   EXPECT_FALSE(tv::Link().PortReady);
@@ -213,8 +214,25 @@ TEST_F(UsbClientTest, AMissingLibraryFailsTheCallClearly) {
   EXPECT_TRUE(ui.messages[0].text.startsWith("The USB library could not be loaded")) << ui.messages[0].text.toStdString();
   EXPECT_EQ(ui.messages[1].text + " / " + ui.messages[1].title, "Can't Connect to USB Device! / USB Init");
   EXPECT_TRUE(inst->usb.Commands().empty());
-  tv::UsbClient().LibraryFolder.clear();
+  tv::Libraries().SetFolder(QString());
   tv::ResetUsbLibrary();
+}
+
+TEST_F(UsbClientTest, DeviceCountFromTheLibraryAndZeroWithoutIt) {
+  EXPECT_EQ(tv::UsbDeviceCount(), 1);  // the plugged test instrument
+  QTemporaryDir empty;
+  tv::Libraries().SetFolder(empty.path());
+  EXPECT_EQ(tv::UsbDeviceCount(), 0);
+  EXPECT_TRUE(ui.messages.isEmpty());  // the Options list just shows no device
+  // The calls that need the library fail, and its absence is told once, not once per export.
+  tv::OpenUsbDevice();
+  tv::UsbWrite(":RUN");
+  tv::OpenUsbDevice();
+  int told = 0;
+  for (const auto& m : ui.messages) told += m.text.startsWith("The USB library could not be loaded") ? 1 : 0;
+  EXPECT_EQ(told, 1) << Boxes().join('\n').toStdString();
+  tv::Libraries().SetFolder(QString());
+  EXPECT_EQ(tv::UsbDeviceCount(), 1);
 }
 
 }  // namespace

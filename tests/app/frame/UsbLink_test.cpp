@@ -3,9 +3,6 @@
 // and the emulator program through its socket.
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QTemporaryDir>
-
 #include "EmulatorSocketBus.h"
 #include "Instrument.h"
 #include "frame/ProgramClock.h"
@@ -13,8 +10,8 @@
 #include "frame/UiService.h"
 #include "frame/VQ4400Cmd.h"
 #include "support/EmulatorLink.h"
+#include "support/EmulatorProcess.h"
 #include "support/UsbStandIn.h"
-#include "text/StringRES.h"
 
 namespace {
 
@@ -23,10 +20,7 @@ using tvemu::UsbFault;
 class UsbLink : public ::testing::Test {
  protected:
   void SetUp() override {
-    tvtest::EnsureApplication();
-    tv::LoadMessages(1);
-    tv::LoadStateLabels(1);
-    tvtest::ResetLink();
+    tvtest::StartEnglishLink();
     tvtest::UseOnlyTestInstruments();
     tv::Link().ScopeIOType = 0;
     plugged_ = std::make_unique<tvtest::PluggedInstrument>(instrument_);
@@ -174,26 +168,11 @@ TEST_F(UsbLink, ReadLcdImageReturnsTheScreen) {
 
 // The emulator program, as scripts/run.sh starts it, reached through its USB socket.
 TEST(UsbLinkProgram, ConnectsToTheEmulatorProgramOverUsb) {
-  tvtest::EnsureApplication();
-  tv::LoadMessages(1);
-  tv::LoadStateLabels(1);
-  tvtest::ResetLink();
-  QTemporaryDir dir;
-  const QString info = dir.filePath("emulator.info");
-  QProcess emulator;
-  emulator.start(QString::fromLocal8Bit(qgetenv("TV_BINARY_DIR")) + "/bin/tellovance-emulator",
-                 {"--info", info});
-  ASSERT_TRUE(emulator.waitForStarted(10000));
-  QString socket;
-  ASSERT_TRUE(tv::RealClock().WaitUntil(
-      [&] {
-        QFile f(info);
-        if (!f.open(QIODevice::ReadOnly)) return false;
-        for (const QByteArray& line : f.readAll().split('\n'))
-          if (line.startsWith("USB ")) socket = QString::fromLocal8Bit(line.mid(4));
-        return !socket.isEmpty();
-      },
-      100));
+  tvtest::StartEnglishLink();
+  tvtest::EmulatorProcess emulator;
+  emulator.Start();
+  const QString socket = emulator.UsbSocket();
+  ASSERT_FALSE(socket.isEmpty());
   std::vector<std::unique_ptr<vexalusb::Bus>> buses;
   buses.push_back(std::make_unique<vexalusb::EmulatorSocketBus>(socket.toStdString()));
   vexalusb::Driver().SetBuses(std::move(buses));
@@ -210,8 +189,7 @@ TEST(UsbLinkProgram, ConnectsToTheEmulatorProgramOverUsb) {
   EXPECT_TRUE(ui.messages.isEmpty());
   tv::DisconnectScope();
 
-  emulator.kill();
-  emulator.waitForFinished(5000);
+  emulator.Stop();
   vexalusb::Driver().RefreshBuses();  // the instrument leaves with the program
   tvtest::UseOnlyTestInstruments();
   tvtest::ResetLink();

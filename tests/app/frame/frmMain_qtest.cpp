@@ -61,11 +61,9 @@ class frmMainTest : public QObject {
 
  private slots:
   void init() {
-    test::ResetFrameState();
-    settings_ = std::make_unique<test::TempSettings>();
+    settings_ = test::FreshFrame();
     calls_.clear();
     test::RecordHooks(calls_);
-    Language() = 1;
   }
   void cleanup() { settings_.reset(); }
 

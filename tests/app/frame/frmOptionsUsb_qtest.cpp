@@ -11,7 +11,7 @@
 #include "Instrument.h"
 #include "UsbServer.h"
 #include "frame/ProgramSettings.h"
-#include "frame/UsbDeviceCount.h"
+#include "frame/USB_FUNC.h"
 #include "frame/VQ4400Cmd.h"
 #include "frame/frmOptions.h"
 #include "support/FrameFixture.h"
@@ -37,9 +37,7 @@ class frmOptionsUsbTest : public QObject {
   }
 
   void deviceListFromTheLibrary() {
-    test::ResetFrameState();
-    settings_ = std::make_unique<test::TempSettings>();
-    Language() = 1;
+    settings_ = test::FreshFrame();
     QCOMPARE(UsbDeviceCount(), 1);
     Link().UsbDeviceIndex = 2;
     frmOptions d;

@@ -25,9 +25,7 @@ class frmOptionsTest : public QObject {
 
  private slots:
   void init() {
-    test::ResetFrameState();
-    settings_ = std::make_unique<test::TempSettings>();
-    Language() = 1;
+    settings_ = test::FreshFrame();
   }
   void cleanup() { settings_.reset(); }
 

@@ -14,9 +14,11 @@
 #include "fixtures/SheetFixtures.h"
 #include "frame/SettingsStore.h"
 #include "frame/UiService.h"
+#include "frame/frmMain.h"
 #include "sheet/FileFunc.h"
 #include "sheet/RecentFiles.h"
 #include "sheet/frmDataSheetTree.h"
+#include "support/FrameFixture.h"
 #include "text/LoadLanguage.h"
 #include "text/StringRES.h"
 
@@ -61,11 +63,7 @@ class DataBrowserTest : public QObject {
   }
 
   void init() {
-    SheetState& s = Sheet();
-    static_cast<SheetTables&>(s) = SheetTables{};
-    s.DataSheetPath.clear();
-    s.DataSheetModified = false;
-    s.DataBrowserLoaded = false;
+    test::ResetSheetState();
     DeleteSetting(QLatin1String(kRecentSheetSection));
     ui_ = std::make_unique<ScriptedUi>();
     scoped_ = std::make_unique<ScopedUi>(*ui_);
@@ -473,17 +471,11 @@ class DataBrowserTest : public QObject {
   }
 
   void recentFileList() {
-    // The main window's File menu, as far as the list uses it.
-    QWidget frmMain;
-    frmMain.setObjectName(QStringLiteral("frmMain"));
-    auto* root = new QMenu(&frmMain);
-    root->setObjectName(QStringLiteral("mnuRecentSheetRoot"));
+    // The main window's File menu.
+    frmMain main;
+    QMenu* root = main.mnuRecentSheetRoot;
     QAction* entries[4];
-    for (int k = 0; k < 4; ++k) {
-      entries[k] = root->addAction(QString());
-      entries[k]->setObjectName(QStringLiteral("mnuFileRecentSheet(%1)").arg(k));
-      entries[k]->setVisible(k == 0);
-    }
+    for (int k = 0; k < 4; ++k) entries[k] = main.mnuFileRecentSheet[k];
     RefreshRecentSheetMenu();
     QVERIFY(!root->menuAction()->isEnabled());  // empty store
 
@@ -510,13 +502,12 @@ class DataBrowserTest : public QObject {
   }
 
   void addButtonsFollowTheOpenSheet() {
-    QWidget frmMain;
-    frmMain.setObjectName(QStringLiteral("frmMain"));
+    frmMain main;  // the main window's own add buttons
     QAction* buttons[3];
     const char* keys[3] = {"AddNewWaveform", "AddNewMeasure", "AddNewData"};
     for (int k = 0; k < 3; ++k) {
-      buttons[k] = new QAction(&frmMain);
-      buttons[k]->setObjectName(QLatin1String(keys[k]));
+      buttons[k] = main.findChild<QAction*>(QLatin1String(keys[k]));
+      QVERIFY(buttons[k]);
     }
     Select(Sheet().SheetNode);
     pane_->mnuRemove_Click();

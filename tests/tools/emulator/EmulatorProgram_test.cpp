@@ -4,9 +4,7 @@
 // program's link connects to it.
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include "controller/ControllerSettings.h"
 #include "frame/ProgramClock.h"
@@ -14,47 +12,28 @@
 #include "frame/SettingsStore.h"
 #include "frame/VQ4400Cmd.h"
 #include "support/EmulatorLink.h"
-#include "text/StringRES.h"
+#include "support/EmulatorProcess.h"
 
 namespace {
 
 class EmulatorProgram : public ::testing::Test {
  protected:
   void SetUp() override {
-    tvtest::EnsureApplication();
-    tv::LoadMessages(1);
-    tv::LoadStateLabels(1);
-    tvtest::ResetLink();
+    tvtest::StartEnglishLink();
   }
   void TearDown() override {
     if (tv::Serial().MSComm1) tv::Serial().MSComm1->Close();
-    if (process_.state() != QProcess::NotRunning) {
-      process_.terminate();
-      process_.waitForFinished(5000);
-    }
+    emulator_.Stop();
     tvtest::ResetLink();
   }
 
-  // Starts the program and returns the lines of its info file.
-  QStringList Start(const QStringList& options) {
-    const QString program = qEnvironmentVariable("TV_BINARY_DIR") + "/bin/tellovance-emulator";
-    const QString info = dir_.path() + "/emulator.info";
-    process_.start(program, QStringList{"--info", info} + options);
-    if (!process_.waitForStarted(5000)) return {};
-    tv::RealClock().WaitUntil([&] { return QFile::exists(info); }, 50);
-    QFile f(info);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
-  }
-
-  QTemporaryDir dir_;
-  QProcess process_;
+  tvtest::EmulatorProcess emulator_;
 };
 
 }  // namespace
 
 TEST_F(EmulatorProgram, InfoNamesThePseudoTerminalAndTheLinkConnects) {
-  const QStringList lines = Start({"--model", "VQ4062E", "--set", ":MATH:DISPLAY ON"});
+  const QStringList lines = emulator_.Start({"--model", "VQ4062E", "--set", ":MATH:DISPLAY ON"});
   ASSERT_FALSE(lines.isEmpty());
   ASSERT_TRUE(lines[0].startsWith("RS232 /dev/pts/")) << lines[0].toStdString();
   for (const QString& l : lines.mid(1)) EXPECT_TRUE(l.startsWith("USB ")) << l.toStdString();
@@ -70,10 +49,13 @@ TEST_F(EmulatorProgram, InfoNamesThePseudoTerminalAndTheLinkConnects) {
   EXPECT_EQ(tv::Link().BandwidthClass, 2);
   EXPECT_EQ(tv::ControllerSettings().MathDisplay, "ON");
   EXPECT_FALSE(tv::IsColorModel());
+  // The command log, read through the control input: the "--set" command, then the link's.
+  const QStringList commands = emulator_.Commands();
+  ASSERT_GE(commands.size(), 3);
+  EXPECT_EQ(commands.mid(0, 3), QStringList({":MATH:DISPLAY ON", ":KEY:LOCK ENABLE", "*IDN?"}));
 
   // Options on the standard input while it serves.
-  process_.write("identity other-maker\n");
-  process_.waitForBytesWritten(2000);
+  ASSERT_TRUE(emulator_.Control("identity other-maker"));
   tv::RealClock().WaitUntil([&] { return tv::QueryCommand("*IDN?").startsWith("Vexal"); }, 30);
   tv::ConnectScope();
   EXPECT_FALSE(tv::Link().Connected);
