@@ -252,7 +252,8 @@ void SerialCommEvent(int event, const QByteArray& data) {
   if (event == 1) return;
   emit LinkEvents::Instance().statusText(QStringLiteral("Status: ") + CommEventText(event));
   MSComm1();
-  Serial().CommTimer->start();
+  // Switching on a timer that is already on does not start its 2 s again.
+  if (!Serial().CommTimer->isActive()) Serial().CommTimer->start();
 }
 
 void SerialReceiveText(const QByteArray& data) {

@@ -240,6 +240,11 @@ TEST_F(SerialLinkOverPty, StatusTextsOfLineEvents) {
   QTimer* timer = tv::Serial().CommTimer;
   EXPECT_TRUE(timer->isActive());
   EXPECT_EQ(timer->interval(), 2000);
+  // A later event while the timer runs keeps its count going: the text clears 2 s after the first.
+  tv::RealClock().WaitEvents(60);
+  tv::SerialCommEvent(1009, {});
+  EXPECT_EQ(statusTexts_.last(), "Status: Parity Error");
+  EXPECT_LE(timer->remainingTime(), 1950);
   timer->setInterval(1);  // the 2 s, shortened
   timer->start();
   tv::RealClock().WaitEvents(50);
