@@ -146,7 +146,14 @@ SerialPortControl& MSComm1() {
   return *s.MSComm1;
 }
 
-QString SerialSettingsText(const QString& baudRate) { return baudRate.trimmed() + QStringLiteral(",n,8,1"); }
+QString SerialSettingsText(const QString& baudRate) {
+  // Only blanks are removed around the rate; a tab or a line feed stays part of the text.
+  qsizetype first = 0;
+  qsizetype last = baudRate.size();
+  while (first < last && baudRate[first] == u' ') ++first;
+  while (last > first && baudRate[last - 1] == u' ') --last;
+  return baudRate.mid(first, last - first) + QStringLiteral(",n,8,1");
+}
 
 int SerialPauseMs(const QString& baudRate, int length) {
   const double baud = LeadingNumber(baudRate);
@@ -245,7 +252,8 @@ void SerialCommEvent(int event, const QByteArray& data) {
   if (event == 1) return;
   emit LinkEvents::Instance().statusText(QStringLiteral("Status: ") + CommEventText(event));
   MSComm1();
-  Serial().CommTimer->start();
+  // Switching on a timer that is already on does not start its 2 s again.
+  if (!Serial().CommTimer->isActive()) Serial().CommTimer->start();
 }
 
 void SerialReceiveText(const QByteArray& data) {
@@ -278,9 +286,9 @@ void SerialReceiveBinary(const QByteArray& data) {
   }
   StoreChunk(s, data, i);
   ChunkArrived(s, data.size());
-  // Complete once the announced bytes are in. Bytes beyond them in the same chunk are noise after
-  // the block: they are dropped rather than costing the whole block.
-  if (s.PrefixCount == 4 && !s.ReplyFailed && s.ReceivedCount >= s.ExpectedLength + 4) s.AwaitingReply = false;
+  // Complete when the count reaches exactly 4 + N: a chunk that carries bytes beyond the block
+  // leaves it incomplete, and the wait ends by its tick limit.
+  if (s.PrefixCount == 4 && !s.ReplyFailed && s.ReceivedCount == s.ExpectedLength + 4) s.AwaitingReply = false;
 }
 
 void BeginSerialBlock() {

@@ -83,13 +83,13 @@ void ConnectScope() {
     SendCommand(QString::fromLatin1(cmd::kKeyLockEnable));
     const QString reply = QueryCommand(QString::fromLatin1(cmd::kIdentityQuery));
     link.IdentityReply = reply;
+    // The maker is the text before the first comma; a reply without a comma has none.
     const qsizetype first = reply.indexOf(u',');
-    const QString maker = first < 0 ? reply : reply.left(first);
-    if (maker != kMaker) {
+    if (first < 0 || reply.left(first) != kMaker) {
       ShowDeviceNotFound();
     } else {
       const qsizetype second = reply.indexOf(u',', first + 1);
-      link.ModelName = second < 0 ? maker : reply.mid(first + 1, second - first - 1);
+      link.ModelName = second < 0 ? kMaker : reply.mid(first + 1, second - first - 1);
       SetLaPresent(false);
       link.EModel = link.ModelName.endsWith(u'E') ? 1 : 0;
       link.BandwidthClass = BandwidthClassOf(link.ModelName);

@@ -359,6 +359,7 @@ std::string Instrument::IdentityReply() const {
     case IdentityFault::OtherMaker: return "Vexal Technologies," + id.model + "," + id.serial + "," + id.firmware;
     case IdentityFault::NoComma: return id.maker + " " + id.model + " " + id.serial + " " + id.firmware;
     case IdentityFault::NoSecondComma: return id.maker + "," + id.model;
+    case IdentityFault::MakerOnly: return id.maker;
     default: return id.maker + "," + id.model + "," + id.serial + "," + id.firmware;
   }
 }

@@ -24,6 +24,7 @@ enum class IdentityFault {
   OtherMaker,     // the maker in other letters ("Vexal Technologies")
   NoComma,        // the fields separated by blanks
   NoSecondComma,  // "<maker>,<model>" and nothing more
+  MakerOnly,      // "<maker>" alone, without any comma
   Empty,          // an empty line
 };
 

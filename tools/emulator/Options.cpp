@@ -66,9 +66,9 @@ bool ApplyOption(Instrument& in, const std::string& name, const std::string& val
     static const std::map<std::string, IdentityFault> kFaults = {
         {"ok", IdentityFault::None}, {"other-maker", IdentityFault::OtherMaker},
         {"no-comma", IdentityFault::NoComma}, {"no-second-comma", IdentityFault::NoSecondComma},
-        {"empty", IdentityFault::Empty}};
+        {"maker-only", IdentityFault::MakerOnly}, {"empty", IdentityFault::Empty}};
     auto it = kFaults.find(value);
-    if (it == kFaults.end()) return bad("one of ok, other-maker, no-comma, no-second-comma, empty");
+    if (it == kFaults.end()) return bad("one of ok, other-maker, no-comma, no-second-comma, maker-only, empty");
     id.fault = it->second;
   } else if (name == "la") {
     in.SetLaPresent(true);
@@ -109,7 +109,7 @@ std::string Usage() {
          "  --info FILE            write \"RS232 <pty>\" (and \"USB <socket>\") to FILE\n"
          "  --usb-socket PATH      where the USB side listens\n"
          "  --maker/--model/--serial/--firmware TEXT   the identity\n"
-         "  --identity ok|other-maker|no-comma|no-second-comma|empty\n"
+         "  --identity ok|other-maker|no-comma|no-second-comma|maker-only|empty\n"
          "  --la                   logic channels present\n"
          "  --measure-mark *|<|>   measurement replies without a valid value\n"
          "  --zero-scale           scale queries answer \"0\"\n"

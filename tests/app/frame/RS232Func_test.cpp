@@ -35,7 +35,14 @@ TEST(SerialLink, PausesSettingsAndDevices) {
       {"abc", 10, 33},      // no number: the shortest pause, never a division by zero
   };
   for (const Case& c : cases) EXPECT_EQ(tv::SerialPauseMs(c.baud, c.length), c.ms) << c.baud << " " << c.length;
-  EXPECT_EQ(tv::SerialSettingsText(" 9600 "), "9600,n,8,1");
+  struct SettingsCase { const char* baud; const char* settings; };
+  const SettingsCase settings[] = {
+      {" 9600 ", "9600,n,8,1"},
+      {"19200", "19200,n,8,1"},
+      {"\t4800 \n", "\t4800 \n,n,8,1"},  // only blanks are removed
+      {"  ", ",n,8,1"},
+  };
+  for (const SettingsCase& c : settings) EXPECT_EQ(tv::SerialSettingsText(c.baud), c.settings) << c.baud;
 
   tvtest::EnsureApplication();
   EXPECT_EQ(tv::SerialPortControl::DeviceFor(3), "/dev/ttyS2");
@@ -67,8 +74,10 @@ TEST(SerialLink, ReceiveStateMachine) {
       {"2-byte first chunk", true, {QByteArray("\x03\x00", 2), QByteArray("\x00\x00xy", 4), "z"}, true, false, "xyz"},
       {"prefix one byte a chunk", true, {QByteArray(1, 2), QByteArray(1, 0), QByteArray(1, 0), QByteArray(1, 0), "ok"}, true, false, "ok"},
       {"block short of its prefix", true, {Prefixed(5, "abc")}, false, false, ""},
-      {"bytes beyond the block", true, {Prefixed(3, "abcde")}, true, false, "abc"},
-      {"bytes beyond the block, later chunk", true, {Prefixed(3, "ab"), "cde"}, true, false, "abc"},
+      // The count must match exactly: a chunk that carries bytes beyond the block never completes it.
+      {"bytes beyond the block", true, {Prefixed(3, "abcde")}, false, false, ""},
+      {"bytes beyond the block, later chunk", true, {Prefixed(3, "ab"), "cde"}, false, false, ""},
+      {"bytes after the completing chunk", true, {Prefixed(3, "abc"), "de"}, true, false, "abc"},
       {"prefix larger than the buffer", true, {Prefixed(70000, "abc"), QByteArray(70000, 'x')}, false, true, ""},
       {"block that fills the buffer", true, {Prefixed(65537, big.left(30000)), big.mid(30000)}, true, false, big},
       {"line longer than the buffer", false, {QByteArray(40000, 'a'), QByteArray(40000, 'a'), "\n"}, false, true, ""},
@@ -151,12 +160,17 @@ TEST_F(SerialLinkOverPty, BadBlocksEndCleanlyAndLeaveNoStrayStart) {
   EXPECT_FALSE(tv::ReadSerialBlock(payload));
   EXPECT_GE(clock_.NowMs() - t0, 100 * tv::kTickMs);
 
-  // Bytes beyond a block: the block stands, and they never start the next reply.
+  // Bytes beyond a block in the chunk that should complete it: the count never matches, the read
+  // ends by the tick limit, and the bytes never start the next reply.
   instrument_.AddFault({Fault::TrailingBytes, 9, ":SYSTEM:DATA?", 1});
+  tv::SendCommand(":SYSTEM:DATA?");
+  t0 = clock_.NowMs();
+  EXPECT_FALSE(tv::ReadSerialBlock(payload));
+  EXPECT_GE(clock_.NowMs() - t0, 100 * tv::kTickMs);
+  EXPECT_EQ(tv::QueryCommand(":TRIGGER:STATUS?"), "RUN");
   tv::SendCommand(":SYSTEM:DATA?");
   ASSERT_TRUE(tv::ReadSerialBlock(payload));
   EXPECT_EQ(payload, Bytes(instrument_.Execute(":SYSTEM:DATA?")->bytes));
-  EXPECT_EQ(tv::QueryCommand(":TRIGGER:STATUS?"), "RUN");
 
   // The same after a text reply: the line is cut at its line feed and the rest is lost.
   instrument_.AddFault({Fault::TrailingBytes, 30, ":CHANNEL1:COUPLING?", 1});
@@ -226,6 +240,11 @@ TEST_F(SerialLinkOverPty, StatusTextsOfLineEvents) {
   QTimer* timer = tv::Serial().CommTimer;
   EXPECT_TRUE(timer->isActive());
   EXPECT_EQ(timer->interval(), 2000);
+  // A later event while the timer runs keeps its count going: the text clears 2 s after the first.
+  tv::RealClock().WaitEvents(60);
+  tv::SerialCommEvent(1009, {});
+  EXPECT_EQ(statusTexts_.last(), "Status: Parity Error");
+  EXPECT_LE(timer->remainingTime(), 1950);
   timer->setInterval(1);  // the 2 s, shortened
   timer->start();
   tv::RealClock().WaitEvents(50);

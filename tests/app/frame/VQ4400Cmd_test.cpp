@@ -68,6 +68,8 @@ TEST_F(CommandLayer, RefusedIdentitiesShowDeviceNotFound) {
       {"other maker case", IdentityFault::OtherMaker, "VQ4102CE", false, "", 0, 0},
       {"no comma", IdentityFault::NoComma, "VQ4102CE", false, "", 0, 0},
       {"no second comma", IdentityFault::NoSecondComma, "VQ4102CE", false, "VEXAL TECHNOLOGIES", 0, 5},
+      // The right maker but no comma: refused at the maker, the model fields keep their values.
+      {"maker alone", IdentityFault::MakerOnly, "VQ4102CE", false, "", 0, 0},
       {"empty reply", IdentityFault::Empty, "VQ4102CE", false, "", 0, 0},
       {"no reply", IdentityFault::None, "VQ4102CE", true, "", 0, 0},
       {"not an E model", IdentityFault::None, "VQ4202C", false, "VQ4202C", 0, 4},

@@ -121,6 +121,7 @@ TEST(Instrument, IdentityAndItsRefusals) {
       {IdentityFault::OtherMaker, "Vexal Technologies,VQ4102CE,VQ0000001,1.02.004\n"},
       {IdentityFault::NoComma, "VEXAL TECHNOLOGIES VQ4102CE VQ0000001 1.02.004\n"},
       {IdentityFault::NoSecondComma, "VEXAL TECHNOLOGIES,VQ4102CE\n"},
+      {IdentityFault::MakerOnly, "VEXAL TECHNOLOGIES\n"},
       {IdentityFault::Empty, "\n"},
   };
   for (const Case& c : cases) {
