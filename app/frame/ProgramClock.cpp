@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <vector>
 
 namespace tv {
@@ -51,6 +52,16 @@ class Real final : public ProgramClock {
   void Notify() override {
     for (QEventLoop* l : loops_) l->quit();
   }
+  bool PollUntil(const std::function<bool()>& done, int ticks, int intervalMs) override {
+    const qint64 end = NowMs() + static_cast<qint64>(ticks) * kTickMs;
+    const int step = std::max(1, intervalMs);
+    for (;;) {
+      if (done()) return true;
+      const qint64 left = end - NowMs();
+      if (left <= 0) return false;
+      RunLoopFor(static_cast<int>(std::min<qint64>(left, step)), loops_);
+    }
+  }
 
  private:
   QElapsedTimer timer_;
@@ -90,6 +101,20 @@ bool VirtualClock::WaitUntil(const std::function<bool()>& done, int ticks) {
     wakes = 0;
     now_ += kTickMs;
     ++t;
+  }
+}
+
+bool VirtualClock::PollUntil(const std::function<bool()>& done, int ticks, int intervalMs) {
+  const qint64 end = now_ + static_cast<qint64>(ticks) * kTickMs;
+  const int step = std::max(1, intervalMs);
+  // A tick's worth of polls shares the real time a tick of WaitUntil would give the peer.
+  const int realMs = realMsPerTick_ * step / kTickMs;
+  for (;;) {
+    if (done()) return true;
+    if (now_ >= end) return false;
+    if (realMs > 0) RunLoopFor(realMs, g_virtualLoops);
+    else if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    now_ += step;
   }
 }
 

@@ -31,6 +31,10 @@ class ProgramClock {
 
   // Wakes every WaitUntil in progress so it tests its condition now (called when data arrives).
   virtual void Notify() = 0;
+
+  // For a peer that cannot announce its data (a status that must be asked for): tests `done()`
+  // every `intervalMs`, processing events in between, until it holds or `ticks` ticks have passed.
+  virtual bool PollUntil(const std::function<bool()>& done, int ticks, int intervalMs) = 0;
 };
 
 // The clock in force; the real one unless a test installed another.
@@ -53,6 +57,7 @@ class VirtualClock : public ProgramClock {
   void WaitEvents(int ms) override;
   bool WaitUntil(const std::function<bool()>& done, int ticks) override;
   void Notify() override;
+  bool PollUntil(const std::function<bool()>& done, int ticks, int intervalMs) override;
   void Advance(qint64 ms) { now_ += ms; }
 
  private:

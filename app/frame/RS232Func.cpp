@@ -138,6 +138,7 @@ SerialPortControl& MSComm1() {
                      [](int event, const QByteArray& data) { SerialCommEvent(event, data); });
     s.CommTimer = new QTimer(s.MSComm1);
     s.CommTimer->setInterval(2000);
+    s.CommTimer->setTimerType(Qt::PreciseTimer);  // its 2 s count from the first event, not restarted
     QObject::connect(s.CommTimer, &QTimer::timeout, s.CommTimer, [] {
       emit LinkEvents::Instance().statusText(QStringLiteral("Status: "));
       Serial().CommTimer->stop();

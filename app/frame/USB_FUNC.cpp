@@ -85,6 +85,8 @@ bool CallRead(std::uint32_t& size, std::uint8_t* buffer, std::uint32_t capacity)
   return f(Link().UsbDeviceIndex, &size, buffer) != 0;
 }
 
+constexpr int kUsbPollIntervalMs = 2;
+
 bool LinkUsable() { return Link().Connected || Link().Connecting; }
 
 void MarkDisconnectedIfConnected() {
@@ -104,7 +106,9 @@ enum class Sequence { Ready, PollFailed, TimedOut };
 Sequence AwaitReply(const QString& pollFailureText) {
   std::array<std::uint8_t, 4> status{};
   bool failed = false;
-  const bool ready = Clock().WaitUntil(
+  // The instrument cannot announce its reply: it is asked every few milliseconds (events run in
+  // between), so a query costs what the instrument takes, not a whole tick.
+  const bool ready = Clock().PollUntil(
       [&] {
         if (!CallStatus(status)) {
           failed = true;
@@ -112,7 +116,7 @@ Sequence AwaitReply(const QString& pollFailureText) {
         }
         return status[0] != 0;
       },
-      kUsbReplyTicks);
+      kUsbReplyTicks, kUsbPollIntervalMs);
   if (!failed && !ready) {
     Box(Msg(kReadTimeOut), Msg(kTitleRead));
     return Sequence::TimedOut;

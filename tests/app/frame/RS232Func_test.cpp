@@ -3,6 +3,8 @@
 // block replies from the simulated instrument over a real pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include "frame/ProgramClock.h"
 #include "frame/RS232Func.h"
 #include "frame/SettingsStore.h"
@@ -241,10 +243,14 @@ TEST_F(SerialLinkOverPty, StatusTextsOfLineEvents) {
   EXPECT_TRUE(timer->isActive());
   EXPECT_EQ(timer->interval(), 2000);
   // A later event while the timer runs keeps its count going: the text clears 2 s after the first.
-  tv::RealClock().WaitEvents(60);
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < 60) tv::RealClock().WaitEvents(60 - static_cast<int>(waited.elapsed()));
+  const int before = timer->remainingTime();
   tv::SerialCommEvent(1009, {});
   EXPECT_EQ(statusTexts_.last(), "Status: Parity Error");
-  EXPECT_LE(timer->remainingTime(), 1950);
+  EXPECT_LE(before, 1950);
+  EXPECT_LE(timer->remainingTime(), before);
   timer->setInterval(1);  // the 2 s, shortened
   timer->start();
   tv::RealClock().WaitEvents(50);
