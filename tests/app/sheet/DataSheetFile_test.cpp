@@ -86,7 +86,8 @@ TEST(DataSheetFile, HandWrittenFileReadsIntoTheExpectedRecords) {
   EXPECT_EQ(w.SystemData[17], 0);  // not stored
   EXPECT_EQ(w.MathDisplay, "ON");
   EXPECT_EQ(w.FftDisplay, "OFF");
-  ASSERT_EQ(w.Ch1Samples.size(), kWaveTraceSize);
+  // A file read leaves every sample array with positions 0..65536.
+  ASSERT_EQ(w.Ch1Samples.size(), 65537);
   EXPECT_EQ(w.Ch1Samples[0], 0);
   EXPECT_EQ(w.Ch1Samples[1], 1);
   EXPECT_EQ(w.Ch1Samples[200], 0);
@@ -222,6 +223,8 @@ TEST(DataSheetFile, SampleBlocksFollowTheFlags) {
        87 + 1024 + 2048 + 87},
       {"measure without data", [](SheetTables& t) { t.MeasureCount = 1; }, 3},
       {"wave data with Rows 0", [](SheetTables& t) { t.DataCount = 1; t.DataItems[0].HasData = true; }, 4 + 2},
+      {"wave data with a negative Rows stores no pair",
+       [](SheetTables& t) { t.DataCount = 1; t.DataItems[0].HasData = true; t.DataItems[0].Rows = -1; }, 4},
       {"memory wave at 524288 interleaves", memory("EDGE", 524288, 0, 0, true, true, true), 104 + 3LL * 524288},
       {"memory wave at 524289 runs", memory("EDGE", 524289, 0, 0, true, false, true), 104 + 524289LL + 524288},
       {"alternation, equal counts in pairs", memory("ALTERNATION", 0, 1000, 1000, false, false, true), 104 + 2000},
