@@ -582,7 +582,7 @@ QList<T> ZeroList(qsizetype n) {
 
 void ReadWaveSamples(FileReader& r, WaveItem& item) {
   if (item.HasCh1 && item.HasCh2) {
-    auto c1 = ZeroList<std::int32_t>(kWaveTraceSize), c2 = ZeroList<std::int32_t>(kWaveTraceSize);
+    auto c1 = ZeroList<std::int32_t>(kWaveFileArraySize), c2 = ZeroList<std::int32_t>(kWaveFileArraySize);
     for (int k = 1; k <= 1024; ++k) {
       r.Values(c1, k, 1);
       r.Values(c2, k, 1);
@@ -590,17 +590,17 @@ void ReadWaveSamples(FileReader& r, WaveItem& item) {
     item.Ch1Samples = std::move(c1);
     item.Ch2Samples = std::move(c2);
   } else if (item.HasCh1 || item.HasCh2) {
-    auto c = ZeroList<std::int32_t>(kWaveTraceSize);
+    auto c = ZeroList<std::int32_t>(kWaveFileArraySize);
     r.Values(c, 1, 1024);
     (item.HasCh1 ? item.Ch1Samples : item.Ch2Samples) = std::move(c);
   }
   if (item.HasLa) {
-    auto la = ZeroList<std::int32_t>(kWaveLaSize);
+    auto la = ZeroList<std::int32_t>(kWaveFileArraySize);
     r.Values(la, 1, 2048);
     item.LaSamples = std::move(la);
   }
   if (item.HasMath) {
-    auto m = ZeroList<std::int32_t>(kWaveTraceSize);
+    auto m = ZeroList<std::int32_t>(kWaveFileArraySize);
     r.Values(m, 1, 1024);
     (IsOnWord(item.FftDisplay) ? item.FftSamples : item.MathSamples) = std::move(m);
   }
@@ -674,10 +674,11 @@ SheetReadStatus ReadItems(FileReader& r, SheetTables& t) {
     DataItem& d = t.DataItems[i];
     DataFields(r, d);
     if (r.Truncated()) return SheetReadStatus::Truncated;
-    if (d.Rows < 0 || d.Rows > kDataRowsMax) return SheetReadStatus::RowsOutOfRange;
+    if (d.Rows > kDataRowsMax) return SheetReadStatus::RowsOutOfRange;
     if (!d.HasData) continue;
-    QStringList volts(d.Rows + 1), times(d.Rows + 1);
-    for (int j = 0; j <= d.Rows; ++j) {
+    const int pairs = std::max(d.Rows + 1, 0);  // a negative Rows stores no pair
+    QStringList volts(pairs), times(pairs);
+    for (int j = 0; j < pairs; ++j) {
       r.Str(volts[j]);
       r.Str(times[j]);
     }

@@ -29,7 +29,7 @@ enum class SheetReadStatus {
   NotASheet,        // the first line is not the magic text (or there is none)
   Truncated,        // the file ends before its last value
   CountTooLarge,    // an item count above the most items of its kind
-  RowsOutOfRange,   // a Wave Data item with Rows outside 0..17000
+  RowsOutOfRange,   // a Wave Data item with Rows above 17000
   BadSampleCount,   // a Memory Wave point count below 0 or beyond what a waveform file holds
   BadFrameCount,    // a Record item with a negative frame count or more frames than a record holds
 };

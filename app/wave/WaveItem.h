@@ -16,10 +16,11 @@ namespace tv {
 // A copy of the instrument's 116-byte display-state block, kept as the raw little-endian bytes.
 using SystemDataBlock = std::array<std::uint8_t, kSystemDataSize>;
 
-// Sizes of the trace arrays as a waveform read leaves them (positions 0..2048, logic 0..6200);
-// the Data Sheet reader makes arrays of the same sizes.
+// Sizes of the trace arrays as a waveform read leaves them (positions 0..2048, logic 0..6200).
 constexpr int kWaveTraceSize = 2049;
 constexpr int kWaveLaSize = 6201;
+// Size of every sample array that a Data Sheet file read makes (positions 0..65536).
+constexpr int kWaveFileArraySize = 65537;
 
 struct WaveItem {
   QString Name;

@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <csignal>
 #include <cstring>
@@ -86,7 +87,8 @@ TEST(DataSheetFile, HandWrittenFileReadsIntoTheExpectedRecords) {
   EXPECT_EQ(w.SystemData[17], 0);  // not stored
   EXPECT_EQ(w.MathDisplay, "ON");
   EXPECT_EQ(w.FftDisplay, "OFF");
-  ASSERT_EQ(w.Ch1Samples.size(), kWaveTraceSize);
+  // A file read leaves every sample array with positions 0..65536.
+  ASSERT_EQ(w.Ch1Samples.size(), 65537);
   EXPECT_EQ(w.Ch1Samples[0], 0);
   EXPECT_EQ(w.Ch1Samples[1], 1);
   EXPECT_EQ(w.Ch1Samples[200], 0);
@@ -177,6 +179,44 @@ TEST(DataSheetFile, LargestShapesReadBackEqualAndSaveToTheSameBytes) {
   EXPECT_TRUE(second == first);
 }
 
+// Each type in its line form: texts quoted, Booleans as #TRUE# / #FALSE#, integers as plain
+// decimals with a minus sign, floating values with a point and an "E", a sign and digits for
+// the exponent, whatever the locale.
+TEST(DataSheetFile, ValuesAreWrittenInTheirLineForms) {
+  auto t = std::make_unique<SheetTables>();
+  t->MemoryWaveCount = 1;
+  MemoryWaveItem& m = t->MemoryWaveItems[0];
+  m.Name = QStringLiteral("Memory Wave0");
+  m.ColourDisplay = true;
+  m.Ch1Offset = -0.5f;
+  m.Ch2Offset = 0.1f;  // the single value, not its double widening
+  m.Ch1AcqPosition = -25;
+  m.SampleRate = 2.5e7f;
+  m.LaRateSelectTime = 2e-7;
+  m.TimeDiv = 0.001;
+  m.AltCh1Delay = 1.5e21;
+  m.SystemData[13] = 200;
+  m.SystemData[72] = m.SystemData[73] = 0xFF;
+  m.PointCount = 1048576;
+  m.LoadedSettings.LaSelected = 3;
+  struct Case {
+    int line;  // of the item, from 1
+    const char* text;
+  };
+  const Case cases[] = {
+      {1, "\"Memory Wave0\""}, {2, "\"\""},   {3, "#FALSE#"},   {5, "0"},         {7, "-0.5"},
+      {8, "0.1"},               {13, "-25"},  {15, "2.5E+07"},  {18, "2E-07"},    {22, "0.001"},
+      {26, "1.5E+21"},          {28, "#TRUE#"}, {41, "200"},    {44, "-1"},       {67, "1048576"},
+      {104, "3"},
+  };
+  const QLocale saved;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));  // a comma as decimal separator
+  const QList<QByteArray> lines = Write(*t).split('\n');
+  QLocale::setDefault(saved);
+  ASSERT_EQ(lines.size(), 7 + 104 + 1);
+  for (const Case& c : cases) EXPECT_EQ(lines[7 + c.line - 1], QByteArray(c.text) + '\r') << "line " << c.line;
+}
+
 TEST(DataSheetFile, SampleBlocksFollowTheFlags) {
   struct Case {
     const char* what;
@@ -222,6 +262,8 @@ TEST(DataSheetFile, SampleBlocksFollowTheFlags) {
        87 + 1024 + 2048 + 87},
       {"measure without data", [](SheetTables& t) { t.MeasureCount = 1; }, 3},
       {"wave data with Rows 0", [](SheetTables& t) { t.DataCount = 1; t.DataItems[0].HasData = true; }, 4 + 2},
+      {"wave data with a negative Rows stores no pair",
+       [](SheetTables& t) { t.DataCount = 1; t.DataItems[0].HasData = true; t.DataItems[0].Rows = -1; }, 4},
       {"memory wave at 524288 interleaves", memory("EDGE", 524288, 0, 0, true, true, true), 104 + 3LL * 524288},
       {"memory wave at 524289 runs", memory("EDGE", 524289, 0, 0, true, false, true), 104 + 524289LL + 524288},
       {"alternation, equal counts in pairs", memory("ALTERNATION", 0, 1000, 1000, false, false, true), 104 + 2000},
