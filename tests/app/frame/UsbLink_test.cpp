@@ -73,8 +73,11 @@ TEST_F(UsbLink, ConnectScopeConnectsOverUsb) {
 TEST_F(UsbLink, AQueryAdvancesTheTagByThree) {
   ASSERT_TRUE(Connect());
   tv::UsbClient().UsbTag = 252;
+  const qint64 before = clock_.NowMs();
   const QString reply = tv::QueryCommand("*IDN?");
   EXPECT_TRUE(reply.startsWith("VEXAL TECHNOLOGIES,VQ4102CE,")) << reply.toStdString();
+  // The reply was ready at once: the query cost a poll interval, not a whole tick.
+  EXPECT_LT(clock_.NowMs() - before, tv::kTickMs);
   EXPECT_TRUE(reply.endsWith("\n"));
   EXPECT_EQ(tv::UsbClient().UsbTag, 0);
   const auto& tags = plugged_->usb.Tags();
