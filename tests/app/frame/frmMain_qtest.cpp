@@ -32,6 +32,7 @@
 #include "text/WindowTexts.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QTabWidget>
 
@@ -550,6 +551,25 @@ class frmMainTest : public QObject {
       const ControlText& row = texts->rows[i];
       QCOMPARE(ShownText(dialog.get(), row), QString::fromUtf8(language == 0 ? row.zh : row.en));
     }
+  }
+
+  // F1 opens the help file wherever it is pressed, also inside a modal dialog.
+  void f1OpensHelpEverywhere() {
+    ScriptedUi ui;
+    ScopedUi scope(ui);
+    frmMain w;
+    w.Load();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_F1);
+    QCOMPARE(ui.messages.size(), 1);  // no help file beside the test program
+    frmOptions options(&w);
+    options.setWindowModality(Qt::ApplicationModal);
+    options.show();
+    QVERIFY(QTest::qWaitForWindowActive(&options));
+    QTest::keyClick(options.BaudCombo, Qt::Key_F1);
+    QCOMPARE(ui.messages.size(), 2);
+    QVERIFY(ui.messages[1].text.contains("/VQ4400help.chm"));
   }
 
   void windowArrangement() {
