@@ -12,9 +12,11 @@ namespace tv {
 // Process-wide link state.
 struct LinkState {
   int ScopeIOType = 0;           // 2 = RS-232, any other value = USB (the Options dialog stores 0)
-  int ComPort = 1;               // serial port number 1..16 ("COM_Port")
+  // The numbers hold 0 until the program settings are read: a stored text that does not convert
+  // leaves them at 0, not at the keys' defaults (1 and 7).
+  int ComPort = 0;               // serial port number 1..16 ("COM_Port")
   QString BaudRate = QStringLiteral("9600");
-  int GpibAddress = 7;           // kept and shown, never used for input or output
+  int GpibAddress = 0;           // kept and shown, never used for input or output
   int UsbDeviceIndex = 0;        // the enumerated USB instrument; 0 at every start
   bool Connected = false;
   bool Connecting = false;       // true only while ConnectScope runs

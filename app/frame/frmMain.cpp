@@ -30,7 +30,7 @@
 #include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPrinter>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -71,6 +71,24 @@ MsgResult AskToSave(const QString& message, const QString& path) {
   return ShowMessage(message + path, kTitle, MsgButtons::YesNoCancel, MsgIcon::Question);
 }
 
+// Sees every key of the program before the window that has the focus: F1 opens the help file
+// of the main window, also while a modal dialog blocks the main window's own shortcuts.
+class HelpKey final : public QObject {
+ public:
+  explicit HelpKey(frmMain* main) : QObject(main), main_(main) {}
+
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress) return QObject::eventFilter(watched, e);
+    const auto* key = static_cast<QKeyEvent*>(e);
+    if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier || key->isAutoRepeat()) return false;
+    main_->mnuHelpContents_Click();
+    return true;
+  }
+
+ private:
+  frmMain* main_;
+};
+
 // Text of the frame's own messages (not in the message table): English, or Chinese for 0.
 QString Say(const QString& english, const QString& chinese) { return Language() == 0 ? chinese : english; }
 
@@ -105,9 +123,8 @@ frmMain::frmMain() {
   TimeOutTimer->setObjectName(QStringLiteral("TimeOutTimer"));
   TimeOutTimer->setInterval(kTickMs);
 
-  auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-  f1->setContext(Qt::ApplicationShortcut);
-  connect(f1, &QShortcut::activated, this, &frmMain::mnuHelpContents_Click);
+  // F1 anywhere in the program, a modal dialog included, opens the help file.
+  QCoreApplication::instance()->installEventFilter(new HelpKey(this));
 
   connect(&LinkEvents::Instance(), &LinkEvents::connectionChanged, this, &frmMain::ShowConnection);
   connect(&LinkEvents::Instance(), &LinkEvents::statusText, this, &frmMain::ShowStatus);

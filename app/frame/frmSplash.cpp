@@ -15,7 +15,9 @@
 namespace tv {
 
 frmSplash::frmSplash(QWidget* parent)
-    : QFrame(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    // Not kept above other windows: a message box of the automatic connection, shown while the
+    // splash is up, must not be hidden behind it.
+    : QFrame(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
   setObjectName(QStringLiteral("frmSplash"));
   // A fixed border without title-bar buttons.
   setFrameStyle(QFrame::Box | QFrame::Raised);

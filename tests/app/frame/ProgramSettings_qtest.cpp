@@ -119,6 +119,34 @@ class ProgramSettingsTest : public QObject {
     QCOMPARE(Frame().Settings.Place.MainHeight, 3000.0f);
   }
 
+  // At start-up the held values are False and 0, so a text that does not convert gives those and
+  // not the keys' defaults (COM_Port 1, GPIB_Addr 7, Refresh Interval 1000).
+  void startUpHoldsZeroWhereNothingConverts() {
+    test::TempSettings temp;
+    {
+      QSettings ini(temp.File(), QSettings::IniFormat);
+      for (const char* key : {"General_VQ4400E/StartupCheckHardware", "General_VQ4400E/StartupLoadSheet",
+                              "General_VQ4400E/StartupLoadCtrl", "IO Settings_VQ4400E/ScopeIOType",
+                              "IO Settings_VQ4400E/COM_Port", "IO Settings_VQ4400E/GPIB_Addr",
+                              "Refresh_VQ4400E/Refresh Interval", "Settings_VQ4400E/MainLeft",
+                              "Settings_VQ4400E/MainTop", "Settings_VQ4400E/MainWidth",
+                              "Settings_VQ4400E/MainHeight"})
+        ini.setValue(key, "abc");
+    }
+    test::ResetFrameState();  // the values a fresh program holds
+    const PlaceRead read = LoadProgramSettings();
+    const ProgramSettings& s = Frame().Settings;
+    QVERIFY(!s.StartupCheckHardware && !s.StartupLoadSheet && !s.StartupLoadCtrl);
+    QCOMPARE(Link().ScopeIOType, 0);
+    QCOMPARE(Link().ComPort, 0);
+    QCOMPARE(Link().GpibAddress, 0);
+    QCOMPARE(s.RefreshInterval, 0);
+    QCOMPARE(Link().BaudRate, QStringLiteral("9600"));  // missing: its default
+    QCOMPARE(s.RefreshType, QStringLiteral("Single"));
+    QVERIFY(!read.left && !read.top && !read.width && !read.height);
+    QCOMPARE(s.Place.MainWidth, 0.0f);
+  }
+
   void conversions() {
     QCOMPARE(SettingToBool("True"), std::optional<bool>(true));
     QCOMPARE(SettingToBool("false"), std::optional<bool>(false));

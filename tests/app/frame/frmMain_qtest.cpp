@@ -24,9 +24,17 @@
 #include "frame/VQ4400Cmd.h"
 #include "frame/frmAbout.h"
 #include "frame/frmMain.h"
+#include "frame/frmOptions.h"
+#include "frame/frmSplash.h"
 #include "support/FrameFixture.h"
 #include "text/LoadLanguage.h"
 #include "text/StringRES.h"
+#include "text/WindowTexts.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QTabWidget>
 
 using namespace tv;
 
@@ -49,6 +57,19 @@ QStringList ToolbarKeys(QToolBar* bar) {
     else if (!a->objectName().isEmpty()) keys << a->objectName();
   }
   return keys;
+}
+
+// The text a table row puts on its control: caption, tooltip or tab caption.
+QString ShownText(QWidget* window, const ControlText& row) {
+  QObject* control = row.control ? FindControl(window, QString::fromLatin1(row.control)) : window;
+  if (!control) return QStringLiteral("<no control %1>").arg(QString::fromLatin1(row.control));
+  if (row.slot == TextSlot::ToolTip) return qobject_cast<QWidget*>(control)->toolTip();
+  if (row.slot == TextSlot::Tab) return qobject_cast<QTabWidget*>(control)->tabText(row.position - 1);
+  if (!row.control) return window->windowTitle();
+  if (auto* b = qobject_cast<QAbstractButton*>(control)) return b->text();
+  if (auto* g = qobject_cast<QGroupBox*>(control)) return g->title();
+  if (auto* l = qobject_cast<QLabel*>(control)) return l->text();
+  return QStringLiteral("<unread>");
 }
 
 }  // namespace
@@ -502,6 +523,53 @@ class frmMainTest : public QObject {
     QCOMPARE(ui.messages.size(), 2);
     QCOMPARE(ui.messages[0].text, QStringLiteral("System Information Is Unavailable At This Time!"));
     QCOMPARE(ui.messages[1].text, QStringLiteral("当前工程模式版本号为：00.01.04.00.00"));
+  }
+
+  // Each dialog takes the texts of its table in the language in force when it loads: every
+  // control the table names is found in the dialog under that name.
+  void dialogsLoadTheirTexts_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("language");
+    for (const char* table : {"NewDoc", "OpenDoc", "Options", "About", "Splash"}) {
+      for (int language : {0, 1}) QTest::addRow("%s %d", table, language) << QString::fromLatin1(table) << language;
+    }
+  }
+  void dialogsLoadTheirTexts() {
+    QFETCH(QString, table);
+    QFETCH(int, language);
+    Language() = language;
+    const WindowTextTable* texts = FindWindowTextTable(table.toLatin1().constData());
+    QVERIFY(texts);
+    std::unique_ptr<QWidget> dialog;
+    if (table == "NewDoc") dialog = std::make_unique<frmNewDoc>();
+    else if (table == "OpenDoc") dialog = std::make_unique<frmOpenDoc>();
+    else if (table == "Options") dialog = std::make_unique<frmOptions>();
+    else if (table == "About") dialog = std::make_unique<frmAbout>();
+    else dialog = std::make_unique<frmSplash>();
+    QCOMPARE(dialog->objectName(), QString::fromLatin1(texts->window));
+    for (std::size_t i = 0; i < texts->count; ++i) {
+      const ControlText& row = texts->rows[i];
+      QCOMPARE(ShownText(dialog.get(), row), QString::fromUtf8(language == 0 ? row.zh : row.en));
+    }
+  }
+
+  // F1 opens the help file wherever it is pressed, also inside a modal dialog.
+  void f1OpensHelpEverywhere() {
+    ScriptedUi ui;
+    ScopedUi scope(ui);
+    frmMain w;
+    w.Load();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_F1);
+    QCOMPARE(ui.messages.size(), 1);  // no help file beside the test program
+    frmOptions options(&w);
+    options.setWindowModality(Qt::ApplicationModal);
+    options.show();
+    QVERIFY(QTest::qWaitForWindowActive(&options));
+    QTest::keyClick(options.BaudCombo, Qt::Key_F1);
+    QCOMPARE(ui.messages.size(), 2);
+    QVERIFY(ui.messages[1].text.contains("/VQ4400help.chm"));
   }
 
   void windowArrangement() {

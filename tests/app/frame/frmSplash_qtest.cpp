@@ -30,6 +30,11 @@ class frmSplashTest : public QObject {
     QVERIFY(splash.isVisible());
     QCOMPARE(counter.paints, 1);
     QCOMPARE(splash.objectName(), QStringLiteral("frmSplash"));
+    // A splash without title-bar buttons, out of the task bar, and not kept above the message
+    // boxes that the automatic connection may show while it is up.
+    QCOMPARE(splash.windowType(), Qt::SplashScreen);
+    QVERIFY(splash.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(!splash.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   }
 };
 
