@@ -328,35 +328,35 @@ void frmMain::ShowStatus(const QString& text) { StatusPanel->setText(text); }
 
 // The panes' windows exist before the texts are applied; they are docked at the end of the load.
 void frmMain::BuildPanes() {
-  struct PaneSpec {
+  struct PaneDef {
     QDockWidget** pane;
     const char* key;
     const char* caption;
     const char* window;
     const std::function<QWidget*(QWidget*)>& make;
   };
-  const PaneSpec specs[] = {
+  const PaneDef panes[] = {
       {&DataSheetPane, "DataSheet", "Data Sheet", "frmDataSheetTree", Hooks().MakeDataBrowser},
       {&ControllerPane, "Controller", "DSO Controller", "frmCtrlList", Hooks().MakeController}};
-  for (const PaneSpec& spec : specs) {
-    if (*spec.pane) continue;
-    auto* pane = new QDockWidget(QString::fromLatin1(spec.caption), this);
-    pane->setObjectName(QString::fromLatin1(spec.key));
+  for (const PaneDef& def : panes) {
+    if (*def.pane) continue;
+    auto* pane = new QDockWidget(QString::fromLatin1(def.caption), this);
+    pane->setObjectName(QString::fromLatin1(def.key));
     pane->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     pane->hide();
-    QWidget* content = spec.make ? spec.make(pane) : nullptr;
+    QWidget* content = def.make ? def.make(pane) : nullptr;
     if (!content) {
       // Until the pane's own window is built in, an empty window of its name holds the place
       // and takes the pane's caption in both languages.
       content = new QWidget(pane);
-      content->setObjectName(QString::fromLatin1(spec.window));
-      content->setWindowTitle(QString::fromLatin1(spec.caption));
+      content->setObjectName(QString::fromLatin1(def.window));
+      content->setWindowTitle(QString::fromLatin1(def.caption));
     }
     pane->setWidget(content);
     // The pane's caption follows its window's caption.
     if (!content->windowTitle().isEmpty()) pane->setWindowTitle(content->windowTitle());
     content->installEventFilter(this);
-    *spec.pane = pane;
+    *def.pane = pane;
   }
 }
 
