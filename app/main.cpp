@@ -1,19 +1,13 @@
 // Tellovance: the PC companion of the VQ4400E oscilloscopes.
+#include "frame/FontWarmUp.h"
 #include "frame/FrameWidgets.h"
 #include "frame/Main.h"
 #include "sheet/SheetHooks.h"
 
 #include <QApplication>
 
-#include <fontconfig/fontconfig.h>
-
-#include <thread>
-
 int main(int argc, char** argv) {
-  // Reading the font configuration and caches is the largest single cost of the first text drawn
-  // (the splash). It needs nothing of Qt, so it runs while the application object starts up; the
-  // thread is joined before any widget asks for a font, so Qt finds the configuration ready.
-  std::thread fontWarmUp([] { FcInit(); });
+  tv::StartFontWarmUp();  // the splash waits for it before its first text
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tellovance"));
   QApplication::setOrganizationName(QStringLiteral("Tellovance"));
@@ -22,6 +16,5 @@ int main(int argc, char** argv) {
   tv::FirstPaintReport reporter(QStringLiteral("frmMain"));
   if (qEnvironmentVariableIsSet("TELLOVANCE_REPORT_SHOWN")) app.installEventFilter(&reporter);
   tv::InstallSheetHooks();
-  fontWarmUp.join();
   return tv::Main(app);
 }

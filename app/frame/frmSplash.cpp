@@ -1,5 +1,6 @@
 #include "frame/frmSplash.h"
 
+#include "frame/FontWarmUp.h"
 #include "frame/FrameWidgets.h"
 #include "frame/ToolbarPictures.h"
 #include "text/LoadLanguage.h"
@@ -40,6 +41,7 @@ frmSplash::frmSplash(QWidget* parent)
   texts->addWidget(lblWarning);
   layout->addLayout(texts);
   LoadSplashTexts(this, Language());
+  WaitFontWarmUp();  // the first text laid out in the program is measured just below
   adjustSize();
   // Centred on the screen.
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
