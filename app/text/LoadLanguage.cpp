@@ -12,6 +12,7 @@
 
 #include "controller/ControllerSettings.h"
 #include "frame/SettingsStore.h"
+#include "sheet/SheetState.h"
 #include "text/StringRES.h"
 #include "text/WindowTexts.h"
 
@@ -159,6 +160,12 @@ void LoadAllRecordWindowTexts(int language) {
   if (!IsLanguage(language)) return;
   for (QWidget* w : FindWindows(QStringLiteral("frmRecordPlay"))) {
     LoadRecordWindowTexts(w, language);
+    // The status line keeps its state word in the item; it follows the language before the
+    // window draws it again.
+    if (const int slot = SlotOf(w); slot >= 0 && slot < kRecordSlots) {
+      QString& state = Sheet().RecordItems[slot].StateText;
+      state = TranslateRecordStateText(state, language);
+    }
     CallSlotMethod(w, "DispMsg(int)", "DispMsg");
   }
 }

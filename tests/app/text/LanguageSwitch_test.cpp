@@ -15,6 +15,7 @@
 
 #include "controller/ControllerSettings.h"
 #include "frame/SettingsStore.h"
+#include "sheet/SheetState.h"
 #include "support/QtPrinters.h"
 #include "text/LoadLanguage.h"
 #include "text/StringRES.h"
@@ -103,6 +104,47 @@ class MeasureWindow : public QWidget {
   Q_INVOKABLE void DispMeasure(int slot) { shownSlot = slot; }
   int shownSlot = -1;
 };
+
+// A Record window that notes the state word its item holds when it is asked to redraw.
+class RecordWindow : public QWidget {
+  Q_OBJECT
+ public:
+  explicit RecordWindow(int slot) {
+    setObjectName("frmRecordPlay");
+    setProperty("tag", QString::number(slot));
+  }
+  Q_INVOKABLE void DispMsg(int slot) { drawn = slot < kRecordSlots ? Sheet().RecordItems[slot].StateText : "?"; }
+  QString drawn;
+};
+
+TEST(ApplyLanguage, RecordStatusLineFollowsTheLanguage) {
+  const struct {
+    const char* before;
+    int language;
+    const char* after;
+  } cases[] = {
+      {"Please open the waveform record file.", 0, "请打开波形录制文件。"},
+      {"正在回放", 1, "Replaying"},
+      {"Pause", 0, "暂停"},
+      {"停止", 1, "Stop"},
+      {"Stop", 1, "Stop"},        // already the language's word
+      {"frame 3", 0, "frame 3"},  // neither language's word
+      {"Pause", 2, "Pause"},      // no language: nothing changes
+  };
+  RecordWindow window(2);
+  for (const auto& c : cases) {
+    Sheet().RecordItems[2].StateText = Zh(c.before);
+    window.drawn.clear();
+    LoadAllRecordWindowTexts(c.language);
+    EXPECT_EQ(Sheet().RecordItems[2].StateText, Zh(c.after)) << c.before;
+    EXPECT_EQ(window.drawn, c.language == 2 ? QString() : Zh(c.after)) << c.before;
+  }
+  // A tag beyond the Record table touches no item.
+  window.setProperty("tag", "9");
+  LoadAllRecordWindowTexts(0);
+  EXPECT_EQ(window.drawn, "?");
+  Sheet().RecordItems[2].StateText.clear();
+}
 
 TEST(ApplyLanguage, RelabelsTheWindowsFoundByName) {
   FakeMain f;
