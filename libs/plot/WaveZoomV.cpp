@@ -1,4 +1,5 @@
 // Redraws samples taken at one vertical scale and position at another.
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -30,7 +31,10 @@ extern "C" TROVICK_API void WaveZoomV(const uint8_t* src, uint16_t* dst, uint8_t
   for (int32_t i = 0; i < count; ++i) {
     int64_t v = (src[i] + *acqPts - 125) * *acq / *view;
     if (invert == 1) v = -v;
-    v = (v - *viewPts) * h / 200 + mid;
+    // Far enough past the screen for any height: the limits below give the same value, and the
+    // product stays within 64 bits.
+    constexpr int64_t kFar = int64_t{1} << 40;
+    v = std::clamp(v - *viewPts, -kFar, kFar) * h / 200 + mid;
     if (v > top) v = top;
     if (v < 0) v = 0;
     dst[i] = static_cast<uint16_t>(v);

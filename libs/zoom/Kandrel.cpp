@@ -179,7 +179,8 @@ KANDREL_API void LAZoomIn(const uint16_t* src, uint16_t* dst, int32_t, int32_t s
   const int64_t first = 2 * int64_t{firstCol}, last = 2 * int64_t{lastCol};
   const int64_t size = int64_t{outCount} + std::max<int64_t>(first, 0);
   if (srcCount == 1) {
-    FillRange(dst, size, 0, outCount, src[0]);
+    // Every position of the caller's range, which begins at 2 * firstCol.
+    FillRange(dst, size, 0, size, src[0]);
     return;
   }
   FillRange(dst, size, 0, first, src[0]);  // in place of the word before src, which may not exist

@@ -44,8 +44,9 @@ KANDREL_API void LaWaveZoomIn(const uint16_t* src, uint16_t* dst, int32_t srcCou
 
 /* Repeats each of src[0..srcCount-1] about outCount / srcCount times from position 2*firstCol on,
  * while below 2*lastCol; positions before take src[0], positions from 2*lastCol to the end of dst
- * the closing word. dst holds outCount + 2*firstCol values (outCount when firstCol < 0); nothing
- * is written when srcCount or outCount is below 1. The third argument is not used. */
+ * the closing word; a single word fills the whole of dst. dst holds outCount + 2*firstCol values
+ * (outCount when firstCol < 0); nothing is written when srcCount or outCount is below 1. The third
+ * argument is not used. */
 KANDREL_API void LAZoomIn(const uint16_t* src, uint16_t* dst, int32_t unused, int32_t srcCount,
                           int32_t outCount, int32_t firstCol, int32_t lastCol);
 

@@ -93,6 +93,9 @@ TEST(WaveZoomV, RescalesToTheShownScale) {
       {"shown one division up", 200, 0, 1.0f, 1.0f, 1.0f, 0, {{125, 100}}},
       {"height 100", 100, 0, 1.0f, 0, 1.0f, 0, {{125, 62}, {255, 127}, {0, 0}}},
       {"5 mV rounds to 5", 200, 0, 0.005f, 0, 0.005f, 0, {{160, 160}}},
+      // Mended: a value this far off the screen overflowed on its way to the limits.
+      {"acquired at 1000 kV/div far up: limited", 200, 0, 0.001f, 0, 1e6f, 1e13f, {{125, 255}}},
+      {"acquired at 1000 kV/div far down: limited", 200, 0, 0.001f, 0, 1e6f, -1e13f, {{125, 0}}},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> in;

@@ -216,6 +216,8 @@ TEST(LAZoomIn, WordsAreRepeatedFromTheFirstColumn) {
   };
   const Case cases[] = {
       {"one word", {9}, 4, 0, 1, {9, 9, 9, 9}},
+      // The caller reads outCount positions from 2 * firstCol: all of them take the one word.
+      {"one word from a later column", {9}, 4, 3, 4, U16(10, 9)},
       {"the closing word is the last laid out", {1, 2, 3}, 6, 0, 2, {1, 1, 2, 2, 2, 2}},
       {"uneven repeats", {1, 2, 3, 4, 5}, 4, 0, 1, {2, 3, 3, 3}},
       {"the closing word is the one after the last laid out", {1, 2, 3, 4, 5}, 10, 0, 1,
