@@ -48,8 +48,25 @@ bool ParseFault(const std::string& text, Fault* fault) {
   return true;
 }
 
+bool ParseUsbFault(const std::string& text, UsbFault* fault) {
+  static const std::map<std::string, UsbFault> kKinds = {
+      {"none", UsbFault::None},
+      {"wrong-id", UsbFault::WrongMessageId},
+      {"zero-size", UsbFault::ZeroTransferSize},
+      {"never-ready", UsbFault::StatusNeverReady},
+      {"status-stall", UsbFault::StatusStall},
+      {"bulk-in-fails", UsbFault::BulkInFails},
+      {"bulk-out-fails", UsbFault::BulkOutFails},
+      {"unplug", UsbFault::UnplugMidTransfer},
+      {"silent-bulk-in", UsbFault::SilentBulkIn}};
+  auto it = kKinds.find(text);
+  if (it == kKinds.end()) return false;
+  *fault = it->second;
+  return true;
+}
+
 bool OptionTakesValue(const std::string& name) {
-  return name != "la" && name != "zero-scale" && name != "clear-faults" && name != "help";
+  return name != "la" && name != "zero-scale" && name != "clear-faults" && name != "usb-replug" && name != "help";
 }
 
 bool ApplyOption(Instrument& in, const std::string& name, const std::string& value, std::string* error) {
@@ -117,6 +134,9 @@ std::string Usage() {
          "  --set COMMAND          run a setting command before serving\n"
          "  --fault KIND[=N][@PREFIX][#COUNT]  kinds: no-reply late cut huge-prefix trailing\n"
          "                         no-lf garbage chunked\n"
+         "  --usb-fault KIND       kinds: none wrong-id zero-size never-ready status-stall\n"
+         "                         bulk-in-fails bulk-out-fails unplug silent-bulk-in\n"
+         "  --usb-replug           an instrument that left (usb-fault unplug) comes back\n"
          "Options without \"--\" are also read one per line from the standard input, where the\n"
          "line \"log\" prints the command log (\"LOG <ms> <command>\" lines, then \"LOG END\").\n";
 }

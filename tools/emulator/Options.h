@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Instrument.h"
+#include "UsbInstrument.h"
 
 namespace tvemu {
 
@@ -19,6 +20,10 @@ bool OptionTakesValue(const std::string& name);
 // "KIND[=VALUE][@PREFIX][#COUNT]", kinds: no-reply, late, cut, huge-prefix, trailing, no-lf,
 // garbage, chunked.
 bool ParseFault(const std::string& text, Fault* fault);
+
+// USB faults: none, wrong-id, zero-size, never-ready, status-stall, bulk-in-fails, bulk-out-fails,
+// unplug (the instrument leaves after the first read of a reply), silent-bulk-in.
+bool ParseUsbFault(const std::string& text, UsbFault* fault);
 
 // The usage text.
 std::string Usage();

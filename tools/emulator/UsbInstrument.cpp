@@ -11,6 +11,7 @@ namespace {
 constexpr std::size_t kHeader = 12;
 constexpr std::uint8_t kDevDepMsgOut = 1;
 constexpr std::uint8_t kRequestDevDepMsgIn = 2;
+constexpr std::uint8_t kVendorSpecificOut = 126;
 
 std::uint32_t Le32(const std::string& s, std::size_t at) {
   return static_cast<std::uint32_t>(static_cast<std::uint8_t>(s[at]) | (static_cast<std::uint8_t>(s[at + 1]) << 8) |
@@ -114,6 +115,11 @@ void UsbInstrument::TakeMessages() {
       tags_.push_back(tag);
       out_.erase(0, kHeader);
       InjectBulkIn(ReplyMessage(tag));
+    } else if (id == kVendorSpecificOut) {
+      // Taken whole, header and payload, and passed over: nothing here is vendor-specific.
+      const std::uint32_t size = Le32(out_, 4);
+      if (out_.size() - kHeader < size) return;
+      out_.erase(0, kHeader + size);
     } else {
       out_.erase(0, kHeader);  // a message this instrument does not take
     }

@@ -8,7 +8,11 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <mutex>
+#include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -19,6 +23,10 @@
 namespace {
 
 int g_signalPipe[2] = {-1, -1};
+
+// The USB side as the control reader reaches it; cleared (under the lock) before it goes.
+std::mutex g_usbLock;
+tvemu::UsbServer* g_usb = nullptr;
 
 void OnSignal(int) {
   const char c = 1;
@@ -36,6 +44,25 @@ bool WriteInfo(const std::string& file, const std::string& text) {
   return std::rename(tmp.c_str(), file.c_str()) == 0;
 }
 
+// The options of the USB side ("usb-fault KIND", "usb-replug"). Nothing when `name` is another
+// option; otherwise whether it was applied (`usb` may be absent: then it is only checked).
+std::optional<bool> ApplyUsbOption(tvemu::UsbServer* usb, const std::string& name, const std::string& value,
+                                   std::string* error) {
+  if (name == "usb-replug") {
+    if (usb) usb->Replug();
+    return true;
+  }
+  if (name != "usb-fault") return std::nullopt;
+  tvemu::UsbFault fault;
+  if (!tvemu::ParseUsbFault(value, &fault)) {
+    *error = "--usb-fault: one of none, wrong-id, zero-size, never-ready, status-stall, bulk-in-fails, "
+             "bulk-out-fails, unplug, silent-bulk-in";
+    return false;
+  }
+  if (usb) usb->SetFault(fault);
+  return true;
+}
+
 // Options one per line on the standard input, while the program serves.
 void ReadControl(tvemu::Instrument* instrument) {
   std::string line;
@@ -51,7 +78,12 @@ void ReadControl(tvemu::Instrument* instrument) {
     const std::string name = line.substr(0, blank);
     const std::string value = blank == std::string::npos ? std::string() : line.substr(blank + 1);
     std::string error;
-    if (!tvemu::ApplyOption(*instrument, name, value, &error)) std::cerr << error << "\n";
+    std::optional<bool> usbDone;
+    {
+      std::lock_guard lock(g_usbLock);
+      usbDone = ApplyUsbOption(g_usb, name, value, &error);
+    }
+    if (usbDone ? !*usbDone : !tvemu::ApplyOption(*instrument, name, value, &error)) std::cerr << error << "\n";
   }
 }
 
@@ -67,6 +99,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   tvemu::Instrument instrument;
   std::string infoFile, usbSocket;
+  std::vector<std::pair<std::string, std::string>> usbOptions;  // applied once the USB side serves
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -89,15 +122,21 @@ int main(int argc, char** argv) {
       }
       value = argv[++i];
     }
-    if (name == "info") infoFile = value;
-    else if (name == "usb-socket") usbSocket = value;
-    else {
-      std::string error;
-      if (!tvemu::ApplyOption(instrument, name, value, &error)) {
-        std::cerr << error << "\n";
-        return 2;
-      }
+    if (name == "info") {
+      infoFile = value;
+      continue;
     }
+    if (name == "usb-socket") {
+      usbSocket = value;
+      continue;
+    }
+    std::string error;
+    const std::optional<bool> usbChecked = ApplyUsbOption(nullptr, name, value, &error);
+    if (usbChecked ? !*usbChecked : !tvemu::ApplyOption(instrument, name, value, &error)) {
+      std::cerr << error << "\n";
+      return 2;
+    }
+    if (usbChecked) usbOptions.emplace_back(name, value);
   }
 
   std::string error;
@@ -111,6 +150,11 @@ int main(int argc, char** argv) {
     usbSocket = (dir.empty() ? std::string("./") : dir) + "tellovance-emulator-" + std::to_string(::getpid()) + ".usb";
   }
   auto usb = tvemu::StartUsbServer(instrument, usbSocket);
+  for (const auto& [name, value] : usbOptions) {
+    std::string error;
+    ApplyUsbOption(usb.get(), name, value, &error);
+  }
+  g_usb = usb.get();
 
   std::string info = "RS232 " + pty->Path() + "\n";
   if (usb) info += "USB " + usb->SocketPath() + "\n";
@@ -127,7 +171,11 @@ int main(int argc, char** argv) {
   QObject::connect(&notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
   std::thread(ReadControl, &instrument).detach();
   const int rc = app.exec();
-  usb.reset();
+  {
+    std::lock_guard lock(g_usbLock);
+    g_usb = nullptr;
+    usb.reset();
+  }
   pty.reset();
   // The control reader may still sit in a read of the standard input: leave without unwinding
   // the instrument under it.

@@ -96,9 +96,12 @@ Outcome Install(const Options& options, Platform& platform) {
     return fail("the rules folder " + options.rulesFolder.string() + " does not exist");
 
   // Earlier installed copies of the same rule: any rules file that starts with the package's
-  // first line, whatever its name.
+  // first line, whatever its name. A blank first line tells no copy from anyone else's rules:
+  // then only the file of our own name is replaced.
+  const bool marked = mark.find_first_not_of(" \t\r") != std::string::npos;
   std::vector<fs::path> earlier;
   for (const auto& entry : fs::directory_iterator(options.rulesFolder, ec)) {
+    if (!marked) break;
     if (!entry.is_regular_file(ec) || entry.path().extension() != ".rules") continue;
     std::string text;
     if (ReadWhole(entry.path(), text) && FirstLine(text) == mark) earlier.push_back(entry.path());

@@ -198,4 +198,59 @@ TEST(UsbLinkProgram, ConnectsToTheEmulatorProgramOverUsb) {
   tvtest::ResetLink();
 }
 
+// The emulator program's USB faults, chosen on its command line and on its control input.
+TEST(UsbLinkProgram, UsbFaultsAreChosenByOptionAndOnTheControlInput) {
+  struct Case {
+    const char* fault;
+    QStringList boxes;
+    bool connected;
+  };
+  const Case cases[] = {
+      {"none", {}, true},
+      {"status-stall", {"Can't Connect to USB Device! / USB Init"}, false},
+      {"never-ready", {"Read USB time out! / USB Read Message", "Device not found! / Connect to Oscilloscope"}, false},
+      {"wrong-id",
+       {"Transfer protocols erros ouccrs,please send Initiate_abort_bulk_in request! / Vexal Device",
+        "Can't Read data from USB Device! / USB Read Message", "Device not found! / Connect to Oscilloscope"},
+       false},
+  };
+  auto boxes = [](const tv::ScriptedUi& ui) {
+    QStringList l;
+    for (const auto& m : ui.messages) l << m.text + " / " + m.title;
+    return l;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    tvtest::StartEnglishLink();
+    tvtest::EmulatorProcess emulator;
+    emulator.Start({"--usb-fault", c.fault});
+    ASSERT_FALSE(emulator.UsbSocket().isEmpty());
+    std::vector<std::unique_ptr<vexalusb::Bus>> buses;
+    buses.push_back(std::make_unique<vexalusb::EmulatorSocketBus>(emulator.UsbSocket().toStdString()));
+    vexalusb::Driver().SetBuses(std::move(buses));
+    tv::VirtualClock clock{0};
+    tv::ScopedClock clockScope{clock};
+    tv::ScriptedUi ui;
+    tv::ScopedUi uiScope(ui);
+    tv::Link().ScopeIOType = 0;
+    tv::ConnectScope();
+    EXPECT_EQ(boxes(ui), c.boxes);
+    EXPECT_EQ(tv::Link().Connected, c.connected);
+
+    // Cleared on the control input, the next connection goes through.
+    if (!c.connected) {
+      ASSERT_TRUE(emulator.Control("usb-fault none"));
+      emulator.Commands();  // the control input is read in order: the fault is cleared once this answers
+      ui.messages.clear();
+      tv::ConnectScope();
+      EXPECT_TRUE(tv::Link().Connected);
+      EXPECT_EQ(boxes(ui), QStringList{});
+    }
+    emulator.Stop();
+    vexalusb::Driver().RefreshBuses();
+    tvtest::UseOnlyTestInstruments();
+    tvtest::ResetLink();
+  }
+}
+
 }  // namespace

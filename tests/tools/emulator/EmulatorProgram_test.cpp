@@ -65,7 +65,7 @@ TEST_F(EmulatorProgram, InfoNamesThePseudoTerminalAndTheLinkConnects) {
 
 TEST_F(EmulatorProgram, BadOptionsAreRefused) {
   for (const QStringList& args : {QStringList{"--identity", "sideways"}, QStringList{"--fault", "late=x"},
-                                  QStringList{"--nonsense"}}) {
+                                  QStringList{"--usb-fault", "sideways"}, QStringList{"--nonsense"}}) {
     QProcess p;
     p.start(qEnvironmentVariable("TV_BINARY_DIR") + "/bin/tellovance-emulator", args);
     ASSERT_TRUE(p.waitForFinished(5000));

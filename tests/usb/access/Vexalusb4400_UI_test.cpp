@@ -59,6 +59,16 @@ TEST_F(AccessTest, CommandsGoOutAsAHeaderWriteThenPayloadWritesOfAtMost4096) {
   }
 }
 
+TEST_F(AccessTest, AVendorSpecificMessageIsTakenWholeAndTheNextCommandArrivesIntact) {
+  tvtest::PluggedInstrument inst;
+  const std::string vendor = "vendor";
+  ASSERT_EQ(WriteUSB(0, 126, 4, static_cast<uint32_t>(vendor.size()), reinterpret_cast<const uint8_t*>(vendor.data())), 1);
+  const std::string cmd = ":RUN";
+  ASSERT_EQ(WriteUSB(0, 1, 5, static_cast<uint32_t>(cmd.size()), reinterpret_cast<const uint8_t*>(cmd.data())), 1);
+  EXPECT_EQ(inst.usb.Commands(), std::vector<std::string>{":RUN"});
+  EXPECT_EQ(inst.usb.Tags(), std::vector<std::uint8_t>{5});
+}
+
 TEST_F(AccessTest, HeaderFieldsFollowTheMessageId) {
   // What the instrument sees: capture the header bytes through a one-message target.
   struct Case {

@@ -80,6 +80,18 @@ TEST_F(InstallerTest, ReinstallRemovesEarlierCopiesWhateverTheirNames) {
   EXPECT_TRUE(fs::exists(rules / "70-other.rules"));
 }
 
+TEST_F(InstallerTest, APackageWithABlankFirstLineTakesNoOtherRulesAway) {
+  for (const char* blank : {"", "\n", "  \r\n"}) {
+    SCOPED_TRACE(testing::PrintToString(blank));
+    Write(program / "VQ4400/VexalUsb.rules", std::string(blank) + "SUBSYSTEM==\"usb\", MODE=\"0660\"\n");
+    Write(rules / "70-other.rules", std::string(blank) + "# someone else's rule\n");
+    const auto out = vexalinstall::Install(options, platform);
+    EXPECT_EQ(out.exitCode, 0);
+    EXPECT_TRUE(out.removed.empty());
+    EXPECT_EQ(Read(rules / "70-other.rules"), std::string(blank) + "# someone else's rule\n");
+  }
+}
+
 TEST_F(InstallerTest, FailuresAreReportedWithANonZeroExitCode) {
   Write(rules / "60-vexal-old.rules", "# Vexalusb: the rule\nolder contents\n");
   fs::remove(program / "VQ4400/VexalUsb.rules");
