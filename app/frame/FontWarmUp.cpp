@@ -7,9 +7,17 @@
 namespace tv {
 
 namespace {
+// Joined at the latest when the program ends, so an early end never meets a running thread.
+struct WarmUp {
+  std::thread thread;
+  ~WarmUp() {
+    if (thread.joinable()) thread.join();
+  }
+};
+
 std::thread& WarmUpThread() {
-  static std::thread thread;
-  return thread;
+  static WarmUp warmUp;
+  return warmUp.thread;
 }
 }  // namespace
 
