@@ -12,9 +12,9 @@
 #include "UsbInProcess.h"
 #include "Vexalusb.h"
 #include "Vexalusb4400_UI.h"
-#include "frame/ProgramClock.h"
-#include "frame/USB_FUNC.h"
-#include "frame/VQ4400Cmd.h"
+#include "core/ProgramClock.h"
+#include "link/USB_FUNC.h"
+#include "link/VQ4400Cmd.h"
 
 namespace {
 

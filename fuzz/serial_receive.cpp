@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "frame/RS232Func.h"
+#include "link/RS232Func.h"
 
 namespace {
 

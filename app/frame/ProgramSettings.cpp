@@ -1,7 +1,7 @@
 #include "frame/ProgramSettings.h"
 
-#include "frame/SettingsStore.h"
-#include "frame/VQ4400Cmd.h"
+#include "core/SettingsStore.h"
+#include "link/VQ4400Cmd.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -9,11 +9,6 @@
 #include <limits>
 
 namespace tv {
-
-FrameState& Frame() {
-  static FrameState state;
-  return state;
-}
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "frame/FrameWidgets.h"
 #include "frame/ToolbarPictures.h"
-#include "frame/UiService.h"
+#include "core/UiService.h"
 #include "text/LoadLanguage.h"
 #include "text/StringRES.h"
 #include "text/WindowTexts.h"

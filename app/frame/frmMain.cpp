@@ -1,15 +1,15 @@
 #include "frame/frmMain.h"
 
-#include "frame/DialogRunner.h"
+#include "core/DialogRunner.h"
 #include "frame/DocumentDialogs.h"
-#include "frame/FrameHooks.h"
-#include "frame/MouseControl.h"
-#include "frame/ProgramClock.h"
+#include "core/FrameHooks.h"
+#include "core/MouseControl.h"
+#include "core/ProgramClock.h"
 #include "frame/ProgramSettings.h"
-#include "frame/SettingsStore.h"
+#include "core/SettingsStore.h"
 #include "frame/ToolbarPictures.h"
-#include "frame/UiService.h"
-#include "frame/VQ4400Cmd.h"
+#include "core/UiService.h"
+#include "link/VQ4400Cmd.h"
 #include "frame/frmAbout.h"
 #include "frame/frmOptions.h"
 #include "text/LoadLanguage.h"
@@ -100,6 +100,20 @@ frmMain::frmMain() {
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(kTitle);
   MainRef() = this;
+  // The subsystems' way to the main window: each entry asks for the main window in force, so
+  // nothing is reached after it has gone.
+  FrameHooks& hooks = Hooks();
+  hooks.MainWindow = []() -> QWidget* { return MainWindow(); };
+  hooks.DocumentArea = []() -> QMdiArea* { return MainWindow() ? MainWindow()->MDIArea : nullptr; };
+  hooks.PaneWindow = [](const QString& key) -> QWidget* {
+    frmMain* main = MainWindow();
+    if (!main) return nullptr;
+    QDockWidget* pane = key == u"DataSheet" ? main->DataSheetPane : key == u"Controller" ? main->ControllerPane : nullptr;
+    return pane ? pane->widget() : nullptr;
+  };
+  hooks.SetSheetButtons = [](bool open) {
+    if (frmMain* main = MainWindow()) main->SetSheetButtons(open);
+  };
   MDIArea = new QMdiArea(this);
   MDIArea->setObjectName(QStringLiteral("MDIArea"));
   MDIArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

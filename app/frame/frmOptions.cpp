@@ -2,9 +2,9 @@
 
 #include "frame/FrameWidgets.h"
 #include "frame/ProgramSettings.h"
-#include "frame/RS232Func.h"
-#include "frame/USB_FUNC.h"
-#include "frame/VQ4400Cmd.h"
+#include "link/RS232Func.h"
+#include "link/USB_FUNC.h"
+#include "link/VQ4400Cmd.h"
 #include "text/LoadLanguage.h"
 
 #include <QCheckBox>

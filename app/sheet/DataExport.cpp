@@ -2,7 +2,7 @@
 
 #include <QSaveFile>
 
-#include "frame/UiService.h"
+#include "core/UiService.h"
 #include "sheet/DataSheetFile.h"
 #include "sheet/SheetState.h"
 

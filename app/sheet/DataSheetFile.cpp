@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "frame/UiService.h"
-#include "frame/VQ4400Cmd.h"
+#include "core/UiService.h"
+#include "link/VQ4400Cmd.h"
 #include "text/StringRES.h"
 
 namespace tv {

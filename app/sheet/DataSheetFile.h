@@ -10,7 +10,7 @@
 #include <QString>
 #include <memory>
 
-#include "frame/ProgramSettings.h"
+#include "core/FrameState.h"
 #include "sheet/SheetState.h"
 
 class QIODevice;

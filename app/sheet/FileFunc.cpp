@@ -13,9 +13,9 @@
 #include <QTreeWidget>
 
 #include "controller/ControllerSettings.h"
-#include "frame/UiService.h"
-#include "frame/frmMain.h"
-#include "frame/VQ4400Cmd.h"
+#include "core/UiService.h"
+#include "core/FrameHooks.h"
+#include "link/VQ4400Cmd.h"
 #include "sheet/SheetItemWindow.h"
 #include "text/LoadLanguage.h"
 #include "text/NormValue.h"
@@ -379,7 +379,7 @@ bool IsDataSheetOpen() {
       for (int j = 0; j < top->childCount() && !open; ++j) open = top->child(j) == s.SheetNode;
     }
   }
-  if (frmMain* main = MainWindow()) main->SetSheetButtons(open);
+  CallHook(Hooks().SetSheetButtons, open);
   return open;
 }
 

@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QMenu>
 
-#include "frame/SettingsStore.h"
+#include "core/SettingsStore.h"
 #include "sheet/SheetState.h"
 
 namespace tv {

@@ -1,9 +1,6 @@
 #include "sheet/SheetHooks.h"
 
-#include <QDockWidget>
-
-#include "frame/FrameHooks.h"
-#include "frame/frmMain.h"
+#include "core/FrameHooks.h"
 #include "sheet/FileFunc.h"
 #include "sheet/RecentFiles.h"
 #include "sheet/SheetState.h"
@@ -14,9 +11,7 @@ namespace {
 
 // The Data Browser docked in the main window's "DataSheet" pane, if there is one.
 frmDataSheetTree* DataBrowser() {
-  frmMain* main = MainWindow();
-  if (!main || !main->DataSheetPane) return nullptr;
-  return qobject_cast<frmDataSheetTree*>(main->DataSheetPane->widget());
+  return qobject_cast<frmDataSheetTree*>(PaneWindow(QStringLiteral("DataSheet")));
 }
 
 SaveOutcome ToSaveOutcome(SheetSaveOutcome outcome) {
@@ -33,8 +28,7 @@ SaveOutcome ToSaveOutcome(SheetSaveOutcome outcome) {
 void InstallSheetHooks() {
   FrameHooks& h = Hooks();
   h.MakeDataBrowser = [](QWidget* pane) -> QWidget* {
-    frmMain* main = MainWindow();
-    return new frmDataSheetTree(main ? main->MDIArea : nullptr, pane);
+    return new frmDataSheetTree(DocumentArea(), pane);
   };
   h.NewDataSheet = [] {
     if (frmDataSheetTree* browser = DataBrowser()) browser->mnuNewDataSheet_Click();

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "frame/frmMain.h"
+#include "core/FrameHooks.h"
 
 namespace tv {
 
@@ -53,7 +53,7 @@ QPointer<QWidget>& SheetState::Window(ItemKind kind, int slot) {
 }
 
 QObject* MainWindowControl(const QString& name) {
-  frmMain* main = MainWindow();
+  QWidget* main = MainWindowWidget();
   return main ? main->findChild<QObject*>(name) : nullptr;
 }
 

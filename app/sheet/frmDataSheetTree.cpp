@@ -7,8 +7,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "frame/UiService.h"
-#include "frame/VQ4400Cmd.h"
+#include "core/UiService.h"
+#include "link/VQ4400Cmd.h"
 #include "sheet/DataSheetFile.h"
 #include "sheet/FileFunc.h"
 #include "sheet/RecentFiles.h"

@@ -11,7 +11,7 @@
 #include <initializer_list>
 
 #include "controller/ControllerSettings.h"
-#include "frame/SettingsStore.h"
+#include "core/SettingsStore.h"
 #include "sheet/SheetState.h"
 #include "text/StringRES.h"
 #include "text/WindowTexts.h"

@@ -8,7 +8,6 @@
 #include <initializer_list>
 
 #include "controller/ControllerSettings.h"
-#include "frame/VQ4400Cmd.h"
 #include "text/NormValue.h"
 #include "text/StringRES.h"
 
@@ -205,25 +204,6 @@ QString LevelToVoltsFrom(const QString& level, const QString& source, const QStr
   return GeneralNumberText(volts == 0 ? 0.0 : volts, false);
 }
 
-QString LevelToVolts(const QString& level, const QString& source) {
-  QString scale, offset;
-  if (source == u"CH1" || source == u"CH2") {
-    const QString channel = source == u"CH1" ? QStringLiteral(":CHANNEL1") : QStringLiteral(":CHANNEL2");
-    scale = QueryCommand(channel + QStringLiteral(":SCALE?"));
-    offset = QueryCommand(channel + QStringLiteral(":OFFSET?"));
-  }
-  return LevelToVoltsFrom(level, source, scale, offset);
-}
-
-QString SourceScale(const QString& source) {
-  if (source == u"CH1") return CutAtLineFeed(QueryCommand(QStringLiteral(":CHANNEL1:SCALE?")));
-  if (source == u"CH2") return CutAtLineFeed(QueryCommand(QStringLiteral(":CHANNEL2:SCALE?")));
-  if (source == u"EXT") return GeneralNumberText(0.2, true);
-  if (source == u"EXT5") return GeneralNumberText(1, true);
-  if (source == u"AC") return QStringLiteral("0");
-  return {};
-}
-
 // ---- Pattern trigger ---------------------------------------------------------------------
 
 namespace {
@@ -280,12 +260,6 @@ PatternTriggerPlan PlanPatternTrigger(ControllerSettingsRecord& s, int n) {
                  QString::number(value) + u',' + QString::number(mask);
   if (!edgePart.isEmpty()) plan.command += u',' + edgePart;
   return plan;
-}
-
-std::vector<PatternNodeText> SendPatternTrigger(int edgeChannel) {
-  PatternTriggerPlan plan = PlanPatternTrigger(ControllerSettings(), edgeChannel);
-  SendCommand(plan.command);
-  return std::move(plan.nodes);
 }
 
 void ParsePatternReply(QString& reply, std::array<QString, 18>& codes) {

@@ -69,13 +69,11 @@ std::optional<QString> LaThresholdText(const QString& reply);
 std::optional<QString> UserThresholdText(const QString& reply);
 
 // ---- Trigger level, pattern, probe and progress --------------------------------------------
-// The level in divisions as volts for the instrument's level command; asks the instrument for a
-// channel source's scale and then its offset.
-QString LevelToVolts(const QString& level, const QString& source);
-// The same from replies already read (empty texts for sources that need no query).
+// The level in divisions as volts for the instrument's level command, from the scale and offset
+// replies of a channel source (empty texts for sources that need no query). LevelToVolts
+// (link/TriggerQueries.h) asks the instrument for them.
 QString LevelToVoltsFrom(const QString& level, const QString& source, const QString& scaleReply,
                          const QString& offsetReply);
-QString SourceScale(const QString& source);
 
 // A tree node of a pattern-code channel and the text it now shows.
 struct PatternNodeText {
@@ -89,8 +87,6 @@ struct PatternTriggerPlan {
 // Works out the pattern command for the channel `edgeChannel` (0..15) whose code changed last,
 // keeping at most one edge channel (the others become "X" in the record).
 PatternTriggerPlan PlanPatternTrigger(ControllerSettingsRecord& settings, int edgeChannel);
-// Plans, sends the command, and returns the node texts the controller tree has to show.
-std::vector<PatternNodeText> SendPatternTrigger(int edgeChannel);
 void ParsePatternReply(QString& reply, std::array<QString, 18>& codes);
 QString VoltsPerDivAtUnity(const QString& voltsPerDiv, const QString& probe);
 // "7%" for 7; shown in the Wave window's progress label "LblRefreshValue" and repainted at once.

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "transfer/TransferBuffers.h"
+#include "link/TransferBuffers.h"
 
 class QTreeWidgetItem;
 

@@ -4,9 +4,9 @@
 #include <QTemporaryDir>
 
 #include "controller/ControllerSettings.h"
-#include "frame/RS232Func.h"
-#include "frame/SettingsStore.h"
-#include "frame/VQ4400Cmd.h"
+#include "link/RS232Func.h"
+#include "core/SettingsStore.h"
+#include "link/VQ4400Cmd.h"
 #include "text/StringRES.h"
 
 namespace tvtest {

@@ -13,8 +13,8 @@
 
 #include "Instrument.h"
 #include "PtyServer.h"
-#include "frame/ProgramClock.h"
-#include "frame/UiService.h"
+#include "core/ProgramClock.h"
+#include "core/UiService.h"
 #include "support/QtPrinters.h"
 
 namespace tvtest {

@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "frame/ProgramClock.h"
+#include "core/ProgramClock.h"
 
 namespace tvtest {
 

@@ -1,9 +1,9 @@
 #include "support/FrameFixture.h"
 
-#include "frame/FrameHooks.h"
+#include "core/FrameHooks.h"
 #include "frame/ProgramSettings.h"
-#include "frame/SettingsStore.h"
-#include "frame/VQ4400Cmd.h"
+#include "core/SettingsStore.h"
+#include "link/VQ4400Cmd.h"
 #include "sheet/SheetState.h"
 #include "support/EmulatorLink.h"
 #include "text/LoadLanguage.h"

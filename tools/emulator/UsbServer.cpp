@@ -17,6 +17,8 @@
 namespace tvemu {
 namespace {
 
+namespace wire = vexalusb::wire;
+
 std::uint32_t ToWire(UsbInstrument::Result r) {
   switch (r) {
     case UsbInstrument::Result::Ok: return wire::Ok;

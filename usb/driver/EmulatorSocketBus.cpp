@@ -14,7 +14,7 @@
 
 namespace vexalusb {
 
-namespace wire = tvemu::wire;
+namespace wire = vexalusb::wire;
 
 // One connection to the emulator program; shared by the bus and the instrument's lower device.
 struct EmulatorSocketBus::Connection {

@@ -4,8 +4,8 @@
 #include <QtTest>
 
 #include "frame/ProgramSettings.h"
-#include "frame/SettingsStore.h"
-#include "frame/VQ4400Cmd.h"
+#include "core/SettingsStore.h"
+#include "link/VQ4400Cmd.h"
 #include "frame/frmMain.h"
 #include "support/FrameFixture.h"
 

@@ -14,14 +14,14 @@
 #include <QToolBar>
 #include <QtTest>
 
-#include "frame/DialogRunner.h"
+#include "core/DialogRunner.h"
 #include "frame/DocumentDialogs.h"
-#include "frame/FrameHooks.h"
-#include "frame/MouseControl.h"
+#include "core/FrameHooks.h"
+#include "core/MouseControl.h"
 #include "frame/ProgramSettings.h"
-#include "frame/SettingsStore.h"
-#include "frame/UiService.h"
-#include "frame/VQ4400Cmd.h"
+#include "core/SettingsStore.h"
+#include "core/UiService.h"
+#include "link/VQ4400Cmd.h"
 #include "frame/frmAbout.h"
 #include "frame/frmMain.h"
 #include "frame/frmOptions.h"

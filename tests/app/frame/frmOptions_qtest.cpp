@@ -7,10 +7,10 @@
 #include <QTabWidget>
 #include <QtTest>
 
-#include "frame/DialogRunner.h"
+#include "core/DialogRunner.h"
 #include "frame/ProgramSettings.h"
-#include "frame/SettingsStore.h"
-#include "frame/VQ4400Cmd.h"
+#include "core/SettingsStore.h"
+#include "link/VQ4400Cmd.h"
 #include "frame/frmMain.h"
 #include "frame/frmOptions.h"
 #include "support/FrameFixture.h"

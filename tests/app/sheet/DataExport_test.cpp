@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "frame/UiService.h"
+#include "core/UiService.h"
 #include "sheet/DataExport.h"
 #include "sheet/SheetState.h"
 

@@ -12,7 +12,7 @@
 #include <sys/resource.h>
 
 #include "fixtures/SheetFixtures.h"
-#include "frame/UiService.h"
+#include "core/UiService.h"
 #include "sheet/DataSheetFile.h"
 #include "text/StringRES.h"
 

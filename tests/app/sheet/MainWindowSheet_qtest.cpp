@@ -16,9 +16,9 @@
 #include <QtTest>
 #include <memory>
 
-#include "frame/DialogRunner.h"
+#include "core/DialogRunner.h"
 #include "frame/DocumentDialogs.h"
-#include "frame/UiService.h"
+#include "core/UiService.h"
 #include "frame/frmMain.h"
 #include "sheet/DataSheetFile.h"
 #include "sheet/FileFunc.h"

@@ -12,8 +12,8 @@
 #include <memory>
 
 #include "fixtures/SheetFixtures.h"
-#include "frame/SettingsStore.h"
-#include "frame/UiService.h"
+#include "core/SettingsStore.h"
+#include "core/UiService.h"
 #include "frame/frmMain.h"
 #include "sheet/FileFunc.h"
 #include "sheet/RecentFiles.h"

@@ -14,7 +14,7 @@
 #include <QTreeWidget>
 
 #include "controller/ControllerSettings.h"
-#include "frame/SettingsStore.h"
+#include "core/SettingsStore.h"
 #include "sheet/SheetState.h"
 #include "support/QtPrinters.h"
 #include "text/LoadLanguage.h"

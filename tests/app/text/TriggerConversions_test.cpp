@@ -8,6 +8,7 @@
 #include <set>
 
 #include "controller/ControllerSettings.h"
+#include "link/TriggerQueries.h"
 #include "support/QtPrinters.h"
 #include "text/StringFunc.h"
 #include "text/StringRES.h"

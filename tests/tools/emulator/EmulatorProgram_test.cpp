@@ -7,10 +7,10 @@
 #include <QProcess>
 
 #include "controller/ControllerSettings.h"
-#include "frame/ProgramClock.h"
-#include "frame/RS232Func.h"
-#include "frame/SettingsStore.h"
-#include "frame/VQ4400Cmd.h"
+#include "core/ProgramClock.h"
+#include "link/RS232Func.h"
+#include "core/SettingsStore.h"
+#include "link/VQ4400Cmd.h"
 #include "support/EmulatorLink.h"
 #include "support/EmulatorProcess.h"
 

@@ -1,4 +1,4 @@
-#include "frame/DialogRunner.h"
+#include "core/DialogRunner.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "frame/SettingsStore.h"
+#include "core/SettingsStore.h"
 
 #include <QDir>
 #include <QFileInfo>

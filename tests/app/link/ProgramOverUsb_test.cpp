@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QProcess>
 
-#include "frame/ProgramClock.h"
+#include "core/ProgramClock.h"
 #include "support/EmulatorLink.h"
 #include "support/EmulatorProcess.h"
 

@@ -1,4 +1,4 @@
-#include "frame/USB_FUNC.h"
+#include "link/USB_FUNC.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -6,12 +6,12 @@
 #include <cstring>
 
 #include "Vexalusb4400_UI.h"
-#include "frame/LibraryLoader.h"
-#include "frame/ProgramClock.h"
-#include "frame/UiService.h"
-#include "frame/VQ4400Cmd.h"
+#include "core/LibraryLoader.h"
+#include "core/ProgramClock.h"
+#include "core/UiService.h"
+#include "link/VQ4400Cmd.h"
 #include "text/StringRES.h"
-#include "transfer/TransferBuffers.h"
+#include "link/TransferBuffers.h"
 
 namespace tv {
 namespace {

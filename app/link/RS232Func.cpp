@@ -1,14 +1,14 @@
-#include "frame/RS232Func.h"
+#include "link/RS232Func.h"
 
 #include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "frame/ProgramClock.h"
-#include "frame/SettingsStore.h"
-#include "frame/UiService.h"
-#include "frame/VQ4400Cmd.h"
+#include "core/ProgramClock.h"
+#include "core/SettingsStore.h"
+#include "core/UiService.h"
+#include "link/VQ4400Cmd.h"
 #include "text/NormValue.h"
 #include "text/StringRES.h"
 

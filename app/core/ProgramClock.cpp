@@ -1,4 +1,4 @@
-#include "frame/ProgramClock.h"
+#include "core/ProgramClock.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,7 @@
 #pragma once
-// The USB side of the emulator program on its local socket: one request frame from the driver's
-// emulator backend, one answer frame back, in order. Plain C++ so the driver can speak it too.
+// The protocol between the driver's emulator backend and the emulator program on its local
+// socket: one request frame from the backend, one answer frame back, in order. The driver owns it;
+// the emulator program speaks it from this header.
 //
 //   request: op (1 byte), payload length (4 bytes LE), payload
 //   answer:  result (4 bytes LE), payload length (4 bytes LE), payload
@@ -14,7 +15,7 @@
 #include <cstdint>
 #include <string>
 
-namespace tvemu::wire {
+namespace vexalusb::wire {
 
 enum Op : std::uint8_t { Hello = 0, BulkOut = 1, BulkIn = 2, Control = 3 };
 enum Result : std::uint32_t { Ok = 0, Timeout = 1, Stall = 2, NoDevice = 3, Error = 4 };
@@ -49,4 +50,4 @@ inline std::string Answer(std::uint32_t result, const std::string& payload) {
   return f + payload;
 }
 
-}  // namespace tvemu::wire
+}  // namespace vexalusb::wire

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "frame/ProgramClock.h"
+#include "core/ProgramClock.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <QTimer>
 
 #include "controller/ControllerSettings.h"
-#include "frame/RS232Func.h"
-#include "frame/VQ4400Cmd.h"
+#include "link/RS232Func.h"
+#include "link/VQ4400Cmd.h"
 #include "support/EmulatorLink.h"
 
 using tvemu::Fault;

@@ -1,4 +1,4 @@
-#include "frame/LibraryLoader.h"
+#include "core/LibraryLoader.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -6,7 +6,7 @@
 #include <set>
 #include <utility>
 
-#include "frame/UiService.h"
+#include "core/UiService.h"
 
 namespace tv {
 

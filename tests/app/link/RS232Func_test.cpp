@@ -5,10 +5,10 @@
 
 #include <QElapsedTimer>
 
-#include "frame/ProgramClock.h"
-#include "frame/RS232Func.h"
-#include "frame/SettingsStore.h"
-#include "frame/VQ4400Cmd.h"
+#include "core/ProgramClock.h"
+#include "link/RS232Func.h"
+#include "core/SettingsStore.h"
+#include "link/VQ4400Cmd.h"
 #include "support/EmulatorLink.h"
 
 using tvemu::Fault;

@@ -1,7 +1,9 @@
 #pragma once
-// The main window reaches the Data Browser, the DSO Controller and the item operations only
-// through these entries. Whoever builds those windows fills them in once, before tv::Main creates
-// the main window; an entry left empty makes its command do nothing, so the frame runs on its own.
+// The main window and the subsystems meet only through these entries, both ways. The main window
+// reaches the Data Browser, the DSO Controller and the item operations through the first group:
+// whoever builds those windows fills them in once, before tv::Main creates the main window; an
+// entry left empty makes its command do nothing, so the frame runs on its own. The subsystems
+// reach the main window through the last group, which the main window fills while it exists.
 // Until a pane's window is made here, an empty window named "frmDataSheetTree" or "frmCtrlList"
 // holds its place. The recent-file menus are the actions "mnuFileRecentSheet(0)".."(3)" and
 // "mnuFileRecentCtrl(0)".."(3)" under the menus "mnuRecentSheetRoot" and "mnuRecentCtrlRoot" of
@@ -11,6 +13,7 @@
 #include <QString>
 #include <functional>
 
+class QMdiArea;
 class QWidget;
 
 namespace tv {
@@ -51,9 +54,20 @@ struct FrameHooks {
   // Recent-file menus of the File menu (found by their object names).
   std::function<void()> RefreshRecentSheetMenu;
   std::function<void()> RefreshRecentCtrlMenu;
+
+  // The main window's side, set while the main window exists (empty before and after).
+  std::function<QWidget*()> MainWindow;                       // parent of dialogs, owner of named controls
+  std::function<QMdiArea*()> DocumentArea;                    // MDIArea, where item windows open
+  std::function<QWidget*(const QString& key)> PaneWindow;     // the window docked in "DataSheet" or "Controller"
+  std::function<void(bool sheetOpen)> SetSheetButtons;        // the three add buttons that need an open sheet
 };
 
 FrameHooks& Hooks();
+
+// The main window's side, or nothing when there is no main window.
+QWidget* MainWindowWidget();
+QMdiArea* DocumentArea();
+QWidget* PaneWindow(const QString& key);
 
 // Calls a hook when it is set.
 template <typename F, typename... A>

@@ -1,4 +1,4 @@
-#include "transfer/SystemData.h"
+#include "link/SystemData.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,20 +1,20 @@
 // ctest-labels: usb link
 // The USB link client against an in-process instrument: tags, the reply-ready poll, the readers
 // and the failure table.
-#include "frame/USB_FUNC.h"
+#include "link/USB_FUNC.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
-#include "frame/LibraryLoader.h"
-#include "frame/ProgramClock.h"
-#include "frame/UiService.h"
-#include "frame/VQ4400Cmd.h"
+#include "core/LibraryLoader.h"
+#include "core/ProgramClock.h"
+#include "core/UiService.h"
+#include "link/VQ4400Cmd.h"
 #include "support/EmulatorLink.h"
 #include "support/UsbStandIn.h"
 #include "text/StringRES.h"
-#include "transfer/TransferBuffers.h"
+#include "link/TransferBuffers.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <QTemporaryDir>
 #include <vector>
 
-#include "frame/LibraryLoader.h"
-#include "frame/UiService.h"
+#include "core/LibraryLoader.h"
+#include "core/UiService.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "transfer/TransferBuffers.h"
+#include "link/TransferBuffers.h"
 
 namespace tv {
 

@@ -1,4 +1,4 @@
-#include "frame/UiService.h"
+#include "core/UiService.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Instrument.h"
-#include "transfer/SystemData.h"
+#include "link/SystemData.h"
 
 TEST(SystemData, DecodesTheInstrumentsBlockAndEncodesItBack) {
   tvemu::Instrument in;

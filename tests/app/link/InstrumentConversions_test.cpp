@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "controller/ControllerSettings.h"
+#include "link/TriggerQueries.h"
 #include "support/EmulatorLink.h"
 #include "text/StringFunc.h"
 #include "text/StringRES.h"

@@ -1,4 +1,4 @@
-#include "frame/MouseControl.h"
+#include "core/MouseControl.h"
 
 #include <QCursor>
 #include <QGuiApplication>

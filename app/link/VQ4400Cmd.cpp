@@ -1,13 +1,13 @@
-#include "frame/VQ4400Cmd.h"
+#include "link/VQ4400Cmd.h"
 
 #include <cmath>
 
 #include "controller/ControllerSettings.h"
-#include "frame/ProgramClock.h"
-#include "frame/RS232Func.h"
-#include "frame/USB_FUNC.h"
-#include "frame/UiService.h"
-#include "frame/VQ4400Commands.h"
+#include "core/ProgramClock.h"
+#include "link/RS232Func.h"
+#include "link/USB_FUNC.h"
+#include "core/UiService.h"
+#include "link/VQ4400Commands.h"
 #include "text/NormValue.h"
 #include "text/StringFunc.h"
 #include "text/StringRES.h"

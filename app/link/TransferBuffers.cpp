@@ -1,4 +1,4 @@
-#include "transfer/TransferBuffers.h"
+#include "link/TransferBuffers.h"
 
 namespace tv {
 

@@ -1,0 +1,10 @@
+#include "core/FrameState.h"
+
+namespace tv {
+
+FrameState& Frame() {
+  static FrameState state;
+  return state;
+}
+
+}  // namespace tv
