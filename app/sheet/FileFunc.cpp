@@ -328,7 +328,8 @@ QWidget* ItemWindow(ItemKind kind, int slot) {
   SheetState& s = Sheet();
   QPointer<QWidget>& entry = s.Window(kind, slot);
   if (Alive(entry)) return entry;
-  QWidget* w = s.MakeItemWindow ? s.MakeItemWindow(kind) : nullptr;
+  const auto& make = s.MakeItemWindow[static_cast<std::size_t>(kind)];
+  QWidget* w = make ? make() : nullptr;
   if (!w) w = new SheetItemWindow(kind);
   w->setAttribute(Qt::WA_DeleteOnClose);
   if (s.MdiArea) {

@@ -79,8 +79,9 @@ struct SheetState : SheetTables {
 
   // Where item windows go: the main window's multiple-document area (none: top-level windows).
   QPointer<QMdiArea> MdiArea;
-  // Makes the window of an item kind; empty: a plain window that shows the item's name.
-  std::function<QWidget*(ItemKind kind)> MakeItemWindow;
+  // Makes the window of each item kind (index: ItemKind); empty: a plain window that shows the
+  // item's name. Each item subsystem installs its own at start-up (app/main.cpp).
+  std::array<std::function<QWidget*()>, 5> MakeItemWindow;
   QPointer<QWidget>& Window(ItemKind kind, int slot);
 };
 
