@@ -1,0 +1,60 @@
+#pragma once
+// The requester's side of the transfer runner ("Progress"): the process-wide request fields,
+// the result buffers, and one call that performs the whole hand-over. A requester checks its own
+// preconditions, calls RunTransfer, and takes the buffers over only when it reports Succeeded.
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+#include "measure/MeasureItem.h"
+
+namespace tv {
+
+enum class TransferKind : std::int32_t {
+  MeasureCh1 = 1,
+  MeasureCh2 = 2,
+  WaveDataCh1 = 3,
+  WaveDataCh2 = 4,
+  WaveDataLa = 5,
+  WaveformRead = 6,
+  SetupUpload = 22,
+  SetupDownload = 23,
+};
+
+// How a run ended. Refused: nothing was started (no link, or another transfer is running).
+// Failed: the run went to its end but a step failed; the item and the buffers hold what they held
+// before, and the user has been told once.
+enum class TransferStatus { Succeeded, Failed, Refused };
+
+// Request and progress fields of the run in progress.
+struct TransferState {
+  std::int32_t TransferOp = 0;
+  std::int32_t TransferItemIndex = 0;  // the Wave item a waveform read fills
+  bool TransferDone = false;
+  bool TransferRunning = false;        // a runner window exists and its run has not finished
+  std::int16_t ProgressStep = 0;
+  double ProgressCeiling = 0;
+  std::int16_t WaveProgress = 0;
+};
+
+TransferState& Transfer();
+
+// What a successful run leaves for its requester.
+struct TransferResultsRecord {
+  MeasureTable MeasureResults{};
+  QString TransferHeader;
+  QStringList VoltageColumn;  // entries 0..TransferRows
+  QStringList TimeColumn;
+  std::int32_t TransferRows = 0;
+};
+
+TransferResultsRecord& TransferResults();
+
+// Runs one transfer through the "Progress" window: sets the caption and the request fields,
+// shows the window (hidden for a waveform read, whose progress shows in the Wave window of
+// `itemIndex`), waits in a local event loop until the run is done and returns how it ended.
+// Only one run at a time: a call while one is running, or without a link, is Refused.
+TransferStatus RunTransfer(TransferKind kind, int itemIndex = 0);
+
+}  // namespace tv
