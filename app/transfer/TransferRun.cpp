@@ -14,5 +14,8 @@ TransferResultsRecord& TransferResults() {
 
 // The runner window is not built yet: every request is refused and changes nothing.
 TransferStatus RunTransfer(TransferKind, int) { return TransferStatus::Refused; }
+void SetTransferOperation(TransferKind, TransferOperation) {}
+void SetTransferBar(double) {}
+double TransferBar() { return 0; }
 
 }  // namespace tv

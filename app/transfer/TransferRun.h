@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 
 #include "measure/MeasureItem.h"
 
@@ -56,5 +57,17 @@ TransferResultsRecord& TransferResults();
 // `itemIndex`), waits in a local event loop until the run is done and returns how it ended.
 // Only one run at a time: a call while one is running, or without a link, is Refused.
 TransferStatus RunTransfer(TransferKind kind, int itemIndex = 0);
+
+// An operation the runner performs for one kind, on its one-shot tick, after the trigger-status
+// query. It returns false when a step failed (it has then told the user once and left its target
+// as it was). The runner installs the reads (kinds 1..6); the DSO Controller installs the setup
+// upload and download (22, 23).
+using TransferOperation = std::function<bool()>;
+void SetTransferOperation(TransferKind kind, TransferOperation operation);
+
+// The runner window's progress bar (0..100) during a run; a value above 100 is refused and the bar
+// keeps its value. Outside a run both do nothing (0).
+void SetTransferBar(double value);
+double TransferBar();
 
 }  // namespace tv
