@@ -273,9 +273,11 @@ void SerialReceiveText(const QByteArray& data) {
   ChunkArrived(s, data.size());
   const qsizetype lf = s.ReplyText.indexOf(u'\n', before);
   if (lf >= 0) {
+    const bool awaited = s.AwaitingReply;
     s.AwaitingReply = false;
     s.ReplyText.truncate(lf);
     --s.ReceivedCount;
+    if (awaited) PendingReplyArrived();
   } else if (dropped && s.AwaitingReply) {
     // A line longer than the receive buffer: the read fails instead of running past it.
     s.ReplyFailed = true;
@@ -297,7 +299,10 @@ void SerialReceiveBinary(const QByteArray& data) {
   ChunkArrived(s, data.size());
   // Complete when the count reaches exactly 4 + N: a chunk that carries bytes beyond the block
   // leaves it incomplete, and the wait ends by its tick limit.
-  if (s.PrefixCount == 4 && !s.ReplyFailed && s.ReceivedCount == s.ExpectedLength + 4) s.AwaitingReply = false;
+  if (s.PrefixCount == 4 && !s.ReplyFailed && s.ReceivedCount == s.ExpectedLength + 4 && s.AwaitingReply) {
+    s.AwaitingReply = false;
+    PendingReplyArrived();
+  }
 }
 
 void BeginSerialBlock() {
