@@ -9,6 +9,7 @@
 #include "core/SettingsStore.h"
 #include "core/UiService.h"
 #include "link/VQ4400Cmd.h"
+#include "text/LoadLanguage.h"
 #include "text/NormValue.h"
 #include "text/StringRES.h"
 
@@ -16,6 +17,33 @@ namespace tv {
 namespace {
 
 constexpr int kTextReplyTicks = 40;
+constexpr int kWriteWaitMs = 2000;
+// How long after its time-out a reply is still waited for (and dropped) before the next write.
+constexpr int kOwedReplyMs = 2000;
+
+// Waits (as an exchange) for the reply a timed-out exchange was owed, and drops it: what arrives
+// within the window belongs to that exchange, not to the one about to be written.
+void ResyncSerialLine() {
+  SerialLinkState& s = Serial();
+  s.OwedReply = false;
+  const qint64 left = s.OwedUntilMs - Clock().NowMs();
+  // Bytes that came after the time-out, while nobody waited, were that reply.
+  if (left > 0 && s.Chunks == s.OwedChunks) {
+    PendingExchange pending;
+    const std::int16_t mode = s.ReceiveMode;  // the mode of the exchange about to be written
+    s.ReceiveMode = s.OwedMode;
+    s.ReplyText.clear();
+    s.ReplyStarted = false;
+    s.ReplyFailed = false;
+    s.PrefixCount = 0;
+    s.AwaitingReply = true;
+    Clock().WaitUntil([&] { return !s.AwaitingReply || s.ReplyFailed || !MSComm1().PortOpen(); },
+                      static_cast<int>((left + kTickMs - 1) / kTickMs));
+    s.AwaitingReply = false;
+    s.ReceiveMode = mode;
+  }
+  MSComm1().DiscardInput();
+}
 
 // Stores data(from ..) at ReceivePosition onwards and appends its characters to ReplyText; bytes
 // that would fall past the buffer are dropped. True when any was dropped.
@@ -61,9 +89,17 @@ SerialPortControl::SerialPortControl() {
     if (!data.isEmpty()) emit OnComm(2, data);
   });
   connect(&port_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
-    // Qt reports no line-state changes; read failures and a vanished device show as events.
-    if (e == QSerialPort::ReadError || e == QSerialPort::ResourceError || e == QSerialPort::UnknownError)
-      emit OnComm(0, {});
+    // Qt reports no line-state changes. A read failure or a vanished device (the far end hung up,
+    // an adapter pulled) repeats on every poll of the port: the port closes and it is said once.
+    if (e == QSerialPort::ReadError || e == QSerialPort::ResourceError) {
+      if (!port_.isOpen()) return;
+      const QString error = port_.errorString();
+      port_.clearError();
+      port_.close();
+      emit HangUp(error);
+      return;
+    }
+    if (e == QSerialPort::UnknownError) emit OnComm(0, {});
   });
 }
 
@@ -109,9 +145,20 @@ bool SerialPortControl::Output(const QByteArray& bytes, QString* error) {
     *error = port_.isOpen() ? port_.errorString() : QStringLiteral("The port is not open");
     return false;
   }
-  // Push the bytes to the device now, so that a failing device is known before the pause.
+  // The bytes go to the device before the caller's pause starts (flush alone does not wait), so a
+  // failing device is known at once.
   port_.flush();
-  if (port_.error() == QSerialPort::WriteError || port_.error() == QSerialPort::ResourceError) {
+  while (port_.isOpen() && port_.bytesToWrite() > 0 && port_.waitForBytesWritten(kWriteWaitMs)) {
+  }
+  if (port_.isOpen() && port_.bytesToWrite() > 0 && port_.error() == QSerialPort::NoError) {
+    *error = QStringLiteral("The port did not take the bytes");
+    return false;
+  }
+  if (!port_.isOpen() || port_.error() == QSerialPort::WriteError || port_.error() == QSerialPort::ResourceError) {
+    if (!port_.isOpen()) {
+      *error = QStringLiteral("The port is not open");
+      return false;
+    }
     *error = port_.errorString();
     port_.clearError();
     return false;
@@ -136,6 +183,7 @@ SerialPortControl& MSComm1() {
     s.MSComm1 = new SerialPortControl;
     QObject::connect(s.MSComm1, &SerialPortControl::OnComm, s.MSComm1,
                      [](int event, const QByteArray& data) { SerialCommEvent(event, data); });
+    QObject::connect(s.MSComm1, &SerialPortControl::HangUp, s.MSComm1, &SerialHangUp);
     s.CommTimer = new QTimer(s.MSComm1);
     s.CommTimer->setInterval(2000);
     s.CommTimer->setTimerType(Qt::PreciseTimer);  // its 2 s count from the first event, not restarted
@@ -201,12 +249,15 @@ void OpenSerialPort() {
 void SerialWrite(const QString& cmd) {
   LinkState& link = Link();
   if (!link.Connected && !link.Connecting) return;
-  ResetSerialReply();
   SerialPortControl& port = MSComm1();
+  if (Serial().OwedReply) ResyncSerialLine();
+  ResetSerialReply();
   // Whatever is still waiting belongs to an earlier reply: it must not become this one's start.
   port.DiscardInput();
   QString error;
   if (!port.Output(cmd.toLatin1() + '\n', &error)) {
+    // A hang-up found while writing has been reported already, and the link is down.
+    if (!link.Connected && !link.Connecting) return;
     ShowMessage(error, Strings().MessageTexts[31], MsgButtons::Ok, MsgIcon::Exclamation);
     if (link.Connected) MarkDisconnected();
     return;
@@ -231,7 +282,15 @@ bool WaitSerialReply(int tickLimit) {
         [&] { return !s.AwaitingReply || s.ReplyFailed || s.Chunks != seen; }, 1);
     if (!woke) ++s.SerialTicks;
   }
-  return !s.AwaitingReply && !s.ReplyFailed;
+  const bool complete = !s.AwaitingReply && !s.ReplyFailed;
+  if (!complete && MSComm1().PortOpen()) {
+    // The reply may still come: it must not become the next exchange's.
+    s.OwedReply = true;
+    s.OwedUntilMs = Clock().NowMs() + kOwedReplyMs;
+    s.OwedMode = s.ReceiveMode;
+    s.OwedChunks = s.Chunks;
+  }
+  return complete;
 }
 
 QString SerialWaitReply() {
@@ -249,6 +308,23 @@ bool SerialWaitReply(QString& reply) {
   if (!WaitSerialReply(kTextReplyTicks)) return false;
   reply = s.ReplyText;
   return true;
+}
+
+void SerialHangUp(const QString& error) {
+  SerialLinkState& s = Serial();
+  // Every wait for a reply ends now.
+  if (s.AwaitingReply) s.ReplyFailed = true;
+  s.OwedReply = false;
+  Clock().Notify();
+  LinkState& link = Link();
+  if (!link.Connected) {
+    link.PortReady = false;  // a connection attempt reports its own failed exchange
+    return;
+  }
+  MarkDisconnected();
+  const QString text = Language() == 0 ? QStringLiteral("与示波器的串口连接已断开：%1").arg(error)
+                                        : QStringLiteral("The serial line to the oscilloscope was lost: %1").arg(error);
+  ShowMessage(text, Strings().MessageTexts[31], MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
 void SerialCommEvent(int event, const QByteArray& data) {
@@ -273,9 +349,11 @@ void SerialReceiveText(const QByteArray& data) {
   ChunkArrived(s, data.size());
   const qsizetype lf = s.ReplyText.indexOf(u'\n', before);
   if (lf >= 0) {
+    const bool awaited = s.AwaitingReply;
     s.AwaitingReply = false;
     s.ReplyText.truncate(lf);
     --s.ReceivedCount;
+    if (awaited) PendingReplyArrived();
   } else if (dropped && s.AwaitingReply) {
     // A line longer than the receive buffer: the read fails instead of running past it.
     s.ReplyFailed = true;
@@ -297,7 +375,10 @@ void SerialReceiveBinary(const QByteArray& data) {
   ChunkArrived(s, data.size());
   // Complete when the count reaches exactly 4 + N: a chunk that carries bytes beyond the block
   // leaves it incomplete, and the wait ends by its tick limit.
-  if (s.PrefixCount == 4 && !s.ReplyFailed && s.ReceivedCount == s.ExpectedLength + 4) s.AwaitingReply = false;
+  if (s.PrefixCount == 4 && !s.ReplyFailed && s.ReceivedCount == s.ExpectedLength + 4 && s.AwaitingReply) {
+    s.AwaitingReply = false;
+    PendingReplyArrived();
+  }
 }
 
 void BeginSerialBlock() {

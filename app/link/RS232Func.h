@@ -43,6 +43,9 @@ class SerialPortControl : public QObject {
   // The communication event: 2 data received (with the bytes), other codes line-state and error
   // events (no bytes).
   void OnComm(int event, const QByteArray& data);
+  // The far end went away or the device failed (a hang-up reads as end-of-file for ever): the
+  // port has been closed, once, with the system's error text.
+  void HangUp(const QString& error);
 
  private:
   QSerialPort port_;
@@ -66,6 +69,12 @@ struct SerialLinkState {
   std::array<std::uint8_t, 4> Prefix{};  // length-prefix bytes gathered so far
   int PrefixCount = 0;
   std::uint64_t Chunks = 0;        // chunks handled since start; every chunk wakes a wait
+  // A reply that did not come in time may still come: it is owed, and the next write first waits
+  // (until OwedUntilMs at most) for it and drops it, so it never reaches a later query.
+  bool OwedReply = false;
+  qint64 OwedUntilMs = 0;
+  std::int16_t OwedMode = 0;
+  std::uint64_t OwedChunks = 0;
 
   SerialPortControl* MSComm1 = nullptr;  // made on first use
   QTimer* CommTimer = nullptr;           // clears the status text 2 s after an event
@@ -94,6 +103,9 @@ bool SerialWaitReply(QString& reply);
 
 // The receive handler and its two procedures.
 void SerialCommEvent(int event, const QByteArray& data);
+// The line is gone: the link is marked disconnected and the user told (once per hang-up), and any
+// wait for a reply ends.
+void SerialHangUp(const QString& error);
 void SerialReceiveText(const QByteArray& data);
 void SerialReceiveBinary(const QByteArray& data);
 

@@ -133,11 +133,13 @@ Sequence AwaitReply(const QString& pollFailureText) {
 }
 
 // Runs one read sequence unless another is already waiting (events run during the wait, and a
-// second exchange must not start inside a pending one).
+// second exchange must not start inside a pending one: what is issued meanwhile waits in the
+// link's queue).
 template <typename Body>
 bool Exclusive(Body body) {
   UsbClientState& s = UsbClient();
   if (s.Busy) return false;
+  PendingExchange pending;
   s.Busy = true;
   const bool r = body();
   s.Busy = false;

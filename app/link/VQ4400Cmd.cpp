@@ -1,6 +1,10 @@
 #include "link/VQ4400Cmd.h"
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <cmath>
+#include <deque>
+#include <memory>
 
 #include "controller/ControllerSettings.h"
 #include "core/ProgramClock.h"
@@ -18,6 +22,110 @@ namespace {
 constexpr int kRs232 = 2;
 constexpr int kCommandPauseMs = 100;
 const QString kMaker = QStringLiteral("VEXAL TECHNOLOGIES");
+
+// ---- The queue of calls issued while an exchange was pending ----------------------------------
+
+struct QueryTicket {
+  bool done = false;
+  bool ok = false;
+  QString reply;
+};
+
+struct QueuedExchange {
+  enum Kind { Command, Query, Connect, Disconnect } kind;
+  QString text;
+  std::shared_ptr<QueryTicket> ticket;
+};
+
+struct LinkQueue {
+  std::deque<QueuedExchange> entries;
+  bool drainScheduled = false;
+  int draining = 0;  // the queue is being worked off: the drain's own calls go straight through
+};
+
+LinkQueue& Queue() {
+  static LinkQueue q;
+  return q;
+}
+
+// A call must wait its turn while an exchange is pending (the call then comes from an event
+// handled inside that exchange's wait), or while earlier calls still wait.
+bool MustQueue() {
+  const LinkQueue& q = Queue();
+  return Link().ExchangePending || (!q.entries.empty() && q.draining == 0);
+}
+
+// The line may carry the next exchange: none is pending, or the pending one's RS-232 reply has
+// arrived whole and only waits for its caller to pick it up.
+bool LineFree() {
+  return !Link().ExchangePending || (Link().ScopeIOType == kRs232 && !Serial().AwaitingReply);
+}
+
+void Drain();
+
+void ScheduleDrain() {
+  LinkQueue& q = Queue();
+  if (q.entries.empty() || q.drainScheduled) return;
+  q.drainScheduled = true;
+  if (!QCoreApplication::instance()) {
+    Drain();
+    return;
+  }
+  // From the event loop, never from the frame of the exchange that just ended.
+  QTimer::singleShot(0, QCoreApplication::instance(), &Drain);
+}
+
+void Drain() {
+  LinkQueue& q = Queue();
+  q.drainScheduled = false;
+  if (!LineFree() || q.draining > 0) return;  // the pending exchange's end schedules it again
+  // A pending caller below us on the stack has yet to read its reply: keep it aside.
+  const bool pending = Link().ExchangePending;
+  std::unique_ptr<SerialLinkState> kept;
+  if (pending) kept = std::make_unique<SerialLinkState>(Serial());
+  Link().ExchangePending = false;
+  ++q.draining;
+  while (!q.entries.empty()) {
+    QueuedExchange e = std::move(q.entries.front());
+    q.entries.pop_front();
+    switch (e.kind) {
+      case QueuedExchange::Command: SendCommand(e.text); break;
+      case QueuedExchange::Query:
+        e.ticket->ok = QueryReply(e.text, e.ticket->reply);
+        e.ticket->done = true;
+        Clock().Notify();
+        break;
+      case QueuedExchange::Connect: ConnectScope(); break;
+      case QueuedExchange::Disconnect: DisconnectScope(); break;
+    }
+  }
+  --q.draining;
+  Link().ExchangePending = pending;
+  if (kept) Serial() = *kept;
+}
+
+void Enqueue(QueuedExchange e) {
+  Queue().entries.push_back(std::move(e));
+  ScheduleDrain();
+}
+
+// Queues a query and waits (processing events) until the drain has answered it. Over USB a
+// pending exchange ends only in the frame below this one, so the turn could never come: no
+// reply. Over RS-232 the turn comes as soon as the pending reply has arrived; a turn that does not
+// come within the reply time-outs of the exchanges ahead gives up and leaves the queue.
+bool QueuedQuery(const QString& query, QString& reply) {
+  if (Link().ExchangePending && Link().ScopeIOType != kRs232) return false;
+  auto ticket = std::make_shared<QueryTicket>();
+  Enqueue({QueuedExchange::Query, query, ticket});
+  const int ahead = static_cast<int>(Queue().entries.size());
+  Clock().WaitUntil([&] { return ticket->done; }, 100 + 40 * ahead);
+  if (!ticket->done) {
+    std::erase_if(Queue().entries, [&](const QueuedExchange& e) { return e.ticket == ticket; });
+    return false;
+  }
+  reply = ticket->reply;
+  return ticket->ok;
+}
 
 void ShowDeviceNotFound() {
   ShowMessage(Strings().MessageTexts[3], Strings().MessageTexts[4], MsgButtons::Ok, MsgIcon::Exclamation);
@@ -45,11 +153,24 @@ std::uint8_t BandwidthClassOf(const QString& modelName) {
   return 5;
 }
 
+PendingExchange::~PendingExchange() {
+  Link().ExchangePending = previous_;
+  if (!previous_) ScheduleDrain();
+}
+
+void PendingReplyArrived() {
+  if (Link().ExchangePending) ScheduleDrain();
+}
+
+int QueuedExchanges() { return static_cast<int>(Queue().entries.size()); }
+
 void SendCommand(const QString& cmd) {
-  if (!Link().ExchangePending) {
-    if (Link().ScopeIOType == kRs232) SerialWrite(cmd);
-    else UsbWrite(cmd);
+  if (MustQueue()) {
+    Enqueue({QueuedExchange::Command, cmd, nullptr});  // written, with its pause, in its turn
+    return;
   }
+  if (Link().ScopeIOType == kRs232) SerialWrite(cmd);
+  else UsbWrite(cmd);
   Clock().Sleep(kCommandPauseMs);
 }
 
@@ -62,7 +183,7 @@ QString QueryCommand(const QString& query) {
 bool QueryReply(const QString& query, QString& reply) {
   LinkState& link = Link();
   reply.clear();
-  if (link.ExchangePending) return false;
+  if (MustQueue()) return QueuedQuery(query, reply);
   if (!link.Connected && !link.Connecting) return false;
   PendingExchange pending;
   link.ReadTolerance = true;
@@ -81,6 +202,11 @@ void ConnectScope() {
   // A connection attempt started from an event handled inside this one's waits would reset the
   // state under it.
   if (link.Connecting) return;
+  // Inside another exchange the port must not be reopened under it: the connect waits its turn.
+  if (MustQueue()) {
+    Enqueue({QueuedExchange::Connect, {}, nullptr});
+    return;
+  }
   link.Connecting = true;
   link.PortReady = true;
   if (link.ScopeIOType == kRs232) OpenSerialPort();
@@ -124,6 +250,11 @@ void ConnectScope() {
 }
 
 void DisconnectScope() {
+  // Inside another exchange the unlock would be lost: the disconnect waits its turn.
+  if (MustQueue()) {
+    Enqueue({QueuedExchange::Disconnect, {}, nullptr});
+    return;
+  }
   if (Link().Connected) SendCommand(QString::fromLatin1(cmd::kKeyLockDisable));
   MarkDisconnected();
 }

@@ -44,19 +44,26 @@ class LinkEvents : public QObject {
   void laPresentChanged(bool present);   // the controller tree, the panels and the Wave windows follow
 };
 
-// Marks an exchange in progress for its lifetime. While one is pending, SendCommand and
-// QueryCommand refuse to start another (nothing is written; a query gives an empty text), so a
-// reply always reaches the caller that asked for it.
+// Marks an exchange in progress for its lifetime. A command, query, connect or disconnect issued
+// while one is pending (from an event handled inside its wait) waits its turn in the link's queue,
+// which is worked off from the event loop once the exchange has ended, in the order issued: nothing
+// is dropped or interleaved, and every reply reaches the caller that asked for it.
 class PendingExchange {
  public:
   PendingExchange() : previous_(Link().ExchangePending) { Link().ExchangePending = true; }
-  ~PendingExchange() { Link().ExchangePending = previous_; }
+  ~PendingExchange();
   PendingExchange(const PendingExchange&) = delete;
   PendingExchange& operator=(const PendingExchange&) = delete;
 
  private:
   bool previous_;
 };
+
+// The awaited RS-232 reply of the pending exchange has arrived whole: the line is free, so what
+// waits in the queue may go now (the pending caller's reply is kept aside for it).
+void PendingReplyArrived();
+// Calls waiting in the link's queue.
+int QueuedExchanges();
 
 // The bandwidth class of a model name: characters 4 and 5 read as a number (2 → 0, 4 → 1, 6 → 2,
 // 10 → 3, 20 → 4, anything else 5).

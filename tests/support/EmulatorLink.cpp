@@ -37,6 +37,7 @@ void ResetLink() {
   s.SerialTicks = 0;
   s.ReplyFailed = false;
   s.PrefixCount = 0;
+  s.OwedReply = false;
   tv::ControllerSettings().MathDisplay.clear();
 }
 

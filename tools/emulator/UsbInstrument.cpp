@@ -139,6 +139,10 @@ UsbInstrument::Result UsbInstrument::BulkIn(std::uint8_t* data, std::uint32_t le
   }
   ++inReads_;
   got = static_cast<std::uint32_t>(std::min<std::size_t>({length, kMaxTransferSize, in_.size() - inPos_}));
+  // The instrument leaves in the middle of any reply, a short one too: its first read brings only
+  // the header and part of the payload.
+  if (fault_ == UsbFault::UnplugMidTransfer && in_.size() - inPos_ > kHeader)
+    got = std::min<std::uint32_t>(got, static_cast<std::uint32_t>(std::max(kHeader, (in_.size() - inPos_) / 2)));
   std::memcpy(data, in_.data() + inPos_, got);
   inPos_ += got;
   return Result::Ok;

@@ -25,7 +25,7 @@ enum class UsbFault {
   StatusStall,        // the status poll fails
   BulkInFails,        // every bulk-in read fails
   BulkOutFails,       // every bulk-out write fails
-  UnplugMidTransfer,  // the instrument leaves after the first read of a reply
+  UnplugMidTransfer,  // the instrument leaves after the first read of any reply, which brings part of it
   SilentBulkIn,       // the reply never comes on the bulk-in pipe
 };
 

@@ -258,3 +258,45 @@ TEST_F(SerialLinkOverPty, StatusTextsOfLineEvents) {
   EXPECT_EQ(statusTexts_.last(), "Status: ");
   EXPECT_FALSE(tv::Serial().CommTimer->isActive());
 }
+
+TEST_F(SerialLinkOverPty, AHangUpEndsTheLinkOnce) {
+  ASSERT_TRUE(Connect());
+  lamps_.clear();
+  int events = 0;
+  QObject counter;
+  QObject::connect(&tv::MSComm1(), &tv::SerialPortControl::OnComm, &counter, [&](int, const QByteArray&) { ++events; });
+  StopEmulator();  // the far end goes away: every read would return end-of-file
+  tv::RealClock().WaitUntil([] { return !tv::Link().Connected; }, 20);
+  EXPECT_FALSE(tv::Link().Connected);
+  EXPECT_FALSE(tv::MSComm1().PortOpen());
+  EXPECT_EQ(lamps_, QList<bool>{false});
+  ASSERT_EQ(Messages().size(), 1);
+  EXPECT_EQ(ui_.messages[0].title, "RS232 Send Message");
+  // Nothing keeps firing afterwards.
+  events = 0;
+  const int texts = statusTexts_.size();
+  tv::RealClock().WaitEvents(300);
+  EXPECT_EQ(events, 0);
+  EXPECT_EQ(statusTexts_.size(), texts);
+  EXPECT_EQ(Messages().size(), 1);
+}
+
+TEST_F(SerialLinkOverPty, ALateReplyNeverReachesALaterQuery) {
+  ASSERT_TRUE(Connect());
+  // Later than the 40 ticks of the text wait (20 real ms a tick here).
+  instrument_.AddFault({Fault::LateReply, 1000, ":ACQUIRE:MODE?", 1});
+  const QString first = tv::QueryCommand(":ACQUIRE:MODE?");
+  EXPECT_TRUE(first.isEmpty() || first == "REAL_TIME") << first.toStdString();
+  EXPECT_EQ(tv::QueryCommand(":TIMEBASE:FORMAT?"), "Y-T");
+  EXPECT_EQ(tv::QueryCommand(":TRIGGER:STATUS?"), "RUN");
+
+  // A block later than its 100 ticks does not spoil the next block.
+  instrument_.AddFault({Fault::LateReply, 2100, ":WAVEFORM:DATA?", 1});
+  QByteArray block;
+  tv::SendCommand(":WAVEFORM:DATA? CHANNEL1");
+  tv::ReadSerialBlock(block);
+  tv::SendCommand(":WAVEFORM:DATA? CHANNEL2");
+  ASSERT_TRUE(tv::ReadSerialBlock(block));
+  EXPECT_EQ(block.size(), 1024);
+  EXPECT_EQ(tv::QueryCommand(":TIMEBASE:FORMAT?"), "Y-T");
+}

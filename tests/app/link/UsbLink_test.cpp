@@ -3,6 +3,9 @@
 // and the emulator program through its socket.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include "EmulatorSocketBus.h"
 #include "Instrument.h"
 #include "core/ProgramClock.h"
@@ -251,6 +254,25 @@ TEST(UsbLinkProgram, UsbFaultsAreChosenByOptionAndOnTheControlInput) {
     tvtest::UseOnlyTestInstruments();
     tvtest::ResetLink();
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UsbLink, ACommandDuringABlockWaitFollowsTheBlockOnce) {
+  ASSERT_TRUE(Connect());
+  instrument_.AddFault({tvemu::Fault::LateReply, 20, ":WAVEFORM:DATA?", 1});
+  tv::SendCommand(":WAVEFORM:DATA? CHANNEL1");
+  instrument_.ClearLog();
+  QTimer::singleShot(0, [] { tv::SendCommand(":KEY:F1"); });
+  std::int32_t count = 0;
+  ASSERT_TRUE(tv::UsbReadWaveform(count));
+  EXPECT_EQ(count, 1024);
+  EXPECT_TRUE(instrument_.Commands().empty());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(instrument_.Commands(), std::vector<std::string>{":KEY:F1"});
+  EXPECT_EQ(tv::QueuedExchanges(), 0);
 }
 
 }  // namespace

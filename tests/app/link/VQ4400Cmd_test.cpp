@@ -148,7 +148,7 @@ TEST_F(CommandLayer, ColourModelFromTheIdentity) {
   EXPECT_FALSE(tv::IsColorModel());
 }
 
-TEST_F(CommandLayer, NoSecondExchangeInsideAPendingOne) {
+TEST_F(CommandLayer, CallsInsideAPendingExchangeWaitTheirTurn) {
   ASSERT_TRUE(Connect());
   instrument_.ClearLog();
   instrument_.AddFault({Fault::LateReply, 100, ":MEASURE:", 1});
@@ -157,18 +157,52 @@ TEST_F(CommandLayer, NoSecondExchangeInsideAPendingOne) {
   QTimer::singleShot(0, [&] {
     ran = true;
     EXPECT_TRUE(tv::Link().ExchangePending);
+    // Its turn comes once the pending reply is in; it gets its own reply.
     nested = tv::QueryCommand(":TRIGGER:STATUS?");
     tv::SendCommand(":STOP");
   });
   EXPECT_EQ(tv::QueryCommand(":MEASURE:VPP? CHANNEL1"), "2.000V");
   EXPECT_TRUE(ran);
-  EXPECT_EQ(nested, "");
-  EXPECT_FALSE(tv::Link().ExchangePending);
-  EXPECT_EQ(instrument_.Commands(), Strings({":MEASURE:VPP? CHANNEL1"}));
-  EXPECT_TRUE(instrument_.Running());
-  // Afterwards both go through.
-  tv::SendCommand(":STOP");
+  EXPECT_EQ(nested, "RUN");
+  ASSERT_TRUE(WaitForCommands(3));
+  EXPECT_EQ(instrument_.Commands(), Strings({":MEASURE:VPP? CHANNEL1", ":TRIGGER:STATUS?", ":STOP"}));
+  EXPECT_FALSE(instrument_.Running());
+  EXPECT_EQ(tv::QueuedExchanges(), 0);
   EXPECT_EQ(tv::QueryCommand(":TRIGGER:STATUS?"), "STOP");
+}
+
+TEST_F(CommandLayer, ACommandDuringABlockWaitFollowsTheBlockOnce) {
+  ASSERT_TRUE(Connect());
+  instrument_.AddFault({Fault::LateReply, 300, ":WAVEFORM:DATA?", 1});
+  instrument_.ClearLog();
+  tv::SendCommand(":WAVEFORM:DATA? CHANNEL1");
+  QTimer::singleShot(0, [] { tv::SendCommand(":KEY:F1"); });
+  QByteArray block;
+  ASSERT_TRUE(tv::ReadSerialBlock(block));
+  EXPECT_EQ(block.size(), 1024);
+  // Nothing was written into the pending reply.
+  EXPECT_EQ(instrument_.Commands(), Strings({":WAVEFORM:DATA? CHANNEL1"}));
+  ASSERT_TRUE(WaitForCommands(2));
+  tv::QueryCommand("*IDN?");
+  EXPECT_EQ(instrument_.Commands(), Strings({":WAVEFORM:DATA? CHANNEL1", ":KEY:F1", "*IDN?"}));
+}
+
+TEST_F(CommandLayer, DisconnectAndConnectInsideAnExchangeRunAfterIt) {
+  ASSERT_TRUE(Connect());
+  instrument_.ClearLog();
+  instrument_.AddFault({Fault::LateReply, 100, ":TIMEBASE:", 1});
+  QTimer::singleShot(0, [] {
+    tv::DisconnectScope();
+    EXPECT_TRUE(tv::Link().Connected);  // not under the pending read
+    tv::ConnectScope();
+  });
+  EXPECT_FALSE(tv::QueryCommand(":TIMEBASE:SCALE?").isEmpty());
+  ASSERT_TRUE(WaitForCommands(5));
+  EXPECT_EQ(instrument_.Commands(),
+            Strings({":TIMEBASE:SCALE?", ":KEY:LOCK DISABLE", ":KEY:LOCK ENABLE", "*IDN?", ":MATH:DISPLAY?"}));
+  EXPECT_TRUE(tv::Link().Connected);
+  EXPECT_TRUE(instrument_.KeysLocked());
+  EXPECT_EQ(lamps_, (QList<bool>{true, false, true}));
 }
 
 TEST_F(CommandLayer, ConnectInsideAConnectIsIgnored) {
