@@ -264,6 +264,7 @@ SheetSaveOutcome frmDataSheetTree::SaveSheet(bool saveAs) {
     request.save = true;
     request.title = saveAs ? LanguageText("另存为", "Save As") : LanguageText("保存", "Save");
     request.filter = LanguageText("数据浏览器文件 (*.tvs)", "Data Sheet Files (*.tvs)");
+    request.defaultSuffix = QStringLiteral("tvs");  // else the Open dialog's filter hides the file
     const QString path = Ui().FileName(request);
     if (path.isEmpty()) return SheetSaveOutcome::Cancelled;
     s.DataSheetPath = path;
