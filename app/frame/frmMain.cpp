@@ -410,6 +410,8 @@ void frmMain::Load() {
   MouseControl1();
   TimeOutTimer->start();
   LoadSoftwareSetting();
+  // The Data Browser makes its first sheet as it is made: the untitled word must be there.
+  LoadVocabularies(Language());
   BuildPanes();
   ApplyLanguage(Language());
   Link().WaveByteOffset = 25;
