@@ -72,6 +72,7 @@ UiService& Ui() {
 void SetUi(UiService* service) { g_override = service; }
 
 MsgResult ShowMessage(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon) {
+  ++MessagesShown();
   return Ui().Message({text, title, buttons, icon});
 }
 
@@ -84,6 +85,11 @@ QString WithDefaultSuffix(const QString& path, const QString& defaultSuffix) {
   if (path.isEmpty() || defaultSuffix.isEmpty()) return path;
   if (path.endsWith(QLatin1Char('.') + defaultSuffix, Qt::CaseInsensitive)) return path;
   return path.endsWith(QLatin1Char('.')) ? path + defaultSuffix : path + QLatin1Char('.') + defaultSuffix;
+}
+
+int& MessagesShown() {
+  static int count = 0;
+  return count;
 }
 
 MsgResult ScriptedUi::Message(const MessageRequest& request) {

@@ -50,6 +50,9 @@ void SetUi(UiService* service);  // not owned; nullptr restores the real dialogs
 // Shorthand for the common case.
 MsgResult ShowMessage(const QString& text, const QString& title = QString(),
                       MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::Exclamation);
+// How many boxes ShowMessage has shown since start: a long operation tells whether a lower layer
+// has already told the user about a failure, so that it does not say so a second time.
+int& MessagesShown();
 
 // A file that could not be read or written: the system's description, then the file's path on
 // a line of its own so the user can tell which file is meant (error icon, program title).
