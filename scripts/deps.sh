@@ -8,7 +8,7 @@ PACKAGES=(
   libusb-1.0-0-dev zlib1g-dev libfontconfig-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth fonts-wqy-microhei
+  xvfb xauth fonts-wqy-microhei qt6-translations-l10n
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -7,8 +7,8 @@
 // Until a pane's window is made here, an empty window named "frmDataSheetTree" or "frmCtrlList"
 // holds its place. The recent-file menus are the actions "mnuFileRecentSheet(0)".."(3)" and
 // "mnuFileRecentCtrl(0)".."(3)" under the menus "mnuRecentSheetRoot" and "mnuRecentCtrlRoot" of
-// MainWindow(); MainWindow()->SetSheetButtons(open) switches the three add buttons that need an
-// open Data Sheet.
+// MainWindow(), each holding its path (core/MenuCaption.h); MainWindow()->SetSheetButtons(open)
+// switches the three add buttons that need an open Data Sheet.
 
 #include <QString>
 #include <functional>

@@ -1,7 +1,9 @@
 #include "core/UiService.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 namespace tv {
@@ -38,8 +40,23 @@ class RealUi final : public UiService {
 
   QString FileName(const FileDialogRequest& r) override {
     QWidget* parent = QApplication::activeWindow();
-    return r.save ? QFileDialog::getSaveFileName(parent, r.title, r.initialDir, r.filter)
-                  : QFileDialog::getOpenFileName(parent, r.title, r.initialDir, r.filter);
+    if (!r.save) return QFileDialog::getOpenFileName(parent, r.title, r.initialDir, r.filter);
+    QFileDialog dialog(parent, r.title, r.initialDir, r.filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The dialog itself completes a name without any ending, and asks about that file.
+    dialog.setDefaultSuffix(r.defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    const QString chosen = dialog.selectedFiles().value(0);
+    const QString path = WithDefaultSuffix(chosen, r.defaultSuffix);
+    // A name with another ending ("sheet.v2") is completed only here: ask before replacing.
+    if (path != chosen && QFileInfo::exists(path)) {
+      const QString question =
+          QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
+              .arg(QFileInfo(path).fileName());
+      if (Message({question, r.title, MsgButtons::YesNo, MsgIcon::Exclamation}) != MsgResult::Yes) return {};
+    }
+    return path;
   }
 };
 
@@ -59,6 +76,17 @@ MsgResult ShowMessage(const QString& text, const QString& title, MsgButtons butt
   return Ui().Message({text, title, buttons, icon});
 }
 
+void ShowFileError(const QString& description, const QString& path) {
+  ShowMessage(description + QLatin1Char('\n') + QDir::toNativeSeparators(path), QStringLiteral("Tellovance"),
+              MsgButtons::Ok, MsgIcon::Critical);
+}
+
+QString WithDefaultSuffix(const QString& path, const QString& defaultSuffix) {
+  if (path.isEmpty() || defaultSuffix.isEmpty()) return path;
+  if (path.endsWith(QLatin1Char('.') + defaultSuffix, Qt::CaseInsensitive)) return path;
+  return path.endsWith(QLatin1Char('.')) ? path + defaultSuffix : path + QLatin1Char('.') + defaultSuffix;
+}
+
 int& MessagesShown() {
   static int count = 0;
   return count;
@@ -72,7 +100,8 @@ MsgResult ScriptedUi::Message(const MessageRequest& request) {
 
 QString ScriptedUi::FileName(const FileDialogRequest& request) {
   fileDialogs.push_back(request);
-  return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
+  const QString name = fileNames.isEmpty() ? QString() : fileNames.takeFirst();
+  return request.save ? WithDefaultSuffix(name, request.defaultSuffix) : name;
 }
 
 }  // namespace tv

@@ -26,7 +26,14 @@ struct FileDialogRequest {
   QString title;
   QString filter;              // Qt form: "Data Sheet (*.tvs);;All Files (*)"
   QString initialDir;
+  // A save dialog's fixed extension without its point ("tvs"): a chosen name that does not end
+  // in it gets it, so the file shows under the Open dialog's filter. Empty: names stay as typed.
+  QString defaultSuffix;
 };
+
+// `path` as a save dialog of `request` hands it back: with ".<defaultSuffix>" appended when the
+// request has one and the name does not already end in it (letter case aside).
+QString WithDefaultSuffix(const QString& path, const QString& defaultSuffix);
 
 class UiService {
  public:
@@ -47,8 +54,13 @@ MsgResult ShowMessage(const QString& text, const QString& title = QString(),
 // has already told the user about a failure, so that it does not say so a second time.
 int& MessagesShown();
 
+// A file that could not be read or written: the system's description, then the file's path on
+// a line of its own so the user can tell which file is meant (error icon, program title).
+void ShowFileError(const QString& description, const QString& path);
+
 // A scripted service for tests: records every request and answers from queues (Ok / Cancel /
-// empty name when a queue runs dry).
+// empty name when a queue runs dry). A save name gets the request's default suffix as the real
+// dialog gives it.
 class ScriptedUi : public UiService {
  public:
   MsgResult Message(const MessageRequest& request) override;

@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QtMath>
+#include <algorithm>
 #include <initializer_list>
 
 namespace tv {
@@ -97,7 +98,8 @@ QPixmap DrawnToolbarPicture(const QString& key, int size) {
     p.setBrush(on ? QColor(60, 170, 60) : QColor(190, 60, 50));
     p.drawRoundedRect(QRectF(on ? 6 : 4, 8, 6, 8), 1, 1);
     p.drawRoundedRect(QRectF(on ? 12 : 14, 8, 6, 8), 1, 1);
-  } else if (key == QLatin1String("Controller")) {
+  } else if (key == QLatin1String("Controller") || key == QLatin1String("Program")) {
+    // The instrument's face, screen and two knobs; also the program's icon.
     p.setBrush(QColor(200, 200, 205));
     p.drawRoundedRect(QRectF(1, 4, 22, 16), 2, 2);
     Screen(p, QRectF(3, 6, 11, 12), QColor(255, 255, 0), 0);
@@ -165,15 +167,34 @@ QPixmap LampPicture(bool connected, int size) {
   return pm;
 }
 
+ProductPictureParts ProductPictureLayout(int width, int height) {
+  ProductPictureParts parts;
+  parts.body = QRectF(4, 4, width - 8, height - 8);
+  parts.screen = QRectF(14, 14, width * 0.62, height - 28);
+  // The knobs share the strip right of the screen: as wide as the strip allows and as tall as a
+  // third of the screen's height, with a gap around each.
+  const qreal gap = 3;
+  const qreal stripLeft = parts.screen.right() + gap;
+  const qreal stripWidth = parts.body.right() - gap - stripLeft;
+  const qreal step = parts.screen.height() / 3;
+  const qreal diameter = std::max<qreal>(0, std::min(stripWidth, step - gap));
+  for (int i = 0; i < 3; ++i) {
+    const QPointF centre(stripLeft + stripWidth / 2, parts.screen.top() + step * (i + 0.5));
+    parts.knobs[i] = QRectF(centre.x() - diameter / 2, centre.y() - diameter / 2, diameter, diameter);
+  }
+  return parts;
+}
+
 QPixmap ProductPicture(int width, int height) {
+  const ProductPictureParts parts = ProductPictureLayout(width, height);
   QPixmap pm(width, height);
   pm.fill(QColor(200, 205, 215));
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(QPen(QColor(60, 60, 70), 2));
   p.setBrush(QColor(225, 228, 235));
-  p.drawRoundedRect(QRectF(4, 4, width - 8, height - 8), 8, 8);
-  const QRectF screen(14, 14, width * 0.62, height - 28);
+  p.drawRoundedRect(parts.body, 8, 8);
+  const QRectF& screen = parts.screen;
   p.setBrush(QColor(10, 20, 30));
   p.drawRect(screen);
   p.setPen(QPen(QColor(60, 70, 80), 1, Qt::DotLine));
@@ -195,11 +216,17 @@ QPixmap ProductPicture(int width, int height) {
   p.drawPolyline(ch1);
   p.setPen(QPen(QColor(0, 255, 255), 1.5));
   p.drawPolyline(ch2);
+  // The pen stays inside each knob's circle, so neighbours never touch.
   p.setPen(QPen(QColor(60, 60, 70), 1));
   p.setBrush(QColor(110, 110, 120));
-  const qreal kx = screen.right() + (width - screen.right()) / 2 - 4;
-  for (int i = 0; i < 3; ++i) p.drawEllipse(QPointF(kx, screen.top() + 14 + i * (screen.height() - 28) / 2), 8, 8);
+  for (const QRectF& knob : parts.knobs) p.drawEllipse(knob.adjusted(0.5, 0.5, -0.5, -0.5));
   return pm;
+}
+
+QIcon ProgramIcon() {
+  QIcon icon;
+  for (int size : {16, 24, 32, 48, 64}) icon.addPixmap(DrawnToolbarPicture(QStringLiteral("Program"), size));
+  return icon;
 }
 
 }  // namespace tv

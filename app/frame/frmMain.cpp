@@ -3,8 +3,10 @@
 #include "core/DialogRunner.h"
 #include "frame/DocumentDialogs.h"
 #include "core/FrameHooks.h"
+#include "core/MenuCaption.h"
 #include "core/MouseControl.h"
 #include "core/ProgramClock.h"
+#include "core/ScreenPlace.h"
 #include "frame/ProgramSettings.h"
 #include "core/SettingsStore.h"
 #include "frame/ToolbarPictures.h"
@@ -15,9 +17,11 @@
 #include "text/LoadLanguage.h"
 #include "text/StringRES.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <algorithm>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -31,6 +35,7 @@
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -99,6 +104,9 @@ frmMain* MainWindow() { return MainRef().data(); }
 frmMain::frmMain() {
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(kTitle);
+  // The application's icon is what every window without one of its own shows: item windows
+  // and dialogs carry the program's icon, not the toolkit's.
+  QApplication::setWindowIcon(ProgramIcon());
   MainRef() = this;
   // The subsystems' way to the main window: each entry asks for the main window in force, so
   // nothing is reached after it has gone.
@@ -312,6 +320,19 @@ void frmMain::BuildToolbar() {
   picLED_ON->hide();
   picLED_OFF->show();
   tbToolBar->installEventFilter(this);
+  // Closing the overflow list lays the buttons out again over the toolbar's whole width,
+  // forgetting the room kept for the lamps, so a folded button would be drawn under the overflow
+  // arrow. Once the list has closed, the buttons are laid out again inside that room.
+  if (auto* overflow = tbToolBar->findChild<QAbstractButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
+    connect(
+        overflow, &QAbstractButton::toggled, this,
+        [this](bool open) {
+          if (open || !tbToolBar->layout()) return;
+          tbToolBar->layout()->setGeometry(tbToolBar->contentsRect());
+          tbToolBar->update();
+        },
+        Qt::QueuedConnection);
+  }
 }
 
 // Both lamps move together and sit at the same place: the right end of the toolbar.
@@ -410,6 +431,8 @@ void frmMain::Load() {
   MouseControl1();
   TimeOutTimer->start();
   LoadSoftwareSetting();
+  // The Data Browser makes its first sheet as it is made: the untitled word must be there.
+  LoadVocabularies(Language());
   BuildPanes();
   ApplyLanguage(Language());
   Link().WaveByteOffset = 25;
@@ -418,6 +441,11 @@ void frmMain::Load() {
   TimerInit->start();
   Link().Connecting = false;
   DockPanes();
+  // Whatever the store said, the menus and panes stay reachable on the screen; the window's
+  // minimum is known once its panes are in.
+  const QRect placed = PlaceOnScreen(QRect(pos(), size()), *this);
+  move(placed.topLeft());
+  resize(placed.size());
 }
 
 void frmMain::LoadSoftwareSetting() {
@@ -447,9 +475,9 @@ void frmMain::TimerInit_Timer() {
   const int half = std::max(1, centralWidget()->height() / 2);
   resizeDocks({DataSheetPane, ControllerPane}, {half, half}, Qt::Vertical);
   const ProgramSettings& s = Frame().Settings;
-  const QString ctrl = mnuFileRecentCtrl[0]->text();
+  const QString ctrl = EntryPath(mnuFileRecentCtrl[0]);
   if (s.StartupLoadCtrl && !ctrl.isEmpty()) CallHook(Hooks().OpenCtrl, ctrl);
-  const QString sheet = mnuFileRecentSheet[0]->text();
+  const QString sheet = EntryPath(mnuFileRecentSheet[0]);
   if (s.StartupLoadSheet && !sheet.isEmpty()) CallHook(Hooks().OpenDataSheet, sheet);
   PlaceLamps();
 }
@@ -563,12 +591,12 @@ void frmMain::mnuFilePageSetup_Click() {
 }
 
 void frmMain::mnuFileRecentCtrl_Click(int index) {
-  if (index >= 0 && index < mnuFileRecentCtrl.size()) CallHook(Hooks().OpenCtrl, mnuFileRecentCtrl[index]->text());
+  if (index >= 0 && index < mnuFileRecentCtrl.size()) CallHook(Hooks().OpenCtrl, EntryPath(mnuFileRecentCtrl[index]));
 }
 
 void frmMain::mnuFileRecentSheet_Click(int index) {
   if (index >= 0 && index < mnuFileRecentSheet.size()) {
-    CallHook(Hooks().OpenDataSheet, mnuFileRecentSheet[index]->text());
+    CallHook(Hooks().OpenDataSheet, EntryPath(mnuFileRecentSheet[index]));
   }
 }
 
@@ -639,7 +667,7 @@ void frmMain::RefreshWindowList() {
   windowList_->addAction(separator);
   int n = 0;
   for (QMdiSubWindow* w : windows) {
-    QAction* a = mnuWindow->addAction(QStringLiteral("&%1 %2").arg(++n).arg(w->windowTitle()));
+    QAction* a = mnuWindow->addAction(QStringLiteral("&%1 %2").arg(++n).arg(MenuCaption(w->windowTitle())));
     a->setCheckable(true);
     a->setChecked(w == MDIArea->activeSubWindow());
     windowList_->addAction(a);

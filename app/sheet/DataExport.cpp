@@ -34,7 +34,7 @@ bool ExportDataItem(const QString& path, int slot) {
   QSaveFile file(path);
   const QByteArray bytes = FormatDataExport(Sheet().DataItems[slot]);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    ShowMessage(file.errorString(), QStringLiteral("Tellovance"), MsgButtons::Ok, MsgIcon::Critical);
+    ShowFileError(file.errorString(), path);
     return false;
   }
   return true;

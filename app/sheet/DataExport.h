@@ -14,7 +14,7 @@ namespace tv {
 QByteArray FormatDataExport(const DataItem& item);
 
 // Writes Wave Data item `slot` of the open sheet to `path`, replacing the file atomically; a file
-// that cannot be written shows the system's description (error icon). False on failure.
+// that cannot be written shows the system's description and the path (error icon). False on failure.
 bool ExportDataItem(const QString& path, int slot);
 
 }  // namespace tv

@@ -790,13 +790,13 @@ bool WriteDataSheetFile(const QString& path) {
   }
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) {
-    ShowMessage(file.errorString(), QStringLiteral("Tellovance"), MsgButtons::Ok, MsgIcon::Critical);
+    ShowFileError(file.errorString(), path);
     return false;
   }
   const bool written = WriteSheet(s, Link().LaPresent, file);
   if (!written) file.cancelWriting();
   if (!written || !file.commit()) {
-    ShowMessage(file.errorString(), QStringLiteral("Tellovance"), MsgButtons::Ok, MsgIcon::Critical);
+    ShowFileError(file.errorString(), path);
     return false;
   }
   return true;
@@ -805,7 +805,7 @@ bool WriteDataSheetFile(const QString& path) {
 std::unique_ptr<SheetTables> ReadDataSheetFile(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-    ShowMessage(file.errorString(), QStringLiteral("Tellovance"), MsgButtons::Ok, MsgIcon::Critical);
+    ShowFileError(file.errorString(), path);
     ShowInvalidSheetMessage();
     return nullptr;
   }

@@ -48,12 +48,12 @@ constexpr std::int32_t kMemoryWavePointsMax = 2100001;
 
 // Writes the open sheet to `path`, replacing the file atomically. A replaying Record item is
 // paused first (through its window's RecordReplayPause when it has one). On failure the system's
-// description is shown (error icon), the old file stays whole, and false is returned.
+// description and the path are shown (error icon), the old file stays whole, and false is returned.
 bool WriteDataSheetFile(const QString& path);
 
 // Reads `path` into a copy of the open sheet's tables whose counts start at 0. On failure shows
-// the system's description (for a file that cannot be opened) and the invalid-file message, and
-// returns null: nothing of the open sheet changes. The caller swaps the result in.
+// the system's description with the path (for a file that cannot be opened) and the invalid-file
+// message, and returns null: nothing of the open sheet changes. The caller swaps the result in.
 std::unique_ptr<SheetTables> ReadDataSheetFile(const QString& path);
 
 }  // namespace tv

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 
+#include "core/MenuCaption.h"
 #include "core/SettingsStore.h"
 #include "sheet/SheetState.h"
 
@@ -14,7 +15,7 @@ constexpr int kRecentCount = 4;
 QString Key(int j) { return QStringLiteral("RecentFile%1").arg(j); }
 
 // One list's submenu of the main window's File menu: its root entry and its four entries, whose
-// captions are the program's working copy of the list.
+// paths are the program's working copy of the list (the captions show them with "&" as typed).
 struct RecentMenu {
   QString section;
   QString root;   // "mnuRecentSheetRoot"
@@ -46,20 +47,20 @@ void Refresh(const RecentMenu& menu) {
   for (int k = 0; k < files.size() && k < kRecentCount; ++k) {
     if (QAction* first = menu.Entry(0)) first->setVisible(true);
     if (QAction* entry = menu.Entry(k)) {
-      entry->setText(files[k]);
+      SetPathEntry(entry, files[k]);
       entry->setVisible(true);
     }
   }
 }
 
-// The working copy of the list: the entries' captions when the main window has them, else the
+// The working copy of the list: the entries' paths when the main window has them, else the
 // stored values.
 QStringList Captions(const RecentMenu& menu) {
   if (!menu.Entry(0)) return RecentFiles(menu.section);
   QStringList captions;
   for (int k = 0; k < kRecentCount; ++k) {
     QAction* entry = menu.Entry(k);
-    captions << (entry ? entry->text() : QString());
+    captions << EntryPath(entry);
   }
   return captions;
 }

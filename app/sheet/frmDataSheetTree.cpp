@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "core/MenuCaption.h"
 #include "core/UiService.h"
 #include "link/VQ4400Cmd.h"
 #include "sheet/DataSheetFile.h"
@@ -278,6 +279,7 @@ SheetSaveOutcome frmDataSheetTree::SaveSheet(bool saveAs) {
     request.save = true;
     request.title = saveAs ? LanguageText("另存为", "Save As") : LanguageText("保存", "Save");
     request.filter = LanguageText("数据浏览器文件 (*.tvs)", "Data Sheet Files (*.tvs)");
+    request.defaultSuffix = QStringLiteral("tvs");  // else the Open dialog's filter hides the file
     const QString path = Ui().FileName(request);
     if (path.isEmpty()) return SheetSaveOutcome::Cancelled;
     s.DataSheetPath = path;
@@ -319,8 +321,14 @@ void frmDataSheetTree::ChangeFormName(QString& newStr) {
   QTreeWidgetItem* node = SelectedNode();
   if (!node) return;
   if (node == s.RootNode) {
+    // An edit that ends with the root's own text (say, left by a shortcut that opens a dialog)
+    // asked for nothing: there is nothing to refuse.
+    if (newStr == node->text(0)) return;
     node->setText(0, Strings().DataSheetRootText);
     newStr = node->text(0);
+    // The label editor still shows the refused text: the root reads its own text again before
+    // the message comes.
+    for (QLineEdit* editor : DataSheetTree->viewport()->findChildren<QLineEdit*>()) editor->setText(newStr);
     ShowMessage(Strings().MessageTexts[MsgRootNameFixed], kTitle, MsgButtons::Ok, MsgIcon::Exclamation);
     return;
   }
@@ -367,6 +375,7 @@ void frmDataSheetTree::PrepareTreePopup() {
     }
   }
   for (QAction* a : {mnuRemove, mnuRename, mnuPopBar3, mnuPopBar4}) a->setVisible(found);
+  name = MenuCaption(name);  // shown as typed, "&" included
   if (found && Language() == 0) {
     mnuRemove->setText(QStringLiteral("移除(") + name + QLatin1Char(')'));
     mnuRename->setText(QStringLiteral("重命名(") + name + QLatin1Char(')'));

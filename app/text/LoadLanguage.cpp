@@ -4,7 +4,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QMetaMethod>
+#include <QPointer>
+#include <QTranslator>
 #include <QVariant>
 #include <QWidget>
 #include <cmath>
@@ -177,6 +180,38 @@ void LoadAllMemoryWaveWindowTexts(int language) {
 
 // ---- Applying a language -----------------------------------------------------------------
 
+namespace {
+
+// Qt's own texts (the Yes/No/Cancel/OK of message boxes, "Look in", "File name" ... of the file
+// dialogs) come from Qt's translation of the language; English needs none.
+void LoadQtTexts(int language) {
+  static QPointer<QTranslator> chinese;  // owned by the application object
+  if (!IsLanguage(language) || !QCoreApplication::instance()) return;
+  if (language == 1) {
+    if (chinese) QCoreApplication::removeTranslator(chinese);
+    return;
+  }
+  if (!chinese) {
+    chinese = new QTranslator(QCoreApplication::instance());
+    if (!chinese->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+      delete chinese.data();  // the translation is not installed: Qt keeps its English texts
+      return;
+    }
+  }
+  QCoreApplication::removeTranslator(chinese);  // installed once, however often Chinese is applied
+  QCoreApplication::installTranslator(chinese);
+}
+
+}  // namespace
+
+void LoadVocabularies(int language) {
+  LoadMessages(language);
+  LoadStateLabels(language);
+  LoadTreeLabels(language);
+  LoadMeasureNames(language);
+  LoadQtTexts(language);
+}
+
 void ApplyLanguage(int language) {
   // Help file and the check marks of the language submenu.
   const bool chinese = language == 0;
@@ -191,10 +226,7 @@ void ApplyLanguage(int language) {
     }
   }
 
-  LoadMessages(language);
-  LoadStateLabels(language);
-  LoadTreeLabels(language);
-  LoadMeasureNames(language);
+  LoadVocabularies(language);
 
   const QList<QWidget*> browsers = FindWindows(QStringLiteral("frmDataSheetTree"));
   const QList<QWidget*> controllers = FindWindows(QStringLiteral("frmCtrlList"));

@@ -24,6 +24,11 @@ std::function<void()>& ControllerTreeRebuild();
 
 void LoadLanguageSetting();
 void SaveLanguageSetting();
+// The vocabularies of `language` (message texts, state words, tree labels, measurement names,
+// the untitled word and the root text), and Qt's own texts of the language (button captions of
+// message boxes, file dialogs). The main window loads them before it makes its panes, so that
+// the Data Browser's first sheet takes the untitled word of the language.
+void LoadVocabularies(int language);
 // Puts every text of the program into `language`: the vocabularies, then the main window, its
 // two panes and every open item window (found by their object names).
 void ApplyLanguage(int language);

@@ -20,8 +20,10 @@ namespace tv {
 
 namespace {
 
-// The maker's notices of rights on the splash window and in the About box.
-#define TV_MAKER_WEB_SITE "www.vexal-tech.example"
+// The maker's notices of rights on the splash window and in the About box. The web address
+// carries an (invisible) word joiner after its hyphen: a line may break after a hyphen, and the
+// Chinese text around the address, which may break anywhere, would split it there.
+#define TV_MAKER_WEB_SITE "www.vexal-\u2060tech.example"
 constexpr const char* kWarningEn =
     "Warning:  This computer program is protected by copyright law and international treaties. ";
 constexpr const char* kWarningZh = "警告：本程序受著作权法和国际条约的保护，未经授权不得复制或传播。";

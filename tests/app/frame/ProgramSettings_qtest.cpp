@@ -1,5 +1,8 @@
 // The program settings: defaults of an empty store, the text forms written, a text that does not
 // convert leaving the held value, and the main window's place in twips.
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
 #include <QSettings>
 #include <QtTest>
 
@@ -164,6 +167,37 @@ class ProgramSettingsTest : public QObject {
     QCOMPARE(SingleToSetting(1234.5f), QStringLiteral("1234.5"));
   }
 
+  // Nonsense in the stored place never puts the menus or the panes off the screen: the window
+  // lands on the available area, at least its minimum size and at most the area.
+  void nonsensePlaceLandsOnTheScreen_data() {
+    QTest::addColumn<QStringList>("values");  // MainLeft, MainTop, MainWidth, MainHeight
+    QTest::newRow("as reported") << QStringList({"-99999", "abc", "1e30", "0"});
+    QTest::newRow("far right and down") << QStringList({"9999999", "9999999", "6500", "6500"});
+    QTest::newRow("negative size") << QStringList({"1000", "1000", "-6500", "-1"});
+    QTest::newRow("huge") << QStringList({"-1e9", "-1e9", "1e9", "1e9"});
+  }
+  void nonsensePlaceLandsOnTheScreen() {
+    QFETCH(QStringList, values);
+    test::TempSettings temp;
+    {
+      QSettings ini(temp.File(), QSettings::IniFormat);
+      const char* keys[] = {"MainLeft", "MainTop", "MainWidth", "MainHeight"};
+      for (int i = 0; i < 4; ++i) ini.setValue(QStringLiteral("Settings_VQ4400E/") + QLatin1String(keys[i]), values[i]);
+    }
+    frmMain w;
+    w.Load();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect placed(w.pos(), w.size());
+    QVERIFY2(area.contains(placed), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(placed.x()).arg(placed.y())
+                                                   .arg(placed.width()).arg(placed.height())));
+    const QSize minimum = w.minimumSizeHint();
+    QVERIFY(placed.width() >= std::min(minimum.width(), area.width()));
+    QVERIFY(placed.height() >= std::min(minimum.height(), area.height()));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(area.contains(w.menuBar()->mapToGlobal(QPoint(0, 0))));
+  }
+
   // The main window lands where the store says, in twips, and writes back its place; a minimized
   // window leaves the stored place alone.
   void mainWindowPlaceInTwips() {
@@ -172,14 +206,14 @@ class ProgramSettingsTest : public QObject {
       QSettings ini(temp.File(), QSettings::IniFormat);
       ini.setValue("Settings_VQ4400E/MainLeft", "1500");
       ini.setValue("Settings_VQ4400E/MainTop", "3000");
-      ini.setValue("Settings_VQ4400E/MainWidth", "12000");
-      ini.setValue("Settings_VQ4400E/MainHeight", "9000");
+      ini.setValue("Settings_VQ4400E/MainWidth", "9000");
+      ini.setValue("Settings_VQ4400E/MainHeight", "6000");
     }
     {
       frmMain w;
       w.Load();
       QCOMPARE(w.pos(), QPoint(100, 200));
-      QCOMPARE(w.size(), QSize(800, 600));
+      QCOMPARE(w.size(), QSize(600, 400));
       w.move(50, 60);
       w.resize(700, 500);
       QVERIFY(w.Unload());

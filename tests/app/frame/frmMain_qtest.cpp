@@ -11,17 +11,21 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTextLayout>
 #include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 #include "core/DialogRunner.h"
 #include "frame/DocumentDialogs.h"
 #include "core/FrameHooks.h"
+#include "core/MenuCaption.h"
 #include "core/MouseControl.h"
 #include "frame/ProgramSettings.h"
 #include "core/SettingsStore.h"
 #include "core/UiService.h"
 #include "link/VQ4400Cmd.h"
+#include "frame/ToolbarPictures.h"
 #include "frame/frmAbout.h"
 #include "frame/frmMain.h"
 #include "frame/frmOptions.h"
@@ -212,8 +216,8 @@ class frmMainTest : public QObject {
       tree->setWindowTitle("Data Sheet");
       return tree;
     };
-    Hooks().RefreshRecentCtrlMenu = [&] { w.mnuFileRecentCtrl[0]->setText(ctrlCaption); };
-    Hooks().RefreshRecentSheetMenu = [&] { w.mnuFileRecentSheet[0]->setText("/d/s.tvs"); };
+    Hooks().RefreshRecentCtrlMenu = [&] { SetPathEntry(w.mnuFileRecentCtrl[0], ctrlCaption); };
+    Hooks().RefreshRecentSheetMenu = [&] { SetPathEntry(w.mnuFileRecentSheet[0], "/d/s.tvs"); };
     w.Load();
     QVERIFY(w.TimerInit->isActive());
     QCOMPARE(w.TimerInit->interval(), 1);
@@ -322,9 +326,11 @@ class frmMainTest : public QObject {
       QCOMPARE(calls_.size(), outcome == SaveOutcome::Failed ? 1 : 2);
     }
     calls_.clear();
-    w.mnuFileRecentCtrl[2]->setText("/x/R&D.qcf");
+    // An entry shows its path with "&" as typed and passes the path back unchanged.
+    SetPathEntry(w.mnuFileRecentCtrl[2], "/x/R&D.qcf");
+    QCOMPARE(w.mnuFileRecentCtrl[2]->text(), QStringLiteral("/x/R&&D.qcf"));
     w.mnuFileRecentCtrl[2]->trigger();
-    w.mnuFileRecentSheet[0]->setText("/x/s.tvs");
+    SetPathEntry(w.mnuFileRecentSheet[0], "/x/s.tvs");
     w.mnuFileRecentSheet[0]->trigger();
     QCOMPARE(calls_, QStringList({"OpenCtrl /x/R&D.qcf", "OpenDataSheet /x/s.tvs"}));
   }
@@ -579,7 +585,7 @@ class frmMainTest : public QObject {
     QList<QMdiSubWindow*> subs;
     for (int i = 0; i < 3; ++i) {
       auto* child = new QWidget;
-      child->setWindowTitle(QStringLiteral("Wave%1").arg(i + 1));
+      child->setWindowTitle(i == 2 ? QStringLiteral("Scope A&B") : QStringLiteral("Wave%1").arg(i + 1));
       subs << w.MDIArea->addSubWindow(child);
       subs.back()->show();
     }
@@ -595,7 +601,97 @@ class frmMainTest : public QObject {
     for (QAction* a : w.mnuWindow->actions()) {
       if (!a->isSeparator() && a->objectName().isEmpty()) titles << a->text();
     }
-    QCOMPARE(titles, QStringList({"&1 Wave1", "&2 Wave2", "&3 Wave3"}));
+    // A title with "&" shows as typed.
+    QCOMPARE(titles, QStringList({"&1 Wave1", "&2 Wave2", "&3 Scope A&&B"}));
+  }
+
+  // At the default width (6500 twips) the toolbar folds its last buttons away; after the
+  // overflow list has been opened and closed, no button is drawn under the overflow arrow and
+  // the folded ones stay folded.
+  void toolbarOverflowOpensAndClosesCleanly() {
+    frmMain w;
+    w.Load();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.width(), 6500 / 15);
+    auto* overflow = w.tbToolBar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    QVERIFY(overflow && overflow->isVisible());
+    auto shownButtons = [&] {
+      QStringList keys;
+      for (QToolButton* b : w.tbToolBar->findChildren<QToolButton*>()) {
+        if (b == overflow || !b->isVisible() || !b->defaultAction()) continue;
+        keys << b->defaultAction()->objectName();
+        if (b->geometry().intersects(overflow->geometry())) keys << QStringLiteral("<under the arrow>");
+      }
+      return keys;
+    };
+    const QStringList before = shownButtons();
+    QVERIFY(!before.contains(QStringLiteral("Options")));
+    for (int round = 0; round < 2; ++round) {
+      overflow->click();
+      QTest::qWait(20);
+      overflow->click();
+      QTest::qWait(20);
+      QCOMPARE(shownButtons(), before);
+    }
+  }
+
+  // Every window carries the program's icon (the application's, which windows without one of
+  // their own show), item windows in the document area too.
+  void windowsCarryTheProgramIcon() {
+    QApplication::setWindowIcon(QIcon());
+    frmMain w;
+    QVERIFY(!QApplication::windowIcon().isNull());
+    const qint64 icon = QApplication::windowIcon().cacheKey();
+    QCOMPARE(w.windowIcon().cacheKey(), icon);
+    QMdiSubWindow* item = w.MDIArea->addSubWindow(new QWidget);
+    QCOMPARE(item->windowIcon().cacheKey(), icon);
+    frmAbout about(&w);
+    QCOMPARE(about.windowIcon().cacheKey(), icon);
+  }
+
+  // The About box's picture: the three knobs touch neither each other nor the screen and stay
+  // on the instrument; in the sizes the About box and the splash window draw it.
+  void productPictureKnobsStandApart() {
+    for (const QSize size : {QSize(96, 72), QSize(200, 150)}) {
+      const ProductPictureParts parts = ProductPictureLayout(size.width(), size.height());
+      for (int i = 0; i < 3; ++i) {
+        const QRectF& knob = parts.knobs[i];
+        QVERIFY(knob.width() >= 4);
+        QVERIFY(!knob.intersects(parts.screen));
+        QVERIFY(parts.body.contains(knob));
+        for (int j = i + 1; j < 3; ++j) QVERIFY(!knob.intersects(parts.knobs[j]));
+      }
+    }
+  }
+
+  // The About box's web address is never split over two lines, in either language, at any
+  // width where it fits on one.
+  void aboutBoxKeepsTheWebAddressWhole() {
+    for (int language : {0, 1}) {
+      Language() = language;
+      frmAbout about(nullptr);
+      const QString text = about.lblDescription->text();
+      const qsizetype start = text.indexOf(QStringLiteral("www."));
+      const qsizetype end = text.indexOf(QStringLiteral(".example")) + 8;
+      QVERIFY(start > 0 && end > start);
+      const QFontMetricsF metrics(about.lblDescription->font());
+      const qreal addressWidth = metrics.horizontalAdvance(text.mid(start, end - start));
+      for (int width = int(addressWidth) + 2; width <= about.width(); width += 3) {
+        QTextLayout layout(text, about.lblDescription->font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+          line.setLineWidth(width);
+          QVERIFY2(line.textStart() <= start || line.textStart() >= end,
+                   qPrintable(QStringLiteral("language %1, width %2: %3").arg(language).arg(width).arg(text.mid(line.textStart()))));
+        }
+        layout.endLayout();
+      }
+    }
+    Language() = 1;
   }
 };
 

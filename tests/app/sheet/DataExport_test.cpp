@@ -55,6 +55,7 @@ TEST(DataExport, ExportReplacesTheFileAndReportsFailures) {
   EXPECT_FALSE(ExportDataItem(dir.filePath("no-folder/export.txt"), 4));
   ASSERT_EQ(ui.messages.size(), 1);
   EXPECT_EQ(ui.messages[0].icon, MsgIcon::Critical);
+  EXPECT_TRUE(ui.messages[0].text.endsWith("\n" + dir.filePath("no-folder/export.txt"))) << ui.messages[0].text.toStdString();
 }
 
 }  // namespace

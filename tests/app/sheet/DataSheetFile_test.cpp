@@ -409,6 +409,8 @@ TEST_F(SheetFiles, ReadingAFileThatIsNotASheetShowsTheMessageAndGivesNothing) {
   ui.messages.clear();
   EXPECT_EQ(ReadDataSheetFile(dir.filePath("missing.tvs")), nullptr);
   ASSERT_EQ(ui.messages.size(), 2);  // the system's description, then the invalid-file message
+  // The description names the file on a line of its own.
+  EXPECT_TRUE(ui.messages[0].text.endsWith("\n" + dir.filePath("missing.tvs"))) << ui.messages[0].text.toStdString();
   EXPECT_EQ(ui.messages[1].text, "Data Sheet File Format is Invaild !");
   EXPECT_EQ(Sheet().WaveItems[0].Name, "Kept");
 }
@@ -455,7 +457,11 @@ TEST_F(SheetFiles, FailedSaveLeavesTheOldFileWhole) {
 
   ui.messages.clear();
   EXPECT_FALSE(WriteDataSheetFile(dir.filePath("no-such-folder/sheet.tvs")));
-  EXPECT_EQ(ui.messages.size(), 1);
+  ASSERT_EQ(ui.messages.size(), 1);
+  const QStringList lines = ui.messages[0].text.split('\n');
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_FALSE(lines[0].isEmpty());
+  EXPECT_EQ(lines[1], dir.filePath("no-such-folder/sheet.tvs"));
 }
 
 }  // namespace

@@ -5,15 +5,18 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QFile>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 #include "core/DialogRunner.h"
@@ -127,6 +130,99 @@ class MainWindowSheetTest : public QObject {
     QVERIFY(main_->mnuRecentSheetRoot->menuAction()->isEnabled());
     QCOMPARE(main_->mnuFileRecentSheet[0]->text(), path);
     QVERIFY(main_->mnuFileRecentSheet[0]->isVisible());
+  }
+
+  // The Data Browser's first sheet, made while the main window loads, takes the untitled word
+  // of the language (no vocabulary is loaded before the load, as at a real start) and saves
+  // under it; a name typed without the ".tvs" ending gets it.
+  void startUpSheetIsNamedInItsLanguage_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("untitled");
+    QTest::newRow("Chinese") << 0 << QStringLiteral("未标题");
+    QTest::newRow("English") << 1 << QStringLiteral("Untitle");
+  }
+  void startUpSheetIsNamedInItsLanguage() {
+    QFETCH(int, language);
+    QFETCH(QString, untitled);
+    main_.reset();
+    test::ResetSheetState();
+    Strings() = StringTables{};
+    Language() = language;
+    main_ = std::make_unique<frmMain>();
+    main_->Load();
+    main_->show();
+    QTRY_VERIFY(main_->DataSheetPane->isVisible());
+    QCOMPARE(Sheet().DataSheetName, untitled);
+    QCOMPARE(Sheet().SheetNode->text(0), untitled);
+
+    ui_.fileNames << files_.filePath(QStringLiteral("start"));
+    main_->mnuFileSaveDataSheet->trigger();
+    const QString path = files_.filePath(QStringLiteral("start.tvs"));
+    QCOMPARE(Sheet().DataSheetPath, path);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    f.readLine();
+    QCOMPARE(QString::fromUtf8(f.readLine().trimmed()), QLatin1Char('"') + untitled + QLatin1Char('"'));
+    QCOMPARE(main_->mnuFileRecentSheet[0]->text(), path);
+  }
+
+  // Editing the root's label and leaving it unchanged by a shortcut that opens a dialog: the
+  // edit ends as the dialog takes the focus, and no message about the root comes over it.
+  void rootEditLeftByAShortcutAsksNothing() {
+    main_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main_.get()));
+    auto* browser = qobject_cast<frmDataSheetTree*>(main_->DataSheetPane->widget());
+    browser->DataSheetTree->setFocus();
+    browser->DataSheetTree->setCurrentItem(Sheet().RootNode);
+    browser->mnuRename_Click();
+    auto* editor = browser->DataSheetTree->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    QTRY_VERIFY(editor->hasFocus());
+    int messagesWhileTheDialogWasUp = -1;
+    ScopedDialogRunner runner([&](QDialog& d) {
+      d.show();
+      d.activateWindow();
+      [&] { QVERIFY(QTest::qWaitForWindowActive(&d)); }();
+      QTest::qWait(20);
+      messagesWhileTheDialogWasUp = int(ui_.messages.size());
+      return int(QDialog::Rejected);
+    });
+    QTest::keyClick(editor, Qt::Key_O, Qt::ControlModifier);  // File/Open
+    QCOMPARE(messagesWhileTheDialogWasUp, 0);
+    QTest::qWait(20);
+    QCOMPARE(ui_.messages.size(), 0);
+    QCOMPARE(Sheet().RootNode->text(0), QStringLiteral("Data Sheet"));
+  }
+
+  // A changed root label is refused: the root shows its own text again before the message.
+  void refusedRootNameIsPutBackBeforeTheMessage() {
+    struct Probe : ScriptedUi {
+      std::function<void()> onMessage;
+      MsgResult Message(const MessageRequest& request) override {
+        if (onMessage) onMessage();
+        return ScriptedUi::Message(request);
+      }
+    } probe;
+    SetUi(&probe);
+    const auto restore = qScopeGuard([this] { SetUi(&ui_); });
+    auto* browser = qobject_cast<frmDataSheetTree*>(main_->DataSheetPane->widget());
+    QTreeWidget* tree = browser->DataSheetTree;
+    tree->setCurrentItem(Sheet().RootNode);
+    browser->mnuRename_Click();
+    auto* editor = tree->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("Mine"));
+    QStringList shown;
+    probe.onMessage = [&] {
+      shown << Sheet().RootNode->text(0);
+      for (QLineEdit* e : tree->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible()) shown << e->text();
+    };
+    QTest::keyClick(editor, Qt::Key_Return);  // the edit ends on the next turn of the event loop
+    QTRY_COMPARE(probe.messages.size(), 1);
+    QCOMPARE(probe.messages[0].text, QStringLiteral("Name of Root Can't Change!"));
+    QCOMPARE(shown, QStringList({"Data Sheet", "Data Sheet"}));
+    QCOMPARE(Sheet().RootNode->text(0), QStringLiteral("Data Sheet"));
   }
 
   void closeAsksForAModifiedSheet() {

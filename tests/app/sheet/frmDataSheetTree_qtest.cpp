@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "fixtures/SheetFixtures.h"
+#include "core/MenuCaption.h"
 #include "core/SettingsStore.h"
 #include "core/UiService.h"
 #include "frame/frmMain.h"
@@ -178,16 +179,23 @@ class DataBrowserTest : public QObject {
 
   void popupNamesTheSelectedItem() {
     AddDataItem();
-    Select(Node(ItemKind::Data, 0));
-    pane_->PrepareTreePopup();
-    QVERIFY(pane_->mnuRemove->isVisible() && pane_->mnuPopBar4->isVisible());
-    QCOMPARE(pane_->mnuRemove->text(), QStringLiteral("&Remove(Data0)"));
-    QCOMPARE(pane_->mnuRename->text(), QStringLiteral("Re&name(Data0)"));
-    Language() = 0;
-    pane_->PrepareTreePopup();
-    Language() = 1;
-    QCOMPARE(pane_->mnuRemove->text(), QStringLiteral("移除(Data0)"));
-    QCOMPARE(pane_->mnuRename->text(), QStringLiteral("重命名(Data0)"));
+    AddWaveItem();
+    // A name with "&" shows as typed in both languages, not as an access key.
+    Sheet().WaveItems[0].Name = QStringLiteral("Scope A&B");
+    const std::pair<ItemKind, QString> items[] = {{ItemKind::Data, QStringLiteral("Data0")},
+                                                  {ItemKind::Wave, QStringLiteral("Scope A&&B")}};
+    for (const auto& [kind, caption] : items) {
+      Select(Node(kind, 0));
+      pane_->PrepareTreePopup();
+      QVERIFY(pane_->mnuRemove->isVisible() && pane_->mnuPopBar4->isVisible());
+      QCOMPARE(pane_->mnuRemove->text(), QStringLiteral("&Remove(") + caption + QLatin1Char(')'));
+      QCOMPARE(pane_->mnuRename->text(), QStringLiteral("Re&name(") + caption + QLatin1Char(')'));
+      Language() = 0;
+      pane_->PrepareTreePopup();
+      Language() = 1;
+      QCOMPARE(pane_->mnuRemove->text(), QStringLiteral("移除(") + caption + QLatin1Char(')'));
+      QCOMPARE(pane_->mnuRename->text(), QStringLiteral("重命名(") + caption + QLatin1Char(')'));
+    }
     Select(Sheet().RootNode);
     pane_->PrepareTreePopup();
     QVERIFY(!pane_->mnuRemove->isVisible() && !pane_->mnuRename->isVisible() && !pane_->mnuPopBar3->isVisible());
@@ -346,6 +354,7 @@ class DataBrowserTest : public QObject {
     QVERIFY(ui_->fileDialogs[0].save);
     QCOMPARE(ui_->fileDialogs[0].title, QStringLiteral("Save"));
     QCOMPARE(ui_->fileDialogs[0].filter, QStringLiteral("Data Sheet Files (*.tvs)"));
+    QCOMPARE(ui_->fileDialogs[0].defaultSuffix, QStringLiteral("tvs"));
     QCOMPARE(Sheet().DataSheetPath, path);
     QVERIFY(!Sheet().DataSheetModified);
     QCOMPARE(RecentFiles(QLatin1String(kRecentSheetSection)), QStringList({path}));
@@ -492,8 +501,13 @@ class DataBrowserTest : public QObject {
     QCOMPARE(RecentFiles(QLatin1String(kRecentSheetSection)), QStringList({"/c.tvs", "/e.tvs", "/d.tvs", "/b.tvs"}));
     AddRecentSheetFile(QStringLiteral("/C.tvs"));  // letter case counts
     QCOMPARE(RecentFiles(QLatin1String(kRecentSheetSection)), QStringList({"/C.tvs", "/c.tvs", "/e.tvs", "/d.tvs"}));
+    // A path with "&": the entry shows it as typed (no access key) and holds it unchanged, so
+    // adding it again finds it.
     AddRecentSheetFile(QStringLiteral("/x&y.tvs"));
-    QCOMPARE(entries[0]->text(), QStringLiteral("/x&y.tvs"));
+    QCOMPARE(entries[0]->text(), QStringLiteral("/x&&y.tvs"));
+    QCOMPARE(EntryPath(entries[0]), QStringLiteral("/x&y.tvs"));
+    AddRecentSheetFile(QStringLiteral("/x&y.tvs"));
+    QCOMPARE(RecentFiles(QLatin1String(kRecentSheetSection)), QStringList({"/x&y.tvs", "/C.tvs", "/c.tvs", "/e.tvs"}));
     QVERIFY(RecentFiles(QLatin1String(kRecentCtrlSection)).isEmpty());  // the other list is untouched
 
     DeleteSetting(QLatin1String(kRecentSheetSection), QStringLiteral("RecentFile1"));

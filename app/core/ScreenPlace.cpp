@@ -1,0 +1,31 @@
+#include "core/ScreenPlace.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <algorithm>
+
+namespace tv {
+
+QRect PlaceOnScreen(const QRect& stored, const QSize& minimum, const QRect& area) {
+  if (area.isEmpty()) return stored;
+  auto fit = [](int value, int low, int high) { return std::clamp(value, std::min(low, high), high); };
+  const int width = fit(stored.width(), minimum.width(), area.width());
+  const int height = fit(stored.height(), minimum.height(), area.height());
+  const int left = std::clamp(stored.x(), area.left(), area.left() + area.width() - width);
+  const int top = std::clamp(stored.y(), area.top(), area.top() + area.height() - height);
+  return {left, top, width, height};
+}
+
+QRect PlaceOnScreen(const QRect& stored, const QWidget& window) {
+  // The centre of a huge rectangle may lie far off every screen: the primary one takes it then.
+  const QPoint centre(stored.x() / 2 + (stored.x() + stored.width()) / 2,
+                      stored.y() / 2 + (stored.y() + stored.height()) / 2);
+  QScreen* screen = QGuiApplication::screenAt(centre);
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return stored;
+  const QSize minimum = window.minimumSize().expandedTo(window.minimumSizeHint());
+  return PlaceOnScreen(stored, minimum, screen->availableGeometry());
+}
+
+}  // namespace tv

@@ -1,0 +1,22 @@
+#pragma once
+// A window's place read back from the settings may be nonsense (hand-edited, or stored on a
+// larger screen that is gone): every window that restores a stored place brings it onto the
+// screen with these before it moves there.
+
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+namespace tv {
+
+// `stored` brought onto `area`: the size into the range from `minimum` up to the area's size
+// (the area wins where `minimum` does not fit), then moved the least so that the whole rectangle
+// lies within the area.
+QRect PlaceOnScreen(const QRect& stored, const QSize& minimum, const QRect& area);
+
+// The same for `window`: the available area of the screen under the stored rectangle's centre
+// (else the primary screen), and the larger of the window's minimum size and minimum size hint.
+QRect PlaceOnScreen(const QRect& stored, const QWidget& window);
+
+}  // namespace tv
