@@ -61,6 +61,7 @@ QFont PictureFont(bool bold) {
   QFont f;
   f.setPixelSize(11);
   f.setBold(bold);
+  f.setStyleStrategy(QFont::NoAntialias);  // texts in their exact colour, as the lines are
   return f;
 }
 
