@@ -11,6 +11,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QToolButton>
 
@@ -276,7 +277,7 @@ void frmRecordPlay::FirstTick() {
     for (int i = 0; i <= 6; ++i) AresBtnPlay[i]->setEnabled(true);
     if (item->LastFrame > 1) {
       SliderFrame->setEnabled(true);
-      SliderFrame->setRange(1, item->LastFrame);
+      SetSliderRange(item->LastFrame);
       SliderFrame->setValue(item->CurrentFrame);
     } else {
       SliderFrame->setEnabled(false);
@@ -411,7 +412,7 @@ void frmRecordPlay::OpenRecordFile() {
     SliderFrame->setValue(1);
   } else {
     SliderFrame->setEnabled(true);
-    SliderFrame->setRange(1, item.LastFrame);
+    SetSliderRange(item.LastFrame);
     SliderFrame->setValue(item.FirstFrame);
   }
   item.FileOpened = true;
@@ -568,6 +569,12 @@ void frmRecordPlay::SetSliderValue(int value) {
     SetRecordReplayStatus(1);
     DispMsg(Slot());
   }
+}
+
+// A new range moves no frame: the value the range clamps the slider to is not a frame change.
+void frmRecordPlay::SetSliderRange(int last) {
+  const QSignalBlocker quiet(SliderFrame);
+  SliderFrame->setRange(1, last);
 }
 
 void frmRecordPlay::SliderFrame_Change(int value) {

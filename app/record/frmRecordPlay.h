@@ -109,6 +109,7 @@ class frmRecordPlay : public QWidget {
   void SetCyclicFaces(bool cyclic);
   void SetBackgrounds(bool colour);
   void SetSliderValue(int value);
+  void SetSliderRange(int last);
   void ShowPrompt(RecordItem& item);
   void SetScheme(bool colour);
   void PrintOrPreview(bool preview);

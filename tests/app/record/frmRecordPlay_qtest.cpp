@@ -169,6 +169,16 @@ class RecordWindowTest : public QObject {
     QCOMPARE(item.CurrentFrame, std::int16_t{40});
     clock_->Advance(50);
     QCOMPARE(item.CurrentFrame, std::int16_t{1});
+    // A further file replaces the first and replays from frame 1, wherever the slider stood.
+    clock_->Advance(30 * 50);
+    const QString five = Write("five.rcd", tvfix::GoodRecord(5));
+    Open(w, five);
+    QCOMPARE(item.LastFrame, std::int16_t{5});
+    QCOMPARE(item.CurrentFrame, std::int16_t{1});
+    QCOMPARE(w->SliderFrame->maximum(), 5);
+    QCOMPARE(w->SliderFrame->value(), 1);
+    QCOMPARE(item.ReplayState, std::uint8_t{0});
+    QCOMPARE(item.FilePath, five);
   }
 
   void refusedFilesChangeNothing_data() {
