@@ -2,17 +2,15 @@
 
 #include <QtEndian>
 #include <algorithm>
-#include <array>
 #include <zlib.h>
 
+#include "link/VQ4400Cmd.h"
 #include "text/NormValue.h"
 #include "text/StringFunc.h"
 #include "text/StringRES.h"
 
 namespace tv {
 namespace {
-
-constexpr int kWaveByteOffset = 25;  // the instrument's byte of the top screen row
 
 template <class T>
 T At(QByteArrayView b, qsizetype offset) {
@@ -71,16 +69,16 @@ int ParseRecordHeader(const RecordFileHeader& h, QByteArrayView data, RecordCont
 
   const qsizetype n = static_cast<qsizetype>(frames) * kRecordFrameSize;
   QList<std::int16_t> samples(n);
-  // Each byte clamped to the screen's rows, through a table: one pass over up to 2 MB.
-  static const auto rows = [] {
-    std::array<std::int16_t, 256> t{};
-    for (int b = 0; b < 256; ++b)
-      t[b] = static_cast<std::int16_t>(std::clamp(b, kWaveByteOffset, kWaveByteOffset + 199) - kWaveByteOffset);
-    return t;
-  }();
+  // Each byte clamped to the screen's rows in one plain pass (the compiler vectorises it).
+  const int top = Link().WaveByteOffset;  // the instrument's byte of the top screen row
   const auto* src = reinterpret_cast<const std::uint8_t*>(data.data());
   std::int16_t* dst = samples.data();
-  for (qsizetype i = 0; i < n; ++i) dst[i] = rows[src[i]];
+  for (qsizetype i = 0; i < n; ++i) {
+    int b = src[i];
+    b = b < top ? top : b;
+    b = b > top + 199 ? top + 199 : b;
+    dst[i] = static_cast<std::int16_t>(b - top);
+  }
 
   content.Samples = std::move(samples);
   content.Channel = channel;
