@@ -1,6 +1,7 @@
-// Opening the largest record (1,953 frames) against a raw zlib inflate of the same stream, and
-// one replay frame at 700 x 500 with its status line against a bare QImage fill of the same
-// size. The figures print as ratios to those same-run baselines (limits 1.5 and 15).
+// Opening the largest record (1,953 frames) against a raw zlib inflate of the same stream into a
+// fresh buffer of the reader's size, and one replay frame at 700 x 500 with its status line
+// against a bare QImage fill of the same size. The figures print as ratios to those same-run
+// baselines (limits 1.5 and 15).
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -29,10 +30,11 @@ void BM_OpenLargest(benchmark::State& state) {
   }
 }
 
+// zlib alone, as an open must use it: one call into a fresh buffer of the reader's size.
 void BM_RawInflate(benchmark::State& state) {
-  QByteArray out(tv::kRecordBufferSize, Qt::Uninitialized);
   const QByteArray stream = Largest().mid(tv::kRecordHeaderSize);
   for (auto _ : state) {
+    QByteArray out(tv::kRecordBufferSize, Qt::Uninitialized);
     uLongf n = static_cast<uLongf>(out.size());
     uncompress(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(stream.constData()),
                static_cast<uLong>(stream.size()));

@@ -68,17 +68,19 @@ int ParseRecordHeader(const RecordFileHeader& h, QByteArrayView data, RecordCont
   if (frames <= 0) return -1;
 
   const qsizetype n = static_cast<qsizetype>(frames) * kRecordFrameSize;
-  QList<std::int16_t> samples(n);
-  // Each byte clamped to the screen's rows in one plain pass (the compiler vectorises it).
+  // The list's storage is taken uninitialised and each byte, clamped to the screen's rows, is
+  // written into it in one plain pass (which the compiler vectorises).
+  auto [header, rows] = QTypedArrayData<std::int16_t>::allocate(n);
+  if (!header) return -1;
   const int top = Link().WaveByteOffset;  // the instrument's byte of the top screen row
   const auto* src = reinterpret_cast<const std::uint8_t*>(data.data());
-  std::int16_t* dst = samples.data();
   for (qsizetype i = 0; i < n; ++i) {
     int b = src[i];
     b = b < top ? top : b;
     b = b > top + 199 ? top + 199 : b;
-    dst[i] = static_cast<std::int16_t>(b - top);
+    rows[i] = static_cast<std::int16_t>(b - top);
   }
+  QList<std::int16_t> samples(QArrayDataPointer<std::int16_t>(header, rows, n));
 
   content.Samples = std::move(samples);
   content.Channel = channel;

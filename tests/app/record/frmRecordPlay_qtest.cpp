@@ -5,6 +5,8 @@
 #include <QBuffer>
 #include <QFile>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QSlider>
@@ -22,6 +24,7 @@
 #include "record/frmRecordPlay.h"
 #include "sheet/DataSheetFile.h"
 #include "sheet/FileFunc.h"
+#include "sheet/frmDataSheetTree.h"
 #include "support/FrameFixture.h"
 #include "text/LoadLanguage.h"
 #include "text/NormValue.h"
@@ -492,6 +495,41 @@ class RecordWindowTest : public QObject {
     w->PreviewFrame();
     QCOMPARE(previews, 1);
     QVERIFY(ui_->messages.isEmpty());
+  }
+
+  void throughTheDataBrowserAndASheetFile() {
+    QMdiArea mdi;
+    mdi.resize(900, 700);
+    mdi.show();
+    Sheet().MdiArea = &mdi;
+    frmDataSheetTree pane(&mdi);
+    pane.mnuNewDataSheet_Click();
+    AddRecordItem();
+    clock_->Advance(1);
+    auto* w = qobject_cast<frmRecordPlay*>(OpenItemWindow(ItemKind::Record, 0));
+    QVERIFY(w);
+    QVERIFY(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+    QCOMPARE(Item().StateText, QStringLiteral("Please open the waveform record file."));
+    QVERIFY(!w->AresBtnPlay[0]->isEnabled());
+    Open(w, Write("seven.rcd", tvfix::GoodRecord(7)));
+    clock_->Advance(100);
+    const QString sheet = dir_.filePath("with-record.tvs");
+    QVERIFY(WriteDataSheetFile(sheet));
+    QCOMPARE(Item().ReplayState, std::uint8_t{1});
+    ui_->answers << MsgResult::No;
+    pane.OpenDataSheet(sheet);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    clock_->Advance(1);
+    w = qobject_cast<frmRecordPlay*>(OpenItemWindow(ItemKind::Record, 0));
+    QVERIFY(w);
+    QCOMPARE(Item().LastFrame, std::int16_t{7});
+    QCOMPARE(Item().CurrentFrame, std::int16_t{3});
+    QCOMPARE(w->SliderFrame->value(), 3);
+    QCOMPARE(Picture(w->AresBtnPlay[1]), 5);
+    QCOMPARE(Item().StateText, QStringLiteral("Pause"));
+    CloseAllSheetItems();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Sheet().MdiArea = nullptr;
   }
 
   void printPagePlacesTheFrame() {
