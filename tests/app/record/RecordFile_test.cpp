@@ -8,12 +8,12 @@
 #include "text/StringRES.h"
 
 using namespace tv;
-using tvfix::RecordFileSpec;
+using tvfix::RecordFileFields;
 
 namespace {
 
-RecordFileSpec Spec(int frames = 1) {
-  RecordFileSpec s;
+RecordFileFields Fields(int frames = 1) {
+  RecordFileFields s;
   s.last = static_cast<std::int16_t>(frames);
   s.frames = tvfix::RecordFrames(frames);
   return s;
@@ -21,7 +21,7 @@ RecordFileSpec Spec(int frames = 1) {
 
 struct Case {
   const char* name;
-  RecordFileSpec spec;
+  RecordFileFields fields;
   RecordRefusal refusal;
   const char* channel;  // when taken
   int frames;
@@ -30,7 +30,7 @@ struct Case {
 std::vector<Case> Cases() {
   std::vector<Case> cases;
   auto add = [&](const char* name, RecordRefusal r, const char* ch, int frames, auto edit) {
-    RecordFileSpec s = Spec();
+    RecordFileFields s = Fields();
     edit(s);
     cases.push_back({name, s, r, ch, frames});
   };
@@ -69,7 +69,7 @@ std::vector<Case> Cases() {
 TEST(RecordFile, HeaderCases) {
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.name);
-    const RecordReadResult r = ReadRecordFile(tvfix::RecordFileBytes(c.spec));
+    const RecordReadResult r = ReadRecordFile(tvfix::RecordFileBytes(c.fields));
     EXPECT_EQ(r.Refusal, c.refusal);
     if (c.refusal != RecordRefusal::None) {
       EXPECT_TRUE(r.Content.Samples.isEmpty());
@@ -119,7 +119,7 @@ TEST(RecordFile, LargestRecordLoadsWhole) {
 }
 
 TEST(RecordFile, BytesBecomeScreenRowsClamped) {
-  RecordFileSpec s = Spec();
+  RecordFileFields s = Fields();
   const int bytes[] = {0, 24, 25, 26, 124, 224, 225, 255};
   const int rows[] = {0, 0, 0, 1, 99, 199, 199, 199};
   for (int i = 0; i < 8; ++i) s.frames[i] = static_cast<char>(bytes[i]);
@@ -129,7 +129,7 @@ TEST(RecordFile, BytesBecomeScreenRowsClamped) {
 }
 
 TEST(RecordFile, ScaleAndTimeTexts) {
-  RecordFileSpec s = Spec();
+  RecordFileFields s = Fields();
   s.channelCode = 1, s.ch2On = 1;
   s.ch2MicroVolts = 2000;        // 2 mV
   s.ch2OffsetPoints = -50;       // two divisions down
