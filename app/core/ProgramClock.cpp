@@ -84,7 +84,7 @@ void SetClock(ProgramClock* clock) { g_override = clock; }
 
 void VirtualClock::WaitEvents(int ms) {
   if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
-  now_ += ms;
+  Advance(ms);
 }
 
 bool VirtualClock::WaitUntil(const std::function<bool()>& done, int ticks) {

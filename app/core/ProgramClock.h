@@ -52,13 +52,15 @@ ProgramClock& RealClock();
 class VirtualClock : public ProgramClock {
  public:
   explicit VirtualClock(int realMsPerTick = 5) : realMsPerTick_(realMsPerTick) {}
+  ~VirtualClock() override;
   qint64 NowMs() override { return now_; }
   void Sleep(int ms) override { now_ += ms; }
   void WaitEvents(int ms) override;
   bool WaitUntil(const std::function<bool()>& done, int ticks) override;
   void Notify() override;
   bool PollUntil(const std::function<bool()>& done, int ticks, int intervalMs) override;
-  void Advance(qint64 ms) { now_ += ms; }
+  // Moves the time on, firing the ClockTimers that fall due on the way (core/ClockTimer.h).
+  void Advance(qint64 ms);
 
  private:
   qint64 now_ = 0;

@@ -1,0 +1,701 @@
+#include "record/frmRecordPlay.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QToolButton>
+
+#include "core/DialogRunner.h"
+#include "core/UiService.h"
+#include "record/RecordDraw.h"
+#include "record/RecordFile.h"
+#include "record/RecordPrint.h"
+#include "record/RecordReplay.h"
+#include "sheet/FileFunc.h"
+#include "sheet/SheetState.h"
+#include "text/LoadLanguage.h"
+#include "text/NormValue.h"
+#include "text/WindowTexts.h"
+
+namespace tv {
+namespace {
+
+const QString kTitle = QStringLiteral("Tellovance");
+const QColor kFormColour(212, 208, 200);
+
+int Tw(double twips) { return qRound(twips / 15.0); }
+
+// The window's outer size counts its frame: borders of 60 twips on each side and a caption
+// that, with the borders, takes 360 twips of height.
+constexpr int kFrameWidthTwips = 120, kFrameHeightTwips = 360, kMinHeightTwips = 3600;
+
+// The button pictures, by their 1-based index in the window's image list.
+QIcon ImageListPicture(int index) {
+  QPixmap pix(20, 20);
+  pix.fill(Qt::transparent);
+  QPainter p(&pix);
+  p.setRenderHint(QPainter::Antialiasing);
+  const bool current = index == 3 || index == 5 || index == 7;
+  const QColor ink = current ? QColor(0, 140, 0) : QColor(40, 40, 40);
+  p.setPen(QPen(ink, 1.5));
+  p.setBrush(ink);
+  switch (index) {
+    case 3: case 4: p.drawPolygon(QPolygonF({{6, 4}, {16, 10}, {6, 16}})); break;
+    case 5: case 6: p.drawRect(5, 4, 3, 12); p.drawRect(12, 4, 3, 12); break;
+    case 7: case 8: p.drawRect(5, 5, 10, 10); break;
+    case 2: {  // cyclic: a ring with an arrow head
+      p.setBrush(Qt::NoBrush);
+      p.drawArc(QRectF(4, 4, 12, 12), 30 * 16, 300 * 16);
+      p.setBrush(ink);
+      p.drawPolygon(QPolygonF({{14, 2}, {18, 7}, {12, 8}}));
+      break;
+    }
+    default: {  // 1, 9, 10: single pass, an arrow to a bar (hover and pressed shades)
+      const QColor shade = index == 1 ? ink : index == 9 ? QColor(0, 90, 180) : QColor(120, 0, 0);
+      p.setPen(QPen(shade, 1.5));
+      p.setBrush(shade);
+      p.drawLine(QPointF(3, 10), QPointF(13, 10));
+      p.drawPolygon(QPolygonF({{11, 6}, {15, 10}, {11, 14}}));
+      p.drawLine(QPointF(17, 4), QPointF(17, 16));
+    }
+  }
+  return QIcon(pix);
+}
+
+// Small pictures of the other buttons, drawn from a path.
+QIcon PathIcon(const std::function<void(QPainterPath&)>& draw) {
+  QPixmap pix(20, 20);
+  pix.fill(Qt::transparent);
+  QPainter p(&pix);
+  p.setRenderHint(QPainter::Antialiasing);
+  QPainterPath path;
+  draw(path);
+  p.setPen(QPen(QColor(40, 40, 40), 1.5));
+  p.setBrush(QColor(40, 40, 40));
+  p.drawPath(path);
+  return QIcon(pix);
+}
+
+QToolButton* Button(QWidget* parent, const char* name, int left, int top, int width, int height) {
+  auto* b = new QToolButton(parent);
+  b->setObjectName(QLatin1String(name));
+  b->setAutoRaise(true);
+  b->setGeometry(Tw(left), Tw(top), Tw(width), Tw(height));
+  b->setIconSize(QSize(16, 16));
+  return b;
+}
+
+void Separator(QWidget* parent, const char* name, int left, int top) {
+  auto* bar = new QFrame(parent);
+  bar->setObjectName(QLatin1String(name));
+  bar->setFrameShape(QFrame::VLine);
+  bar->setFrameShadow(QFrame::Sunken);
+  bar->setGeometry(Tw(left), Tw(top), Tw(30), Tw(285));
+}
+
+void Fill(QWidget* w, const QColor& colour) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::Window, colour);
+  w->setPalette(p);
+  w->setAutoFillBackground(true);
+}
+
+QString DialogText(const char* zh, const char* en) {
+  const int language = Language();
+  return language == 0 ? QString::fromUtf8(zh) : language == 1 ? QString::fromLatin1(en) : QString();
+}
+
+}  // namespace
+
+void RecordPicture::SetImage(QImage image) {
+  image_ = std::move(image);
+  update();
+}
+
+void RecordPicture::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.drawImage(0, 0, image_);
+}
+
+frmRecordPlay::frmRecordPlay(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("frmRecordPlay"));
+  Fill(this, kFormColour);
+  resize(Tw(7800 - kFrameWidthTwips), Tw(7875 - kFrameHeightTwips));
+
+  FrameTool = new QGroupBox(this);
+  FrameTool->setObjectName(QStringLiteral("FrameTool"));
+  FrameTool->setGeometry(Tw(30), Tw(-60), Tw(7755), Tw(585));
+  cmdRun = Button(FrameTool, "cmdRun", 90, 180, 405, 300);
+  FlatBttn4 = Button(FrameTool, "FlatBttn4", 630, 180, 300, 300);
+  FlatBttn5 = Button(FrameTool, "FlatBttn5", 990, 180, 300, 300);
+  FlatBttn1 = Button(FrameTool, "FlatBttn1", 1440, 180, 300, 300);
+  FlatBttn2 = Button(FrameTool, "FlatBttn2", 1950, 180, 345, 300);
+  FlatBttn3 = Button(FrameTool, "FlatBttn3", 2400, 180, 300, 300);
+  Separator(FrameTool, "Image4", 540, 210);
+  Separator(FrameTool, "Image9", 1350, 210);
+  Separator(FrameTool, "Image7", 1800, 210);
+  Separator(FrameTool, "Image8", 2760, 210);
+  cmdRun->setIcon(PathIcon([](QPainterPath& p) { p.addRect(3, 7, 14, 9); p.addRect(3, 5, 6, 2); }));
+  FlatBttn4->setText(QStringLiteral("C"));
+  FlatBttn5->setText(QStringLiteral("M"));
+  FlatBttn1->setIcon(PathIcon([](QPainterPath& p) { p.addRect(4, 3, 12, 14); }));
+  FlatBttn2->setIcon(PathIcon([](QPainterPath& p) { p.addRect(3, 8, 14, 7); p.addRect(6, 3, 8, 4); }));
+  FlatBttn3->setIcon(PathIcon([](QPainterPath& p) { p.addEllipse(3, 3, 10, 10); p.moveTo(12, 12); p.lineTo(17, 17); }));
+
+  RecordBackPic = new QWidget(this);
+  RecordBackPic->setObjectName(QStringLiteral("RecordBackPic"));
+  RecordWavePic = new RecordPicture(RecordBackPic);
+  RecordWavePic->setObjectName(QStringLiteral("RecordWavePic"));
+
+  SliderFrame = new QSlider(Qt::Horizontal, this);
+  SliderFrame->setObjectName(QStringLiteral("SliderFrame"));
+  SliderFrame->setRange(1, 1000);
+  SliderFrame->setTickPosition(QSlider::TicksBelow);
+
+  OptratePic = new QWidget(this);
+  OptratePic->setObjectName(QStringLiteral("OptratePic"));
+  Fill(OptratePic, kFormColour);
+  static const int kLefts[8] = {60, 420, 780, 1260, 1620, 2520, 2130, 3120};
+  for (int i = 0; i < 8; ++i) {
+    const QByteArray name = "AresBtnPlay(" + QByteArray::number(i) + ')';
+    AresBtnPlay[i] = Button(OptratePic, name.constData(), kLefts[i], 30, i == 7 ? 375 : 345, 345);
+    connect(AresBtnPlay[i], &QToolButton::clicked, this, [this, i] { AresBtnPlay_Click(i); });
+  }
+  AresBtnPlay[3]->setIcon(PathIcon([](QPainterPath& p) { p.addRect(4, 4, 2, 12); p.addPolygon(QPolygonF({{16, 4}, {7, 10}, {16, 16}})); }));
+  AresBtnPlay[4]->setIcon(PathIcon([](QPainterPath& p) { p.addRect(14, 4, 2, 12); p.addPolygon(QPolygonF({{4, 4}, {13, 10}, {4, 16}})); }));
+  AresBtnPlay[5]->setIcon(PathIcon([](QPainterPath& p) { p.addPolygon(QPolygonF({{6, 4}, {14, 10}, {6, 16}})); }));
+  AresBtnPlay[6]->setIcon(PathIcon([](QPainterPath& p) { p.addPolygon(QPolygonF({{14, 4}, {6, 10}, {14, 16}})); }));
+  for (int i = 0; i < 3; ++i) SetStatePicture(i, 4 + 2 * i, true);
+  SetCyclicFaces(true);
+  Separator(OptratePic, "Image1", 1200, 60);
+  Separator(OptratePic, "Image3", 2040, 60);
+  Separator(OptratePic, "Image2", 2970, 60);
+  Separator(OptratePic, "Image5", 3630, 60);
+
+  PicTime = new QWidget(OptratePic);
+  PicTime->setObjectName(QStringLiteral("PicTime"));
+  Fill(PicTime, kFormColour);
+  PicTime->setGeometry(Tw(4860), 0, Tw(2775), Tw(435));
+  AresBtnDefaultTime = Button(PicTime, "AresBtnDefaultTime", 420, 0, 345, 390);
+  AresBtnDefaultTime->setText(QStringLiteral("D"));
+  lblTimeInterval = new QLabel(QStringLiteral("100ms"), PicTime);
+  lblTimeInterval->setObjectName(QStringLiteral("lblTimeInterval"));
+  lblTimeInterval->setAlignment(Qt::AlignCenter);
+  lblTimeInterval->setFrameShape(QFrame::Box);
+  lblTimeInterval->setGeometry(Tw(900), Tw(60), Tw(1065), Tw(285));
+  AresBtnSub = Button(PicTime, "AresBtnSub", 2040, 90, 240, 240);
+  AresBtnSub->setText(QStringLiteral("-"));
+  AresBtnAdd = Button(PicTime, "AresBtnAdd", 2340, 90, 240, 240);
+  AresBtnAdd->setText(QStringLiteral("+"));
+
+  PicMsg = new RecordPicture(this);
+  PicMsg->setObjectName(QStringLiteral("PicMsg"));
+  auto* image6 = new QLabel(PicMsg);
+  image6->setObjectName(QStringLiteral("Image6"));
+  image6->setGeometry(Tw(60), Tw(90), Tw(240), Tw(240));
+  image6->setPixmap(ImageListPicture(2).pixmap(16, 16));
+
+  SetBackgrounds(true);
+
+  connect(cmdRun, &QToolButton::clicked, this, &frmRecordPlay::OpenRecordFile);
+  connect(FlatBttn1, &QToolButton::clicked, this, &frmRecordPlay::ExportBitmap);
+  connect(FlatBttn2, &QToolButton::clicked, this, &frmRecordPlay::PrintFrame);
+  connect(FlatBttn3, &QToolButton::clicked, this, &frmRecordPlay::PreviewFrame);
+  connect(FlatBttn4, &QToolButton::clicked, this, &frmRecordPlay::ColourScheme);
+  connect(FlatBttn5, &QToolButton::clicked, this, &frmRecordPlay::MonoScheme);
+  connect(AresBtnAdd, &QToolButton::pressed, this, [this] { IntervalPressed(true); });
+  connect(AresBtnSub, &QToolButton::pressed, this, [this] { IntervalPressed(false); });
+  connect(AresBtnAdd, &QToolButton::released, this, &frmRecordPlay::IntervalReleased);
+  connect(AresBtnSub, &QToolButton::released, this, &frmRecordPlay::IntervalReleased);
+  connect(AresBtnDefaultTime, &QToolButton::clicked, this, &frmRecordPlay::DefaultInterval);
+  connect(SliderFrame, &QSlider::valueChanged, this, &frmRecordPlay::SliderFrame_Change);
+  connect(SliderFrame, &QSlider::sliderPressed, this, &frmRecordPlay::SliderFrame_MouseDown);
+  connect(SliderFrame, &QSlider::sliderReleased, this, [this] {
+    SliderFrame_MouseUp();
+    SliderFrame_Click();
+  });
+
+  Timer1.setSingleShot(true);
+  connect(&Timer1, &ClockTimer::timeout, this, &frmRecordPlay::FirstTick);
+  connect(&TimerInterval, &ClockTimer::timeout, this, &frmRecordPlay::FrameTimerTick);
+  TimerSpeed.setInterval(100);
+  connect(&TimerSpeed, &ClockTimer::timeout, this, &frmRecordPlay::SpeedTimerTick);
+  Form_Load();
+}
+
+frmRecordPlay::~frmRecordPlay() = default;
+
+int frmRecordPlay::Slot() const {
+  const int slot = ItemTag(const_cast<frmRecordPlay*>(this));
+  return slot >= 0 && slot < kRecordSlots ? slot : -1;
+}
+
+RecordItem* frmRecordPlay::Item() const {
+  const int slot = Slot();
+  return slot < 0 ? nullptr : &Sheet().RecordItems[slot];
+}
+
+// ---- Load, first tick, layout, unload -------------------------------------------------------
+
+void frmRecordPlay::Form_Load() {
+  Timer1.start(1);
+  Loading = true;
+  TimerSpeed.stop();
+}
+
+void frmRecordPlay::FirstTick() {
+  if (!Loading) return;
+  Loading = false;
+  Timer1.stop();
+  RecordItem* item = Item();
+  if (!item) return;
+  item->WindowOpen = true;
+  SetBackgrounds(item->ColourDisplay);
+  // Values from a Data Sheet file are brought into range before anything uses them.
+  item->ReplayInterval = SaneReplayInterval(item->ReplayInterval);
+  ShowInterval();
+  SetCyclicFaces(item->Cyclic);
+  for (int i = 0; i < 3; ++i) SetStatePicture(i, 4 + 2 * i, true);
+  if (!item->HasFrames && !item->FileOpened) {
+    for (int i = 0; i <= 6; ++i) AresBtnPlay[i]->setEnabled(false);
+    SliderFrame->setEnabled(false);
+    SliderFrame->setValue(1);
+    ShowPrompt(*item);
+  } else if (item->HasFrames) {
+    const int held = FramesHeld(*item);
+    item->CurrentFrame = static_cast<std::int16_t>(std::clamp<int>(item->CurrentFrame, 1, std::max(held, 1)));
+    for (int i = 0; i <= 6; ++i) AresBtnPlay[i]->setEnabled(true);
+    if (item->LastFrame > 1) {
+      SliderFrame->setEnabled(true);
+      SetSliderRange(item->LastFrame);
+      SliderFrame->setValue(item->CurrentFrame);
+    } else {
+      SliderFrame->setEnabled(false);
+      SliderFrame->setValue(1);
+    }
+    const bool intervalButtons = item->ReplayState != 0;
+    if (item->ReplayState <= 2) SetStatePicture(item->ReplayState, 3 + 2 * item->ReplayState, false);
+    if (item->ReplayState <= 2)
+      for (QToolButton* b : {AresBtnSub, AresBtnAdd, AresBtnDefaultTime}) b->setEnabled(intervalButtons);
+  }
+  Form_Resize();
+  // An item that arrives here replaying (its window was made anew when a remove moved it down a
+  // slot) goes on replaying.
+  if (item->HasFrames && item->FileOpened && item->ReplayState == 0) StartReplay();
+}
+
+void frmRecordPlay::Form_Resize() {
+  if (isMinimized()) return;
+  int outerH = height() * 15 + kFrameHeightTwips;
+  if (outerH < kMinHeightTwips) {
+    const int deficit = Tw(kMinHeightTwips - outerH);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->resize(sub->width(), sub->height() + deficit);
+    else resize(width(), height() + deficit);
+    outerH = kMinHeightTwips;
+  }
+  const int outerW = width() * 15 + kFrameWidthTwips;
+  const int toolW = std::max(0, outerW - 145);
+  FrameTool->setGeometry(Tw(20), Tw(-60), Tw(toolW), Tw(585));
+  const int backTop = -60 + 585;
+  const int backH = std::max(0, outerH - 585 - 405 - 495 - 495 - 370);
+  RecordBackPic->setGeometry(Tw(20), Tw(backTop), Tw(toolW), Tw(backH));
+  RecordWavePic->setGeometry(0, 0, RecordBackPic->width(), std::max(0, RecordBackPic->height() - 25));
+  const int sliderTop = backTop + backH + 40;
+  SliderFrame->setGeometry(Tw(20), Tw(sliderTop), Tw(toolW), Tw(405));
+  const int barTop = sliderTop + 405;
+  OptratePic->setGeometry(Tw(20), Tw(barTop), Tw(toolW), Tw(495));
+  PicTime->move(Tw(20) + OptratePic->width() - PicTime->width(), 0);
+  PicMsg->setGeometry(Tw(20), Tw(barTop + 495), Tw(toolW), Tw(495));
+  if (Loading) return;
+  RecordItem* item = Item();
+  if (!item) return;
+  if (item->HasFrames) {
+    DrawRecordFrame();
+    DispMsg(Slot());
+  } else {
+    RecordWavePic->SetImage(DrawRecordEmptyPlot(*item, RecordWavePic->size()));
+  }
+}
+
+void frmRecordPlay::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  Form_Resize();
+}
+
+void frmRecordPlay::closeEvent(QCloseEvent* event) {
+  PrintCanvas.reset();
+  Timer1.stop();
+  TimerSpeed.stop();
+  if (RecordItem* item = Item()) {
+    item->WindowOpen = false;
+    if (item->ReplayState == 0) RecordReplayPause();
+  }
+  TimerInterval.stop();
+  event->accept();
+}
+
+// ---- Drawing -------------------------------------------------------------------------------
+
+void frmRecordPlay::DrawRecordFrame() {
+  if (RecordItem* item = Item()) RecordWavePic->SetImage(tv::DrawRecordFrame(*item, RecordWavePic->size()));
+}
+
+void frmRecordPlay::DispMsg(int xTag) {
+  if (xTag < 0 || xTag >= kRecordSlots) return;
+  // The status line of the slot's window, wherever it is called from.
+  auto* w = qobject_cast<frmRecordPlay*>(Sheet().RecordWindows[xTag].data());
+  if (!w) w = this;
+  RecordItem& item = Sheet().RecordItems[xTag];
+  if (!item.FileOpened && !item.HasFrames) {
+    // No file yet: the prompt, in the language its text now has.
+    w->PicMsg->SetImage(DrawRecordStatus(w->PicMsg->size(), item.StateText, QString()));
+    return;
+  }
+  item.StateText = RecordStatusWord(item.ReplayState, Language());
+  w->PicMsg->SetImage(DrawRecordStatus(w->PicMsg->size(), item.StateText, RecordCounterText(item)));
+}
+
+void frmRecordPlay::ShowPrompt(RecordItem& item) {
+  item.StateText = RecordStateWord(RecordNoFile, Language());
+  PicMsg->SetImage(DrawRecordStatus(PicMsg->size(), item.StateText, QString()));
+}
+
+void frmRecordPlay::SetBackgrounds(bool colour) {
+  Fill(RecordBackPic, RecordBackground(colour));
+  Fill(RecordWavePic, RecordBackground(colour));
+}
+
+void frmRecordPlay::SetScheme(bool colour) {
+  RecordItem* item = Item();
+  if (!item || item->ColourDisplay == colour) return;
+  SetBackgrounds(colour);
+  item->ColourDisplay = colour;
+  Sheet().DataSheetModified = true;
+  Form_Resize();
+}
+
+void frmRecordPlay::ColourScheme() { SetScheme(true); }
+void frmRecordPlay::MonoScheme() { SetScheme(false); }
+
+// ---- Opening a file ------------------------------------------------------------------------
+
+void frmRecordPlay::OpenRecordFile() {
+  FileDialogRequest request;
+  request.title = DialogText("打开波形录制文件", "Open Record Files");
+  request.filter = DialogText("录制文件 ", "Record Files ") + QStringLiteral("(*.rcd)");
+  QPointer<frmRecordPlay> self(this);
+  const QString path = Ui().FileName(request);
+  if (!self || path.isEmpty() || !Item()) return;
+  QByteArray bytes;
+  QFile file(path);
+  if (file.open(QIODevice::ReadOnly)) bytes = file.read(kRecordBufferSize);
+  RecordReadResult read = ReadRecordFile(bytes);
+  bytes.clear();
+  if (read.Refusal != RecordRefusal::None) {
+    ShowMessage(RecordRefusalText(read.Refusal), kTitle, MsgButtons::Ok, MsgIcon::None);
+    return;
+  }
+  RecordItem& item = *Item();
+  TakeOverRecord(item, std::move(read.Content));
+  if (item.LastFrame == 1) {
+    SliderFrame->setEnabled(false);
+    SliderFrame->setValue(1);
+  } else {
+    SliderFrame->setEnabled(true);
+    SetSliderRange(item.LastFrame);
+    SliderFrame->setValue(item.FirstFrame);
+  }
+  item.FileOpened = true;
+  for (int i = 0; i <= 6; ++i) AresBtnPlay[i]->setEnabled(true);
+  item.FilePath = path;
+  setWindowTitle(item.Name + QStringLiteral("  (") + item.FilePath + QLatin1Char(')'));
+  StartReplay();
+  Sheet().DataSheetModified = true;
+}
+
+// ---- Replay engine -------------------------------------------------------------------------
+
+int frmRecordPlay::ClampFrame(int& frame) {
+  if (RecordItem* item = Item()) {
+    frame = ClampFrameNumber(frame, *item);
+    DispMsg(Slot());
+  }
+  return frame;
+}
+
+void frmRecordPlay::SetStatePicture(int button, int picture, bool enabled) {
+  QToolButton* b = AresBtnPlay[button];
+  b->setProperty("statePicture", picture);
+  b->setIcon(ImageListPicture(picture));
+  b->setEnabled(enabled);
+}
+
+void frmRecordPlay::SetCyclicFaces(bool cyclic) {
+  QToolButton* b = AresBtnPlay[7];
+  const QVariantList faces = cyclic ? QVariantList{2, 2, 2} : QVariantList{1, 9, 10};
+  b->setProperty("facePictures", faces);
+  b->setIcon(ImageListPicture(faces.first().toInt()));
+}
+
+void frmRecordPlay::SetRecordReplayStatus(int xStatus) {
+  RecordItem* item = Item();
+  if (!item) return;
+  if (item->ReplayState <= 2) SetStatePicture(item->ReplayState, 4 + 2 * item->ReplayState, true);
+  if (xStatus >= 0 && xStatus <= 2) {
+    SetStatePicture(xStatus, 3 + 2 * xStatus, false);
+    const bool replaying = xStatus == 0;
+    for (QToolButton* b : {AresBtnSub, AresBtnAdd, AresBtnDefaultTime}) b->setEnabled(!replaying);
+    if (!replaying) TimerInterval.stop();
+    else if (!TimerInterval.isActive()) TimerInterval.start();
+  }
+  item->ReplayState = static_cast<std::uint8_t>(xStatus);
+}
+
+void frmRecordPlay::StartReplay() {
+  RecordItem* item = Item();
+  if (!item || !item->FileOpened) return;
+  if (item->CurrentFrame == item->LastFrame && !item->Cyclic) item->CurrentFrame = 1;
+  item->ReplayInterval = SaneReplayInterval(item->ReplayInterval);
+  TimerInterval.stop();  // a new period starts a new count
+  TimerInterval.setInterval(ReplayPeriodMs(item->ReplayInterval));
+  SetRecordReplayStatus(0);
+  item->FileOpened = item->HasFrames = true;
+  DrawRecordFrame();
+  DispMsg(Slot());
+}
+
+void frmRecordPlay::RecordReplayPause() {
+  TimerInterval.stop();
+  SetRecordReplayStatus(1);
+  DispMsg(Slot());
+}
+
+void frmRecordPlay::StopReplay() {
+  RecordItem* item = Item();
+  if (!item) return;
+  TimerInterval.stop();
+  item->CurrentFrame = 1;
+  SliderFrame->setValue(1);
+  SetRecordReplayStatus(2);
+  DispMsg(Slot());
+}
+
+void frmRecordPlay::GotoFirstFrame() {
+  RecordItem* item = Item();
+  if (!item) return;
+  int frame = item->FirstFrame;
+  item->CurrentFrame = static_cast<std::int16_t>(ClampFrame(frame));
+  SliderFrame->setValue(item->CurrentFrame);
+}
+
+void frmRecordPlay::GotoLastFrame() {
+  RecordItem* item = Item();
+  if (!item) return;
+  int frame = item->LastFrame;
+  item->CurrentFrame = static_cast<std::int16_t>(ClampFrame(frame));
+  SliderFrame->setValue(item->CurrentFrame);
+}
+
+void frmRecordPlay::NextFrame() {
+  RecordItem* item = Item();
+  if (!item) return;
+  TimerInterval.stop();
+  int frame = item->CurrentFrame + 1;
+  item->CurrentFrame = static_cast<std::int16_t>(ClampFrame(frame));
+  SliderFrame->setValue(item->CurrentFrame);
+  if (item->ReplayState == 0) SetRecordReplayStatus(1);
+  DispMsg(Slot());
+}
+
+void frmRecordPlay::PrevFrame() {
+  RecordItem* item = Item();
+  if (!item) return;
+  TimerInterval.stop();
+  int frame = item->CurrentFrame - 1;
+  item->CurrentFrame = static_cast<std::int16_t>(ClampFrame(frame));
+  SliderFrame->setValue(item->CurrentFrame);
+  if (item->ReplayState == 0) SetRecordReplayStatus(1);
+  DispMsg(Slot());
+}
+
+void frmRecordPlay::ToggleCyclicReplay() {
+  RecordItem* item = Item();
+  if (!item) return;
+  item->Cyclic = !item->Cyclic;
+  SetCyclicFaces(item->Cyclic);
+}
+
+void frmRecordPlay::AresBtnPlay_Click(int index) {
+  switch (index) {
+    case 0: StartReplay(); break;
+    case 1: RecordReplayPause(); break;
+    case 2: StopReplay(); break;
+    case 3: GotoFirstFrame(); break;
+    case 4: GotoLastFrame(); break;
+    case 5: NextFrame(); break;
+    case 6: PrevFrame(); break;
+    case 7: ToggleCyclicReplay(); break;
+    default: break;
+  }
+}
+
+void frmRecordPlay::FrameTimerTick() {
+  RecordItem* item = Item();
+  if (!item) return TimerInterval.stop();
+  int frame = item->CurrentFrame + 1;
+  item->CurrentFrame = static_cast<std::int16_t>(ClampFrame(frame));
+  SetSliderValue(item->CurrentFrame);
+}
+
+// Every frame change of the replay goes through the slider. A single pass that stays on its last
+// frame (a record of one frame) gives the slider no change, so the end of the pass is checked here
+// too: no single pass keeps its timer on.
+void frmRecordPlay::SetSliderValue(int value) {
+  const int before = SliderFrame->value();
+  SliderFrame->setValue(value);
+  RecordItem* item = Item();
+  if (item && SliderFrame->value() == before && item->CurrentFrame == item->LastFrame && !item->Cyclic &&
+      item->ReplayState == 0) {
+    SetRecordReplayStatus(1);
+    DispMsg(Slot());
+  }
+}
+
+// A new range moves no frame: the value the range clamps the slider to is not a frame change.
+void frmRecordPlay::SetSliderRange(int last) {
+  const QSignalBlocker quiet(SliderFrame);
+  SliderFrame->setRange(1, last);
+}
+
+void frmRecordPlay::SliderFrame_Change(int value) {
+  RecordItem* item = Item();
+  if (!item) return;
+  if (value != item->CurrentFrame) item->CurrentFrame = static_cast<std::int16_t>(ClampFrame(value));
+  if (item->HasFrames) DrawRecordFrame();
+  if (item->CurrentFrame == item->LastFrame && !item->Cyclic && item->ReplayState != 1) {
+    // A single pass pauses on its last frame, and its status line says so.
+    SetRecordReplayStatus(1);
+    if (item->FileOpened || item->HasFrames) DispMsg(Slot());
+  }
+}
+
+void frmRecordPlay::SliderFrame_Click() {
+  RecordItem* item = Item();
+  if (!item) return;
+  int value = SliderFrame->value();
+  item->CurrentFrame = static_cast<std::int16_t>(ClampFrame(value));
+}
+
+void frmRecordPlay::SliderFrame_MouseDown() {
+  RecordItem* item = Item();
+  if (!item) return;
+  ResumeAfterSlider = item->ReplayState == 0;
+  if (ResumeAfterSlider) RecordReplayPause();
+}
+
+void frmRecordPlay::SliderFrame_MouseUp() {
+  if (ResumeAfterSlider) StartReplay();
+}
+
+// ---- Replay interval -----------------------------------------------------------------------
+
+void frmRecordPlay::ShowInterval() {
+  if (RecordItem* item = Item()) lblTimeInterval->setText(NormTime4(GeneralNumberText(item->ReplayInterval, false)));
+}
+
+void frmRecordPlay::IntervalPressed(bool increasing) {
+  RecordItem* item = Item();
+  if (!item) return;
+  SpeedTicks = 0;
+  item->ReplayInterval = StepReplayInterval(item->ReplayInterval, 1, increasing);
+  ShowInterval();
+  TimerSpeed.start();
+  IntervalIncreasing = increasing;
+}
+
+void frmRecordPlay::IntervalReleased() { TimerSpeed.stop(); }
+
+void frmRecordPlay::SpeedTimerTick() {
+  RecordItem* item = Item();
+  if (!item) return TimerSpeed.stop();
+  SpeedTicks = std::min(SpeedTicks + 1, 60000);
+  item->ReplayInterval = StepReplayInterval(item->ReplayInterval, SpeedUnits(SpeedTicks), IntervalIncreasing);
+  ShowInterval();
+  lblTimeInterval->repaint();
+}
+
+void frmRecordPlay::DefaultInterval() {
+  if (RecordItem* item = Item()) {
+    item->ReplayInterval = kDefaultReplayInterval;
+    ShowInterval();
+  }
+}
+
+// ---- Exports and printing ------------------------------------------------------------------
+
+void frmRecordPlay::ExportBitmap() {
+  RecordItem* item = Item();
+  if (!item) return;
+  FileDialogRequest request;
+  request.save = true;
+  request.title = DialogText("导出文件", "Export File");
+  request.filter = DialogText("位图文件 ", "BitMap Files ") + QStringLiteral("(*.bmp)");
+  if (item->ReplayState == 0) RecordReplayPause();
+  QPointer<frmRecordPlay> self(this);
+  const QString path = Ui().FileName(request);
+  if (!self || path.isEmpty()) return;
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) {
+    ShowMessage(file.errorString(), kTitle, MsgButtons::Ok, MsgIcon::Critical);
+    return;
+  }
+  if (!RecordWavePic->Image().save(&file, "BMP") || !file.commit()) {
+    const QString why = file.errorString().isEmpty() ? QStringLiteral("The bitmap could not be written.") : file.errorString();
+    file.cancelWriting();
+    ShowMessage(why, kTitle, MsgButtons::Ok, MsgIcon::Critical);
+  }
+}
+
+void frmRecordPlay::PrintOrPreview(bool preview) {
+  RecordItem* item = Item();
+  if (!item || !item->HasFrames) return;
+  if (item->ReplayState == 0) RecordReplayPause();
+  // The frame at 700 x 500, painted straight onto the job's printer.
+  const QImage image = Loading ? RecordWavePic->Image()
+                               : tv::DrawRecordFrame(*item, QSize(kRecordPrintWidth, kRecordPrintHeight));
+  // The job owns its printer; the window keeps it until its next job or its closing, and a
+  // window closed while the preview is up leaves the job whole.
+  auto job = std::make_shared<QPrinter>(QPrinter::HighResolution);
+  PrintCanvas = job;
+  QPrinter* printer = job.get();
+  if (RecordPrint().PrepareJob) RecordPrint().PrepareJob(*printer);
+  QPointer<frmRecordPlay> self(this);
+  if (preview) {
+    QPrintPreviewDialog dialog(printer);
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+            [image](QPrinter* p) { PaintRecordPage(*p, image, true); });
+    RunDialog(dialog);
+  } else if (!PaintRecordPage(*printer, image, false)) {
+    ShowMessage(DialogText("打印失败！", "The page could not be printed."), kTitle, MsgButtons::Ok, MsgIcon::None);
+  }
+  if (self) Form_Resize();
+}
+
+void frmRecordPlay::PrintFrame() { PrintOrPreview(false); }
+void frmRecordPlay::PreviewFrame() { PrintOrPreview(true); }
+
+void InstallRecordWindows() {
+  Sheet().MakeItemWindow[static_cast<std::size_t>(ItemKind::Record)] = [] { return new frmRecordPlay; };
+}
+
+}  // namespace tv

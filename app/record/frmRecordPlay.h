@@ -1,0 +1,123 @@
+#pragma once
+// The window of one Record item: tool bar (open, colour schemes, bitmap, print, preview), the
+// plot, the frame slider, the replay bar with the interval group, and the status line. All the
+// state that outlives the window lives in the item of the window's slot (its "tag"); the window
+// keeps only working flags. Drawing goes through the renderers of record/RecordDraw.h.
+
+#include <QImage>
+#include <QWidget>
+#include <array>
+#include <memory>
+
+#include "core/ClockTimer.h"
+#include "record/RecordItem.h"
+
+class QGroupBox;
+class QLabel;
+class QPrinter;
+class QSlider;
+class QToolButton;
+
+namespace tv {
+
+// A picture box: shows the image the window drew into it.
+class RecordPicture : public QWidget {
+  Q_OBJECT
+ public:
+  using QWidget::QWidget;
+  void SetImage(QImage image);
+  const QImage& Image() const { return image_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QImage image_;
+};
+
+class frmRecordPlay : public QWidget {
+  Q_OBJECT
+ public:
+  explicit frmRecordPlay(QWidget* parent = nullptr);
+  ~frmRecordPlay() override;
+
+  // The slot in the tag (-1 without a valid one) and its item (null without a valid slot).
+  int Slot() const;
+  RecordItem* Item() const;
+
+  QGroupBox* FrameTool;
+  QToolButton *cmdRun, *FlatBttn1, *FlatBttn2, *FlatBttn3, *FlatBttn4, *FlatBttn5;
+  QWidget* RecordBackPic;
+  RecordPicture* RecordWavePic;
+  QSlider* SliderFrame;
+  QWidget *OptratePic, *PicTime;
+  std::array<QToolButton*, 8> AresBtnPlay{};
+  QToolButton *AresBtnDefaultTime, *AresBtnSub, *AresBtnAdd;
+  QLabel* lblTimeInterval;
+  RecordPicture* PicMsg;
+  ClockTimer Timer1, TimerInterval, TimerSpeed;
+
+  bool Loading = false;
+  bool ResumeAfterSlider = false;
+  bool IntervalIncreasing = false;
+  int SpeedTicks = 0;
+
+ public slots:
+  void Form_Load();
+  void Form_Resize();
+  void RecordReplayPause();
+  void SetRecordReplayStatus(int xStatus);
+  void DispMsg(int xTag);
+  void OpenRecordFile();
+  void StartReplay();
+  void StopReplay();
+  void GotoFirstFrame();
+  void GotoLastFrame();
+  void NextFrame();
+  void PrevFrame();
+  void ToggleCyclicReplay();
+  void DrawRecordFrame();
+  void ExportBitmap();   // FlatBttn1
+  void PrintFrame();     // FlatBttn2
+  void PreviewFrame();   // FlatBttn3
+  void ColourScheme();   // FlatBttn4
+  void MonoScheme();     // FlatBttn5
+
+ public:
+  int ClampFrame(int& frame);
+  // Press and release of the interval buttons, and a click of the default button.
+  void IntervalPressed(bool increasing);
+  void IntervalReleased();
+  void DefaultInterval();
+  // The slider's events.
+  void SliderFrame_Change(int value);
+  void SliderFrame_Click();
+  void SliderFrame_MouseDown();
+  void SliderFrame_MouseUp();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void FirstTick();
+  void FrameTimerTick();
+  void SpeedTimerTick();
+  void AresBtnPlay_Click(int index);
+  void ShowInterval();
+  void SetStatePicture(int button, int picture, bool enabled);
+  void SetCyclicFaces(bool cyclic);
+  void SetBackgrounds(bool colour);
+  void SetSliderValue(int value);
+  void SetSliderRange(int last);
+  void ShowPrompt(RecordItem& item);
+  void SetScheme(bool colour);
+  void PrintOrPreview(bool preview);
+
+  std::shared_ptr<QPrinter> PrintCanvas;  // this window's last print job
+};
+
+// Makes Record windows for the sheet's Record items (call once at start-up).
+void InstallRecordWindows();
+
+}  // namespace tv

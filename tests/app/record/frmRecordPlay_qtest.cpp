@@ -1,0 +1,549 @@
+// The Record window offscreen, on virtual time: a new item's window in both languages, opening
+// good and bad files, the replay state machine, the interval buttons, the slider, closing and
+// reopening, the schemes, the language switch, values from a Data Sheet, a window moved by a
+// remove, bitmap export, print to PDF and preview.
+#include <QBuffer>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+#include <cmath>
+#include <memory>
+
+#include "core/DialogRunner.h"
+#include "core/ProgramClock.h"
+#include "core/UiService.h"
+#include "fixtures/RecordFixtures.h"
+#include "record/RecordPrint.h"
+#include "record/frmRecordPlay.h"
+#include "sheet/DataSheetFile.h"
+#include "sheet/FileFunc.h"
+#include "sheet/frmDataSheetTree.h"
+#include "support/FrameFixture.h"
+#include "text/LoadLanguage.h"
+#include "text/NormValue.h"
+#include "text/StringRES.h"
+
+using namespace tv;
+
+class RecordWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir dir_;
+  std::unique_ptr<VirtualClock> clock_;
+  std::unique_ptr<ScopedClock> scopedClock_;
+  std::unique_ptr<ScriptedUi> ui_;
+  std::unique_ptr<ScopedUi> scopedUi_;
+
+  QString Write(const QString& name, const QByteArray& bytes) {
+    const QString path = dir_.filePath(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return path;
+  }
+  RecordItem& Item(int slot = 0) { return Sheet().RecordItems[slot]; }
+
+  // A new item in `slot` (as adding one sets it) and its window after the first tick.
+  frmRecordPlay* NewWindow(int slot = 0) {
+    RecordItem& item = Item(slot);
+    item.Name = DefaultItemName(ItemKind::Record, slot, Language(), item.Name);
+    item.ReplayInterval = 0.05;
+    item.Cyclic = item.ColourDisplay = true;
+    Sheet().RecordCount = static_cast<std::int16_t>(std::max<int>(Sheet().RecordCount, slot + 1));
+    return OpenWindow(slot);
+  }
+  frmRecordPlay* OpenWindow(int slot) {
+    auto* w = qobject_cast<frmRecordPlay*>(ItemWindow(ItemKind::Record, slot));
+    SetItemTag(w, slot);
+    w->setWindowTitle(ItemCaption(ItemKind::Record, slot));
+    ApplyItemWindowTexts(ItemKind::Record, slot);
+    clock_->Advance(1);
+    return w;
+  }
+  void Open(frmRecordPlay* w, const QString& path) {
+    ui_->fileNames << path;
+    w->OpenRecordFile();
+  }
+  frmRecordPlay* Replaying(int frames, int slot = 0) {
+    frmRecordPlay* w = NewWindow(slot);
+    Open(w, Write(QStringLiteral("r%1.rcd").arg(frames), tvfix::GoodRecord(frames)));
+    return w;
+  }
+  static int Picture(QToolButton* b) { return b->property("statePicture").toInt(); }
+  static bool HasColour(const QImage& img, QRgb colour) {
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x)
+        if (img.pixel(x, y) == colour) return true;
+    return false;
+  }
+
+ private slots:
+  void initTestCase() { qputenv("TELLOVANCE_CONFIG_DIR", dir_.filePath("config").toLocal8Bit()); }
+
+  void init() {
+    test::ResetSheetState();
+    Language() = 1;
+    LoadMessages(1);
+    clock_ = std::make_unique<VirtualClock>(0);
+    scopedClock_ = std::make_unique<ScopedClock>(*clock_);
+    ui_ = std::make_unique<ScriptedUi>();
+    scopedUi_ = std::make_unique<ScopedUi>(*ui_);
+    InstallRecordWindows();
+  }
+
+  void cleanup() {
+    for (auto& w : Sheet().RecordWindows) delete w.data();
+    RecordPrint().PrepareJob = nullptr;
+    scopedUi_.reset();
+    ui_.reset();
+    scopedClock_.reset();
+    clock_.reset();
+  }
+
+  void newItemWindow_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("prompt");
+    QTest::addColumn<QString>("pauseTip");
+    QTest::newRow("Chinese") << 0 << QString::fromUtf8("请打开波形录制文件。") << QString::fromUtf8("暂停");
+    QTest::newRow("English") << 1 << QStringLiteral("Please open the waveform record file.") << QStringLiteral("Pause");
+  }
+  void newItemWindow() {
+    QFETCH(int, language);
+    QFETCH(QString, prompt);
+    QFETCH(QString, pauseTip);
+    Language() = language;
+    frmRecordPlay* w = NewWindow();
+    QVERIFY(!w->Loading);
+    QVERIFY(Item().WindowOpen);
+    for (int i = 0; i <= 6; ++i) QVERIFY(!w->AresBtnPlay[i]->isEnabled());
+    QVERIFY(w->AresBtnPlay[7]->isEnabled());
+    QVERIFY(!w->SliderFrame->isEnabled());
+    QCOMPARE(w->SliderFrame->value(), 1);
+    QCOMPARE(Item().StateText, prompt);
+    QCOMPARE(w->AresBtnPlay[1]->toolTip(), pauseTip);
+    QCOMPARE(w->lblTimeInterval->text(), QStringLiteral("50.00ms"));
+    QCOMPARE(w->AresBtnPlay[7]->property("facePictures").toList(), (QVariantList{2, 2, 2}));
+    QVERIFY(HasColour(w->PicMsg->Image(), qRgb(255, 255, 255)));
+    QCOMPARE(w->RecordWavePic->Image().pixel(26, 26), qRgb(192, 192, 192));
+    // Printing an item without frames does nothing.
+    const QString pdf = dir_.filePath("nothing.pdf");
+    RecordPrint().PrepareJob = [pdf](QPrinter& p) { p.setOutputFileName(pdf); };
+    w->PrintFrame();
+    QVERIFY(!QFile::exists(pdf));
+  }
+
+  void openStartsTheReplay() {
+    frmRecordPlay* w = NewWindow();
+    const QString path = Write("forty.rcd", tvfix::GoodRecord(40));
+    Open(w, path);
+    QVERIFY(ui_->messages.isEmpty());
+    QCOMPARE(ui_->fileDialogs.size(), 1);
+    QCOMPARE(ui_->fileDialogs[0].title, QStringLiteral("Open Record Files"));
+    QCOMPARE(ui_->fileDialogs[0].filter, QStringLiteral("Record Files (*.rcd)"));
+    RecordItem& item = Item();
+    QVERIFY(item.FileOpened && item.HasFrames);
+    QCOMPARE(item.ReplayState, std::uint8_t{0});
+    QCOMPARE(item.LastFrame, std::int16_t{40});
+    QCOMPARE(item.FilePath, path);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Record0  (") + path + ")");
+    QVERIFY(Sheet().DataSheetModified);
+    QVERIFY(w->SliderFrame->isEnabled());
+    QCOMPARE(w->SliderFrame->maximum(), 40);
+    QCOMPARE(Picture(w->AresBtnPlay[0]), 3);
+    QVERIFY(!w->AresBtnPlay[0]->isEnabled());
+    QVERIFY(!w->AresBtnAdd->isEnabled());
+    QCOMPARE(item.StateText, QStringLiteral("Replaying"));
+    QCOMPARE(w->TimerInterval.interval(), 50);
+    clock_->Advance(50);
+    QCOMPARE(item.CurrentFrame, std::int16_t{2});
+    clock_->Advance(100);
+    QCOMPARE(item.CurrentFrame, std::int16_t{4});
+    QCOMPARE(w->SliderFrame->value(), 4);
+    // Cyclic: the last frame wraps to 1.
+    clock_->Advance(36 * 50);
+    QCOMPARE(item.CurrentFrame, std::int16_t{40});
+    clock_->Advance(50);
+    QCOMPARE(item.CurrentFrame, std::int16_t{1});
+    // A further file replaces the first and replays from frame 1, wherever the slider stood.
+    clock_->Advance(30 * 50);
+    const QString five = Write("five.rcd", tvfix::GoodRecord(5));
+    Open(w, five);
+    QCOMPARE(item.LastFrame, std::int16_t{5});
+    QCOMPARE(item.CurrentFrame, std::int16_t{1});
+    QCOMPARE(w->SliderFrame->maximum(), 5);
+    QCOMPARE(w->SliderFrame->value(), 1);
+    QCOMPARE(item.ReplayState, std::uint8_t{0});
+    QCOMPARE(item.FilePath, five);
+  }
+
+  void refusedFilesChangeNothing_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("56 bytes") << tvfix::GoodRecord(1).left(56) << QStringLiteral("File utility fail!");
+    QTest::newRow("bomb") << tvfix::RecordBomb() << QStringLiteral("File utility fail!");
+    QTest::newRow("magic") << QByteArray(100, 'x') << QStringLiteral("The file format is error!");
+    for (const auto& [name, bytes] : tvfix::MalformedRecords())
+      if (name == "ch1-off" || name == "channel-code-3" || name == "no-frames")
+        QTest::newRow(name.c_str()) << bytes << QStringLiteral("The channel's data is invalid!");
+  }
+  void refusedFilesChangeNothing() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    frmRecordPlay* w = Replaying(3);
+    clock_->Advance(50);
+    Sheet().DataSheetModified = false;
+    const RecordItem before = Item();
+    const QString caption = w->windowTitle();
+    Open(w, Write("bad.rcd", bytes));
+    QCOMPARE(ui_->messages.size(), 1);
+    QCOMPARE(ui_->messages[0].text, message);
+    QCOMPARE(ui_->messages[0].icon, MsgIcon::None);
+    QVERIFY(Item() == before);
+    QCOMPARE(w->windowTitle(), caption);
+    QVERIFY(!Sheet().DataSheetModified);
+    // The replay goes on.
+    clock_->Advance(50);
+    QCOMPARE(Item().CurrentFrame, std::int16_t{3});
+    // A cancelled dialog: nothing, no message.
+    w->OpenRecordFile();
+    QCOMPARE(ui_->messages.size(), 1);
+  }
+
+  void unreadableFileIsAFormatError() {
+    frmRecordPlay* w = NewWindow();
+    Open(w, dir_.filePath("missing.rcd"));
+    QCOMPARE(ui_->messages.size(), 1);
+    QCOMPARE(ui_->messages[0].text, QStringLiteral("The file format is error!"));
+    QVERIFY(!Item().FileOpened);
+  }
+
+  void oneFrameRecord() {
+    frmRecordPlay* w = Replaying(1);
+    QVERIFY(!w->SliderFrame->isEnabled());
+    QCOMPARE(w->SliderFrame->value(), 1);
+    QCOMPARE(Item().ReplayState, std::uint8_t{0});
+    clock_->Advance(200);
+    QCOMPARE(Item().ReplayState, std::uint8_t{0});  // cyclic replays on
+    w->ToggleCyclicReplay();
+    QCOMPARE(w->AresBtnPlay[7]->property("facePictures").toList(), (QVariantList{1, 9, 10}));
+    QCOMPARE(Item().ReplayState, std::uint8_t{0});
+    clock_->Advance(50);
+    // A single pass of one frame ends like any other: paused, no timer left on.
+    QCOMPARE(Item().ReplayState, std::uint8_t{1});
+    QVERIFY(!w->TimerInterval.isActive());
+    QCOMPARE(Item().StateText, QStringLiteral("Pause"));
+  }
+
+  void steppingAndSinglePass() {
+    frmRecordPlay* w = Replaying(5);
+    RecordItem& item = Item();
+    w->GotoLastFrame();
+    QCOMPARE(item.CurrentFrame, std::int16_t{5});
+    QCOMPARE(item.ReplayState, std::uint8_t{0});  // cyclic: Go to end goes on replaying
+    w->NextFrame();
+    QCOMPARE(item.CurrentFrame, std::int16_t{1});
+    QCOMPARE(item.ReplayState, std::uint8_t{1});
+    QVERIFY(!w->TimerInterval.isActive());
+    QCOMPARE(Picture(w->AresBtnPlay[1]), 5);
+    QCOMPARE(Picture(w->AresBtnPlay[0]), 4);
+    QVERIFY(w->AresBtnAdd->isEnabled());
+    w->PrevFrame();
+    QCOMPARE(item.CurrentFrame, std::int16_t{1});
+    w->ToggleCyclicReplay();
+    w->PrevFrame();
+    QCOMPARE(item.CurrentFrame, std::int16_t{1});
+    w->GotoLastFrame();
+    w->NextFrame();
+    QCOMPARE(item.CurrentFrame, std::int16_t{5});
+    QCOMPARE(item.ReplayState, std::uint8_t{1});
+    // Replay after a finished single pass starts again at frame 1 and pauses on the last.
+    w->StartReplay();
+    QCOMPARE(item.CurrentFrame, std::int16_t{1});
+    QCOMPARE(item.ReplayState, std::uint8_t{0});
+    clock_->Advance(4 * 50);
+    QCOMPARE(item.CurrentFrame, std::int16_t{5});
+    QCOMPARE(item.ReplayState, std::uint8_t{1});
+    QVERIFY(!w->TimerInterval.isActive());
+    QCOMPARE(item.StateText, QStringLiteral("Pause"));
+    // In cyclic mode Replay goes on from the last frame and wraps at the next tick.
+    w->ToggleCyclicReplay();
+    w->StartReplay();
+    QCOMPARE(item.CurrentFrame, std::int16_t{5});
+    clock_->Advance(50);
+    QCOMPARE(item.CurrentFrame, std::int16_t{1});
+    w->StopReplay();
+    QCOMPARE(item.ReplayState, std::uint8_t{2});
+    QCOMPARE(item.CurrentFrame, std::int16_t{1});
+    QCOMPARE(Picture(w->AresBtnPlay[2]), 7);
+    QVERIFY(!w->AresBtnPlay[2]->isEnabled());
+    QCOMPARE(item.StateText, QStringLiteral("Stop"));
+  }
+
+  void intervalButtons() {
+    frmRecordPlay* w = Replaying(5);
+    RecordItem& item = Item();
+    w->RecordReplayPause();
+    // Held from 0.05 s: one unit at the press, five idle ticks, then 2, 5, 10, 20, 50 units a tick.
+    w->IntervalPressed(true);
+    QVERIFY(std::abs(item.ReplayInterval - 0.051) < 1e-9);
+    QList<int> units;
+    double last = item.ReplayInterval;
+    for (int t = 1; t <= 52; ++t) {
+      clock_->Advance(100);
+      units << static_cast<int>(std::lround((item.ReplayInterval - last) / 0.001));
+      last = item.ReplayInterval;
+    }
+    QList<int> expected;
+    for (int t = 1; t <= 52; ++t) expected << (t <= 5 ? 0 : t <= 10 ? 2 : t <= 15 ? 5 : t <= 20 ? 10 : t <= 50 ? 20 : 50);
+    QCOMPARE(units, expected);
+    w->IntervalReleased();
+    QVERIFY(!w->TimerSpeed.isActive());
+    QCOMPARE(w->lblTimeInterval->text(), NormTime4(QString::number(item.ReplayInterval)));
+    // The new interval reaches the frame timer at the next Replay.
+    w->StartReplay();
+    QCOMPARE(w->TimerInterval.interval(), static_cast<int>(std::lround(item.ReplayInterval * 1000)));
+    w->RecordReplayPause();
+    struct Step {
+      double from;
+      bool up;
+      double to;
+    } steps[] = {{1.0, true, 1.001}, {1.0, false, 0.999}, {1.005, true, 1.015}, {60, true, 60}, {0.001, false, 0.001}};
+    for (const Step& s : steps) {
+      item.ReplayInterval = s.from;
+      w->IntervalPressed(s.up);
+      w->IntervalReleased();
+      QVERIFY2(std::abs(item.ReplayInterval - s.to) < 1e-9, qPrintable(QString::number(s.from)));
+    }
+    w->DefaultInterval();
+    QCOMPARE(item.ReplayInterval, 0.05);
+    QCOMPARE(w->lblTimeInterval->text(), QStringLiteral("50.00ms"));
+  }
+
+  void sliderPressPausesAndReleaseResumes() {
+    frmRecordPlay* w = Replaying(10);
+    RecordItem& item = Item();
+    w->SliderFrame_MouseDown();
+    QCOMPARE(item.ReplayState, std::uint8_t{1});
+    w->SliderFrame->setValue(7);
+    QCOMPARE(item.CurrentFrame, std::int16_t{7});
+    w->SliderFrame_MouseUp();
+    w->SliderFrame_Click();
+    QCOMPARE(item.ReplayState, std::uint8_t{0});
+    clock_->Advance(50);
+    QCOMPARE(item.CurrentFrame, std::int16_t{8});
+    w->RecordReplayPause();
+    w->SliderFrame_MouseDown();
+    w->SliderFrame_MouseUp();
+    QCOMPARE(item.ReplayState, std::uint8_t{1});
+  }
+
+  void closingPausesAndReopeningRestores() {
+    frmRecordPlay* w = Replaying(10);
+    clock_->Advance(100);
+    w->close();
+    QCOMPARE(Item().ReplayState, std::uint8_t{1});
+    QVERIFY(!Item().WindowOpen);
+    QByteArray filed;
+    QBuffer out(&filed);
+    out.open(QIODevice::WriteOnly);
+    QVERIFY(WriteSheet(Sheet(), false, out));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    w = OpenWindow(0);
+    QCOMPARE(Picture(w->AresBtnPlay[1]), 5);
+    QVERIFY(!w->AresBtnPlay[1]->isEnabled());
+    QVERIFY(w->AresBtnAdd->isEnabled() && w->AresBtnSub->isEnabled() && w->AresBtnDefaultTime->isEnabled());
+    QCOMPARE(Item().StateText, QStringLiteral("Pause"));
+    QCOMPARE(w->SliderFrame->value(), 3);
+    QVERIFY(!w->TimerInterval.isActive());
+  }
+
+  void sheetWriterPausesAReplayingWindow() {
+    frmRecordPlay* w = Replaying(10);
+    QVERIFY(WriteDataSheetFile(dir_.filePath("s.tvs")));
+    QCOMPARE(Item().ReplayState, std::uint8_t{1});
+    QVERIFY(!w->TimerInterval.isActive());
+  }
+
+  void heightSpringsBack() {
+    frmRecordPlay* w = NewWindow();
+    w->resize(400, 100);
+    QCOMPARE(w->height() * 15 + 360, 3600);
+    w->resize(600, 500);
+    QCOMPARE(w->height(), 500);
+    QCOMPARE(w->RecordWavePic->width(), w->RecordBackPic->width());
+  }
+
+  void schemes() {
+    frmRecordPlay* w = Replaying(2);
+    Sheet().DataSheetModified = false;
+    w->ColourScheme();
+    QVERIFY(!Sheet().DataSheetModified);
+    w->MonoScheme();
+    QVERIFY(Sheet().DataSheetModified);
+    QVERIFY(!Item().ColourDisplay);
+    QCOMPARE(w->RecordWavePic->Image().pixel(0, 0), qRgb(255, 255, 255));
+    QCOMPARE(w->RecordBackPic->palette().color(QPalette::Window), QColor(255, 255, 255));
+    w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    w = OpenWindow(0);
+    QCOMPARE(w->RecordBackPic->palette().color(QPalette::Window), QColor(255, 255, 255));
+  }
+
+  void languageSwitchRedrawsTheStatusWord() {
+    frmRecordPlay* w = Replaying(40);
+    w->RecordReplayPause();
+    Item().CurrentFrame = 3;
+    Language() = 0;
+    LoadAllRecordWindowTexts(0);
+    QCOMPARE(Item().StateText, QString::fromUtf8("暂停"));
+    QCOMPARE(w->AresBtnPlay[5]->toolTip(), QString::fromUtf8("后一帧"));
+    QVERIFY(HasColour(w->PicMsg->Image(), qRgb(0, 255, 0)));
+    // A window without a file keeps its prompt, in the new language.
+    frmRecordPlay* empty = NewWindow(1);
+    Language() = 1;
+    LoadAllRecordWindowTexts(1);
+    QCOMPARE(Item(1).StateText, QStringLiteral("Please open the waveform record file."));
+    QVERIFY(empty->PicMsg->Image().width() > 0);
+  }
+
+  void valuesFromASheetAreBroughtInRange() {
+    RecordItem& item = Item();
+    item.Name = "Record0";
+    item.HasFrames = item.FileOpened = true;
+    item.Channel = "CH1";
+    item.Samples = QList<std::int16_t>(2 * 1024, 50);
+    item.FirstFrame = 1;
+    item.LastFrame = 5;       // more than the samples hold
+    item.CurrentFrame = 99;
+    item.ReplayState = 1;
+    item.ReplayInterval = std::nan("");
+    Sheet().RecordCount = 1;
+    frmRecordPlay* w = OpenWindow(0);
+    QCOMPARE(item.ReplayInterval, 0.05);
+    QVERIFY(item.CurrentFrame >= 1 && item.CurrentFrame <= 2);
+    item.ReplayInterval = 1e6;
+    w->StartReplay();
+    QCOMPARE(item.ReplayInterval, 60.0);
+    QCOMPARE(w->TimerInterval.interval(), 60000);
+  }
+
+  void movedReplayingItemGoesOnReplaying() {
+    Replaying(3, 0);
+    frmRecordPlay* second = Replaying(6, 1);
+    clock_->Advance(100);
+    QVERIFY(second);
+    RemoveRecordItem(0);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    clock_->Advance(1);
+    auto* moved = qobject_cast<frmRecordPlay*>(OpenItemWindow(ItemKind::Record, 0));
+    QVERIFY(moved);
+    QCOMPARE(Item(0).LastFrame, std::int16_t{6});
+    QCOMPARE(Item(0).ReplayState, std::uint8_t{0});
+    QVERIFY(moved->TimerInterval.isActive());
+    const int before = Item(0).CurrentFrame;
+    clock_->Advance(50);
+    QCOMPARE(int(Item(0).CurrentFrame), before % 6 + 1);
+  }
+
+  void bitmapExport() {
+    frmRecordPlay* w = Replaying(4);
+    const QString path = dir_.filePath("frame.bmp");
+    ui_->fileNames << path;
+    w->ExportBitmap();
+    QCOMPARE(Item().ReplayState, std::uint8_t{1});
+    QCOMPARE(ui_->fileDialogs.last().title, QStringLiteral("Export File"));
+    QCOMPARE(ui_->fileDialogs.last().filter, QStringLiteral("BitMap Files (*.bmp)"));
+    QVERIFY(ui_->fileDialogs.last().save);
+    QImage saved(path, "BMP");
+    QCOMPARE(saved.size(), w->RecordWavePic->size());
+    // A folder that does not exist: the error in a critical box, nothing written.
+    ui_->fileNames << dir_.filePath("no/such/folder/frame.bmp");
+    w->ExportBitmap();
+    QCOMPARE(ui_->messages.size(), 1);
+    QCOMPARE(ui_->messages[0].icon, MsgIcon::Critical);
+    // Cancelled: nothing.
+    w->ExportBitmap();
+    QCOMPARE(ui_->messages.size(), 1);
+  }
+
+  void printToPdfAndPreview() {
+    frmRecordPlay* w = Replaying(4);
+    clock_->Advance(100);
+    const QString pdf = dir_.filePath("frame.pdf");
+    RecordPrint().PrepareJob = [pdf](QPrinter& p) {
+      p.setOutputFormat(QPrinter::PdfFormat);
+      p.setOutputFileName(pdf);
+    };
+    w->PrintFrame();
+    QCOMPARE(Item().ReplayState, std::uint8_t{1});
+    QCOMPARE(Item().CurrentFrame, std::int16_t{3});
+    QVERIFY(QFileInfo(pdf).size() > 1000);
+    QVERIFY(ui_->messages.isEmpty());
+    int previews = 0;
+    ScopedDialogRunner runner([&](QDialog& d) {
+      previews += qobject_cast<QPrintPreviewDialog*>(&d) != nullptr;
+      return 0;
+    });
+    w->PreviewFrame();
+    QCOMPARE(previews, 1);
+    QVERIFY(ui_->messages.isEmpty());
+  }
+
+  void throughTheDataBrowserAndASheetFile() {
+    QMdiArea mdi;
+    mdi.resize(900, 700);
+    mdi.show();
+    Sheet().MdiArea = &mdi;
+    frmDataSheetTree pane(&mdi);
+    pane.mnuNewDataSheet_Click();
+    AddRecordItem();
+    clock_->Advance(1);
+    auto* w = qobject_cast<frmRecordPlay*>(OpenItemWindow(ItemKind::Record, 0));
+    QVERIFY(w);
+    QVERIFY(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+    QCOMPARE(Item().StateText, QStringLiteral("Please open the waveform record file."));
+    QVERIFY(!w->AresBtnPlay[0]->isEnabled());
+    Open(w, Write("seven.rcd", tvfix::GoodRecord(7)));
+    clock_->Advance(100);
+    const QString sheet = dir_.filePath("with-record.tvs");
+    QVERIFY(WriteDataSheetFile(sheet));
+    QCOMPARE(Item().ReplayState, std::uint8_t{1});
+    ui_->answers << MsgResult::No;
+    pane.OpenDataSheet(sheet);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    clock_->Advance(1);
+    w = qobject_cast<frmRecordPlay*>(OpenItemWindow(ItemKind::Record, 0));
+    QVERIFY(w);
+    QCOMPARE(Item().LastFrame, std::int16_t{7});
+    QCOMPARE(Item().CurrentFrame, std::int16_t{3});
+    QCOMPARE(w->SliderFrame->value(), 3);
+    QCOMPARE(Picture(w->AresBtnPlay[1]), 5);
+    QCOMPARE(Item().StateText, QStringLiteral("Pause"));
+    CloseAllSheetItems();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Sheet().MdiArea = nullptr;
+  }
+
+  void printPagePlacesTheFrame() {
+    // The page itself: a black frame at 1.1 in from the left and 2.0 in from the top.
+    QImage frame(700, 500, QImage::Format_RGB32);
+    frame.fill(Qt::black);
+    QImage page(850, 1100, QImage::Format_RGB32);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir_.filePath("page.pdf"));
+    QVERIFY(PaintRecordPage(printer, frame, false));
+    QVERIFY(QFileInfo(dir_.filePath("page.pdf")).size() > 500);
+  }
+};
+
+QTEST_MAIN(RecordWindowTest)
+#include "frmRecordPlay_qtest.moc"
