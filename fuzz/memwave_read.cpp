@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "core/UiService.h"
 #include "memwave/MemoryWaveRender.h"
 #include "memwave/ScreenData.h"
 #include "memwave/WaveformFile.h"
@@ -17,6 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static char* argv[] = {name, nullptr};
   static QApplication* app = qApp ? nullptr : new QApplication(argc, argv);
   (void)app;
+  // A library that cannot be loaded is reported through the message service: never a real box.
+  static tv::ScriptedUi ui;
+  static const bool scripted = (tv::SetUi(&ui), true);
+  (void)scripted;
   tv::WaveformParse parse = tv::ParseWaveformFile(std::span<const std::uint8_t>(data, size));
   if (!parse.record) return 0;
   tv::MemoryWaveItem item;
