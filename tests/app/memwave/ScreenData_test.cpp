@@ -69,6 +69,17 @@ TEST(ScreenData, ScaleBelowOneMillivoltLeavesTheBuffer) {
   EXPECT_EQ(item.Ch1ScreenData[0], 7);
 }
 
+TEST(ScreenData, OlderFormSamplesAbove255SaturateBeforeTheRescale) {
+  MemoryWaveItem high = PlainItem(1000), top = PlainItem(1000);
+  high.Ch1Samples.fill(280);
+  top.Ch1Samples.fill(255);
+  high.Ch1Samples.back() = top.Ch1Samples.back() = 0;
+  ComputeScreenData(high, 0);
+  ComputeScreenData(top, 0);
+  EXPECT_EQ(high.Ch1ScreenData, top.Ch1ScreenData);
+  EXPECT_EQ(high.Ch1ScreenData[100], 199);
+}
+
 TEST(ScreenData, LogicWindowOfALongRecordIs0x80000PointsAndStopsAtItsWords) {
   MemoryWaveItem item = PlainItem(600000);
   item.HasLa = true;
