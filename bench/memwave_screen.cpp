@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cmath>
+#include <malloc.h>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -146,10 +147,8 @@ void BM_Load(benchmark::State& state) {
   MemoryWaveItem item;
   for (auto _ : state) {
     QFile f(LargestFile());
-    f.open(QIODevice::ReadOnly);
-    QByteArray bytes = f.read(kWaveformBufferSize);
-    WaveformParse parse = ParseWaveformFile(std::span<const std::uint8_t>(
-        reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())));
+    f.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    WaveformParse parse = ReadWaveformFile(f);
     TakeOverWaveformFile(item, std::move(*parse.record), LargestFile());
     benchmark::DoNotOptimize(item.LaSamples.constData());
   }
@@ -188,6 +187,10 @@ BENCHMARK(BM_PyramidBuild)->Apply(Repeat);
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Freed blocks stay with the process, for the baselines as for the measured code: the figures
+  // compare the work, not how often the system hands the same pages back.
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QTemporaryDir dir;

@@ -108,21 +108,22 @@ void SamplePyramid::Build(const QList<std::int16_t>& samples, bool logic) {
       level = std::move(up);
     }
   } else {
-    // The library starts each column's minimum at 1000: values from there on (only a Data Sheet
-    // can hold them) are left to it.
-    for (qsizetype i = 0; i < held_.size(); ++i)
-      if (data_[i] >= 1000) return;
     std::vector<Extremes> level(static_cast<std::size_t>(blocks));
     for (qsizetype b = 0; b < blocks; ++b) {
+      const std::uint16_t* v = data_ + b * kBlock;
+      std::uint16_t mn = 0xFFFF, mx = 0;
+      for (int i = 0; i < kBlock; ++i) mn = std::min(mn, v[i]), mx = std::max(mx, v[i]);
+      // The library starts each column's minimum at 1000: values from there on (only a Data
+      // Sheet can hold them) are left to it.
+      if (mx >= 1000) return;
+      int mnAt = 0, mxAt = 0;
+      while (v[mnAt] != mn) ++mnAt;
+      while (v[mxAt] != mx) ++mxAt;
       const std::int32_t a = static_cast<std::int32_t>(b * kBlock);
-      Extremes e{data_[a], data_[a], a, a};
-      for (std::int32_t i = a + 1; i < a + kBlock; ++i) {
-        const std::uint16_t v = data_[i];
-        if (v < e.min) e.min = v, e.minAt = i;
-        if (v > e.max) e.max = v, e.maxAt = i;
-      }
-      level[static_cast<std::size_t>(b)] = e;
+      level[static_cast<std::size_t>(b)] = {mn, mx, a + mnAt, a + mxAt};
     }
+    for (qsizetype i = blocks * kBlock; i < held_.size(); ++i)
+      if (data_[i] >= 1000) return;
     while (!level.empty()) {
       std::vector<Extremes> up(level.size() / 2);
       for (std::size_t i = 0; i < up.size(); ++i) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <QIODevice>
+
 #include "link/SystemData.h"
 #include "text/StringFunc.h"
 
@@ -53,31 +55,103 @@ bool GoodRate(float r) { return std::isfinite(r) && r > 0; }
 bool GoodTimeDiv(double t) { return t > 0; }  // false for NaN too
 bool GoodVoltDiv(std::int32_t microVolts) { return microVolts >= 1000; }
 
-// A channel block of `count` points at `p`: each byte plus the addend, the element after the last
-// one 0; bytes past the file are 0 (plus the addend).
-QList<std::int16_t> ChannelBlock(std::span<const std::uint8_t> file, qint64 p, std::int32_t count, int addend) {
-  QList<std::int16_t> a(static_cast<qsizetype>(count) + 1, std::int16_t(0));
-  const qint64 have = std::clamp<qint64>(static_cast<qint64>(file.size()) - p, 0, count);
-  std::int16_t* d = a.data();
-  const std::uint8_t* s = file.data() + (have > 0 ? p : 0);
-  for (qint64 i = 0; i < have; ++i) d[i] = static_cast<std::int16_t>(s[i] + addend);
-  if (addend != 0) std::fill(d + have, d + count, static_cast<std::int16_t>(addend));
-  return a;
+// A list of n elements whose storage the caller fills (no zeroing pass over long blocks).
+QList<std::int16_t> UnfilledList(qsizetype n, std::int16_t** data) {
+  QArrayDataPointer<std::int16_t> d(QTypedArrayData<std::int16_t>::allocate(n), n);
+  *data = d.data();
+  return QList<std::int16_t>(std::move(d));
 }
 
-qint64 Missing(std::span<const std::uint8_t> file, qint64 p, qint64 size) {
+// Where the bytes come from: a span of a file's bytes, or the file itself, read block by block
+// straight into the arrays. Both see at most the reader's buffer size; bytes past the end read 0.
+class SpanSource {
+ public:
+  explicit SpanSource(std::span<const std::uint8_t> f) : f_(f) {}
+  qint64 Size() const { return static_cast<qint64>(f_.size()); }
+  bool Copy(qint64 at, void* dst, qint64 n, qint64* got) {
+    *got = std::clamp<qint64>(Size() - at, 0, n);
+    if (*got > 0) std::memcpy(dst, f_.data() + at, static_cast<std::size_t>(*got));
+    return true;
+  }
+  template <typename F>
+  bool Chunks(qint64 at, qint64 n, F&& take) {
+    const qint64 have = std::clamp<qint64>(Size() - at, 0, n);
+    if (have > 0) take(f_.data() + at, have);
+    return true;
+  }
+
+ private:
+  std::span<const std::uint8_t> f_;
+};
+
+class DeviceSource {
+ public:
+  explicit DeviceSource(QIODevice& d) : d_(d), size_(std::min(d.size(), kWaveformBufferSize)) {}
+  qint64 Size() const { return size_; }
+  bool Copy(qint64 at, void* dst, qint64 n, qint64* got) {
+    *got = 0;
+    const qint64 want = std::clamp<qint64>(size_ - at, 0, n);
+    if (want == 0) return true;
+    if (d_.pos() != at && !d_.seek(at)) return false;
+    while (*got < want) {
+      const qint64 r = d_.read(static_cast<char*>(dst) + *got, want - *got);
+      if (r < 0) return false;
+      if (r == 0) break;  // the file shrank: the rest reads as 0
+      *got += r;
+    }
+    return true;
+  }
+  template <typename F>
+  bool Chunks(qint64 at, qint64 n, F&& take) {
+    std::array<std::uint8_t, 65536> chunk;
+    for (qint64 done = 0; done < n;) {
+      qint64 got = 0;
+      if (!Copy(at + done, chunk.data(), std::min<qint64>(n - done, chunk.size()), &got)) return false;
+      if (got == 0) break;
+      take(chunk.data(), got);
+      done += got;
+    }
+    return true;
+  }
+
+ private:
+  QIODevice& d_;
+  qint64 size_;
+};
+
+void Widen(const std::uint8_t* __restrict s, std::int16_t* __restrict o, qint64 n, const int addend) {
+  for (qint64 i = 0; i < n; ++i) o[i] = static_cast<std::int16_t>(s[i] + addend);
+}
+
+// A channel block of `count` points at `p`: each byte plus the addend, the element after the last
+// one 0; bytes past the file are 0 (plus the addend).
+template <typename Source>
+bool ChannelBlock(Source& src, qint64 p, std::int32_t count, int addend, QList<std::int16_t>& out) {
+  std::int16_t* d = nullptr;
+  out = UnfilledList(static_cast<qsizetype>(count) + 1, &d);
+  qint64 filled = 0;
+  const bool ok = src.Chunks(p, count, [&](const std::uint8_t* s, qint64 n) {
+    Widen(s, d + filled, n, addend);
+    filled += n;
+  });
+  std::fill(d + filled, d + count, static_cast<std::int16_t>(addend));
+  d[count] = 0;
+  return ok;
+}
+
+qint64 Missing(qint64 fileSize, qint64 p, qint64 size) {
   const qint64 end = p + size;
-  const qint64 have = static_cast<qint64>(file.size());
-  return end <= have ? 0 : end - std::max(p, have);
+  return end <= fileSize ? 0 : end - std::max(p, fileSize);
 }
 
 WaveformParse Refuse(WaveformRefusal why) { return WaveformParse{std::nullopt, why}; }
 
-}  // namespace
-
-WaveformParse ParseWaveformFile(std::span<const std::uint8_t> bytes) {
-  const std::span<const std::uint8_t> file =
-      bytes.first(std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(kWaveformBufferSize)));
+template <typename Source>
+WaveformParse Parse(Source& src) {
+  std::array<std::uint8_t, kCurrentHeaderSize> head{};
+  qint64 got = 0;
+  if (!src.Copy(0, head.data(), kCurrentHeaderSize, &got)) return Refuse(WaveformRefusal::Unreadable);
+  const std::span<const std::uint8_t> file(head.data(), static_cast<std::size_t>(got));
   if (file.size() < 2) return Refuse(WaveformRefusal::WrongMagic);
   const std::uint16_t magic = static_cast<std::uint16_t>(file[0] | (file[1] << 8));
   if (magic != 0xA5A1 && magic != 0xA5A5) return Refuse(WaveformRefusal::WrongMagic);
@@ -137,19 +211,23 @@ WaveformParse ParseWaveformFile(std::span<const std::uint8_t> bytes) {
   r.AltCh2Delay = h.Seconds(244);
   r.AltCh2MiddleTime = h.Seconds(264);
 
+  const qint64 size = src.Size();
   if (r.HasCh1) {
-    r.Ch1Samples = ChannelBlock(file, p1, n1, addend);
-    r.MissingBytes += Missing(file, p1, n1);
+    if (!ChannelBlock(src, p1, n1, addend, r.Ch1Samples)) return Refuse(WaveformRefusal::Unreadable);
+    r.MissingBytes += Missing(size, p1, n1);
   }
   if (r.HasCh2) {
-    r.Ch2Samples = ChannelBlock(file, p2, n2, addend);
-    r.MissingBytes += Missing(file, p2, n2);
+    if (!ChannelBlock(src, p2, n2, addend, r.Ch2Samples)) return Refuse(WaveformRefusal::Unreadable);
+    r.MissingBytes += Missing(size, p2, n2);
   }
   if (r.HasLa) {
-    r.LaSamples = QList<std::int16_t>(static_cast<qsizetype>(laBytes) + 1, std::int16_t(0));
-    const qint64 have = std::clamp<qint64>(static_cast<qint64>(file.size()) - pLa, 0, laBytes);
-    if (have > 0) std::memcpy(r.LaSamples.data(), file.data() + pLa, static_cast<std::size_t>(have));
-    r.MissingBytes += Missing(file, pLa, laBytes);
+    std::int16_t* d = nullptr;
+    r.LaSamples = UnfilledList(static_cast<qsizetype>(laBytes) + 1, &d);
+    qint64 have = 0;
+    if (!src.Copy(pLa, d, laBytes, &have)) return Refuse(WaveformRefusal::Unreadable);
+    // The bytes the file lacks, the odd byte of a last half word and the element after the block.
+    std::memset(reinterpret_cast<char*>(d) + have, 0, static_cast<std::size_t>(2 * (laBytes + 1) - have));
+    r.MissingBytes += Missing(size, pLa, laBytes);
     for (int k = 0; k < 16; ++k)
       r.LaRows[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(222 - 12 * h.U8(124 + k));
     r.LaMask = h.Get<std::uint16_t>(122);
@@ -158,6 +236,18 @@ WaveformParse ParseWaveformFile(std::span<const std::uint8_t> bytes) {
     r.LaSelected = h.U8(121);
   }
   return WaveformParse{std::move(r), WaveformRefusal::None};
+}
+
+}  // namespace
+
+WaveformParse ParseWaveformFile(std::span<const std::uint8_t> bytes) {
+  SpanSource src(bytes.first(std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(kWaveformBufferSize))));
+  return Parse(src);
+}
+
+WaveformParse ReadWaveformFile(QIODevice& file) {
+  DeviceSource src(file);
+  return Parse(src);
 }
 
 void TakeOverWaveformFile(MemoryWaveItem& item, WaveformFileRecord r, const QString& path) {

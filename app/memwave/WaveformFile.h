@@ -11,6 +11,8 @@
 #include <optional>
 #include <span>
 
+class QIODevice;
+
 #include "memwave/MemoryWaveItem.h"
 
 namespace tv {
@@ -28,6 +30,7 @@ enum class WaveformRefusal {
   BadTimeDiv,         // not above 0
   BadVoltDiv,         // a present channel's volts/div (shown or acquired) below 1 mV
   BadLaSelected,      // above 15 while the file holds logic
+  Unreadable,         // the file could not be read
 };
 
 // Everything one file gives, in the item's units (volts, seconds, samples per second).
@@ -51,6 +54,8 @@ struct WaveformFileRecord {
   std::array<std::int16_t, 16> LaRows{};
   // Block bytes past the end of the file (read as 0, 25 in the older form's channels).
   qint64 MissingBytes = 0;
+
+  bool operator==(const WaveformFileRecord&) const = default;
 };
 
 struct WaveformParse {
@@ -60,6 +65,8 @@ struct WaveformParse {
 
 // Bytes of a file (only the first kWaveformBufferSize count) into a record, or the refusal.
 WaveformParse ParseWaveformFile(std::span<const std::uint8_t> bytes);
+// The same from an open file, its blocks read straight into the arrays.
+WaveformParse ReadWaveformFile(QIODevice& file);
 
 // Takes a parsed file into the item: the fields of the file's mode, the blocks present (a channel
 // that is off keeps its samples), the shown bytes and logic settings, `PointsAcross` 600,

@@ -9,7 +9,6 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <span>
 
 #include "core/UiService.h"
 #include "memwave/WaveformFile.h"
@@ -117,18 +116,14 @@ void frmOpenWaveform::OpenWaveformFile() {
   // A cancel keeps the file on show.
   if (path.isEmpty()) return;
   QFile file(path);
-  QByteArray bytes;
-  if (file.open(QIODevice::ReadOnly)) bytes = file.read(kWaveformBufferSize);
-  if (!file.isOpen() || file.error() != QFileDevice::NoError) {
-    ShowMessage(Strings().MessageTexts[MsgFileUtilityFail], QString(), MsgButtons::Ok, MsgIcon::None);
-    return;
-  }
+  WaveformParse parse;
+  if (file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) parse = ReadWaveformFile(file);
+  else parse.refusal = WaveformRefusal::Unreadable;
   file.close();
-  WaveformParse parse = ParseWaveformFile(
-      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())));
-  bytes = QByteArray();
   if (!parse.record) {
-    ShowMessage(Strings().MessageTexts[MsgFileFormatError], QString(), MsgButtons::Ok, MsgIcon::None);
+    const bool unreadable = parse.refusal == WaveformRefusal::Unreadable;
+    ShowMessage(Strings().MessageTexts[unreadable ? MsgFileUtilityFail : MsgFileFormatError], QString(), MsgButtons::Ok,
+                MsgIcon::None);
     return;
   }
   const qint64 missing = parse.record->MissingBytes;

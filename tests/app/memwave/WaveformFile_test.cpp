@@ -2,6 +2,8 @@
 // the refusals, as a pure function over the bytes; then the take-over into an item.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+
 #include <cmath>
 
 #include "fixtures/WaveformFixtures.h"
@@ -321,4 +323,29 @@ TEST(WaveformFile, YCursorsFollowTheSplitOfANewFile) {
     EXPECT_DOUBLE_EQ(y1, c.e1);
     EXPECT_DOUBLE_EQ(y2, c.e2);
   }
+}
+
+TEST(WaveformFile, ReadingTheFileEqualsParsingItsBytes) {
+  auto files = GoodWfmFiles();
+  for (const auto& m : MalformedWfmFiles()) files.push_back(m);
+  WfmSpec big;
+  big.points = 0x80001;
+  big.ch1On = 0;
+  big.laOn = 1;
+  QByteArray cut = WriteWfm(big);
+  cut.chop(70001);  // an odd number of logic bytes missing
+  files.emplace_back(QStringLiteral("cut_logic"), cut);
+  for (const auto& [name, bytes] : files) {
+    QByteArray copy = bytes;
+    QBuffer device(&copy);
+    ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+    const WaveformParse read = ReadWaveformFile(device);
+    const WaveformParse parsed = Parse(bytes);
+    EXPECT_EQ(read.refusal, parsed.refusal) << name.toStdString();
+    EXPECT_EQ(read.record, parsed.record) << name.toStdString();
+  }
+  // A device that cannot be read.
+  QByteArray bytes = WriteWfm(WfmSpec{});
+  QBuffer closed(&bytes);
+  EXPECT_EQ(ReadWaveformFile(closed).refusal, WaveformRefusal::Unreadable);
 }
