@@ -194,7 +194,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QTemporaryDir dir;
-  tvfix::WfmSpec largest;
+  tvfix::WfmFields largest;
   largest.points = kMemoryWaveLaWords;
   largest.ch2On = 1;
   largest.laOn = 1;

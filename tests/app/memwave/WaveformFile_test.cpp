@@ -35,7 +35,7 @@ QByteArray Bytes(std::initializer_list<int> values) {
 }  // namespace
 
 TEST(WaveformFile, CurrentFormReadsBlocksFrom276WithScalesAndTimes) {
-  WfmSpec s;
+  WfmFields s;
   s.points = 3;
   s.ch2On = 1;
   s.ch1 = Bytes({25, 125, 224});
@@ -68,7 +68,7 @@ TEST(WaveformFile, CurrentFormReadsBlocksFrom276WithScalesAndTimes) {
 }
 
 TEST(WaveformFile, OlderFormAdds25AndStartsBlocksAt256WithoutLogic) {
-  WfmSpec s;
+  WfmFields s;
   s.older = true;
   s.points = 4;
   s.ch1 = Bytes({0, 100, 230, 255});
@@ -83,7 +83,7 @@ TEST(WaveformFile, OlderFormAdds25AndStartsBlocksAt256WithoutLogic) {
 
 TEST(WaveformFile, AlternationTakesCh2FromItsOwnFieldsInBothForms) {
   for (bool older : {false, true}) {
-    WfmSpec s;
+    WfmFields s;
     s.older = older;
     s.trigger = 4;
     s.laOn = 1;  // ignored under ALTERNATION
@@ -121,7 +121,7 @@ TEST(WaveformFile, LogicBlockSizeAndSettings) {
     qsizetype bytes;
   };
   for (const Case c : {Case{0x80000, 1048576}, Case{0x80001, 524289}, Case{3, 6}}) {
-    WfmSpec s;
+    WfmFields s;
     s.points = c.points;
     s.ch1On = 0;
     s.laOn = 1;
@@ -155,12 +155,12 @@ TEST(WaveformFile, LogicBlockSizeAndSettings) {
 
 TEST(WaveformFile, OnlyExactBytesSwitchBlocksAndAlternation) {
   for (int trigger : {0, 1, 5, 255}) {
-    WfmSpec s;
+    WfmFields s;
     s.trigger = static_cast<std::uint8_t>(trigger);
     EXPECT_FALSE(Good(WriteWfm(s)).Alternation) << trigger;
   }
   for (int on : {0, 2, 255}) {
-    WfmSpec s;
+    WfmFields s;
     s.ch1On = static_cast<std::uint8_t>(on);
     s.ch2On = static_cast<std::uint8_t>(on);
     s.laOn = static_cast<std::uint8_t>(on);
@@ -171,7 +171,7 @@ TEST(WaveformFile, OnlyExactBytesSwitchBlocksAndAlternation) {
 
 TEST(WaveformFile, TruncatedFileReadsMissingBytesAsZeroAndCountsThem) {
   for (bool older : {false, true}) {
-    WfmSpec s;
+    WfmFields s;
     s.older = older;
     s.points = 10;
     s.ch2On = 1;
@@ -187,12 +187,12 @@ TEST(WaveformFile, TruncatedFileReadsMissingBytesAsZeroAndCountsThem) {
     EXPECT_EQ(r.Ch2Samples[0], pad);
   }
   // A header cut short reads as zeros too: its rate of 0 is refused.
-  WfmSpec s;
+  WfmFields s;
   EXPECT_EQ(Parse(WriteWfm(s).left(90)).refusal, WaveformRefusal::BadSampleRate);
 }
 
 TEST(WaveformFile, BlocksMustEndInsideTheBuffer) {
-  WfmSpec s;
+  WfmFields s;
   s.points = static_cast<std::int32_t>(kWaveformBufferSize - 276);
   s.ch1 = QByteArray(1, '\x30');  // a short file: the rest reads as 0
   QByteArray fits = WriteWfm(s);
@@ -200,7 +200,7 @@ TEST(WaveformFile, BlocksMustEndInsideTheBuffer) {
   Put32(fits, wfm::kPoints, s.points + 1);
   EXPECT_EQ(Parse(fits).refusal, WaveformRefusal::BlockPastBuffer);
   // Bytes past the buffer are never seen.
-  WfmSpec big;
+  WfmFields big;
   big.points = 0x80000;
   big.ch2On = 1;
   big.laOn = 1;
@@ -248,7 +248,7 @@ TEST(WaveformFile, MalformedFilesAreRefused) {
 
 TEST(WaveformFile, TakeOverKeepsTheOtherModeAndChannelsThatAreOff) {
   MemoryWaveItem item;
-  WfmSpec plain;
+  WfmFields plain;
   plain.points = 20;
   plain.ch2On = 1;
   plain.laOn = 1;
@@ -263,7 +263,7 @@ TEST(WaveformFile, TakeOverKeepsTheOtherModeAndChannelsThatAreOff) {
   EXPECT_EQ(sd.Ch1Shown + sd.Ch2Shown + sd.LaShown, 3);
   const QList<std::int16_t> ch2 = item.Ch2Samples;
 
-  WfmSpec alt;
+  WfmFields alt;
   alt.trigger = 4;
   alt.points = 30;
   alt.rate = 1e6f;
@@ -279,7 +279,7 @@ TEST(WaveformFile, TakeOverKeepsTheOtherModeAndChannelsThatAreOff) {
   EXPECT_FALSE(item.HasLa);
   EXPECT_EQ(DecodeSystemData(item.SystemData).Ch2Shown, 0);
 
-  WfmSpec none;
+  WfmFields none;
   none.ch1On = 0;
   TakeOverWaveformFile(item, Good(WriteWfm(none)), QStringLiteral("/c.wfm"));
   EXPECT_FALSE(item.FileLoaded);
@@ -289,7 +289,7 @@ TEST(WaveformFile, TakeOverKeepsTheOtherModeAndChannelsThatAreOff) {
 
 TEST(WaveformFile, ResetRestoresTheAsLoadedSettings) {
   MemoryWaveItem item;
-  WfmSpec s;
+  WfmFields s;
   s.laOn = 1;
   s.laSelected = 4;
   TakeOverWaveformFile(item, Good(WriteWfm(s)), QStringLiteral("/a.wfm"));
@@ -328,7 +328,7 @@ TEST(WaveformFile, YCursorsFollowTheSplitOfANewFile) {
 TEST(WaveformFile, ReadingTheFileEqualsParsingItsBytes) {
   auto files = GoodWfmFiles();
   for (const auto& m : MalformedWfmFiles()) files.push_back(m);
-  WfmSpec big;
+  WfmFields big;
   big.points = 0x80001;
   big.ch1On = 0;
   big.laOn = 1;
@@ -345,7 +345,7 @@ TEST(WaveformFile, ReadingTheFileEqualsParsingItsBytes) {
     EXPECT_EQ(read.record, parsed.record) << name.toStdString();
   }
   // A device that cannot be read.
-  QByteArray bytes = WriteWfm(WfmSpec{});
+  QByteArray bytes = WriteWfm(WfmFields{});
   QBuffer closed(&bytes);
   EXPECT_EQ(ReadWaveformFile(closed).refusal, WaveformRefusal::Unreadable);
 }

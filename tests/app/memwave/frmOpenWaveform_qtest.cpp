@@ -87,10 +87,10 @@ class frmOpenWaveformTest : public QObject {
     QCOMPARE(w_->findChild<QWidget*>(QStringLiteral("Frame1"))->property("title").toString(),
              language == 0 ? QStringLiteral("打开") : QStringLiteral("Open"));
     QCOMPARE(Picture().size(), QSize(700, 500));  // 200 %
-    tvfix::WfmSpec spec;
-    spec.ch2On = 1;
-    spec.laOn = 1;
-    const QString path = Write(QStringLiteral("good.wfm"), tvfix::WriteWfm(spec));
+    tvfix::WfmFields fields;
+    fields.ch2On = 1;
+    fields.laOn = 1;
+    const QString path = Write(QStringLiteral("good.wfm"), tvfix::WriteWfm(fields));
     Sheet().DataSheetModified = false;
     Choose(path);
     QCOMPARE(ui_.fileDialogs.size(), 1);
@@ -118,8 +118,8 @@ class frmOpenWaveformTest : public QObject {
   void badFilesKeepTheRecordOnShow() {
     QFETCH(int, language);
     QVERIFY(Open(language));
-    tvfix::WfmSpec spec;
-    const QString good = Write(QStringLiteral("good.wfm"), tvfix::WriteWfm(spec));
+    tvfix::WfmFields fields;
+    const QString good = Write(QStringLiteral("good.wfm"), tvfix::WriteWfm(fields));
     Choose(good);
     const MemoryWaveItem before = Item();
     const QString caption = w_->windowTitle();
@@ -149,8 +149,8 @@ class frmOpenWaveformTest : public QObject {
 
   void truncatedFileOpensWithAWarning() {
     QVERIFY(Open(1));
-    tvfix::WfmSpec spec;
-    QByteArray bytes = tvfix::WriteWfm(spec);
+    tvfix::WfmFields fields;
+    QByteArray bytes = tvfix::WriteWfm(fields);
     bytes.chop(40);
     Choose(Write(QStringLiteral("cut.wfm"), bytes));
     QVERIFY(Item().FileLoaded);
@@ -160,8 +160,8 @@ class frmOpenWaveformTest : public QObject {
 
   void resetRestoresTheFileSettings() {
     QVERIFY(Open(1));
-    tvfix::WfmSpec spec;
-    Choose(Write(QStringLiteral("good.wfm"), tvfix::WriteWfm(spec)));
+    tvfix::WfmFields fields;
+    Choose(Write(QStringLiteral("good.wfm"), tvfix::WriteWfm(fields)));
     const MemoryWaveItem loaded = Item();
     Item().Delay = 5e-6;
     Item().Ch1VoltDiv = 2;
@@ -175,8 +175,8 @@ class frmOpenWaveformTest : public QObject {
 
   void loadedItemGetsItsScreenOnTheFirstTick() {
     // As a Data Sheet read leaves it: the record with its samples, no screen buffers.
-    tvfix::WfmSpec spec;
-    const QByteArray bytes = tvfix::WriteWfm(spec);
+    tvfix::WfmFields fields;
+    const QByteArray bytes = tvfix::WriteWfm(fields);
     WaveformParse parse = ParseWaveformFile(
         std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())));
     QVERIFY(parse.record);
