@@ -170,6 +170,27 @@ TEST(MemoryWaveRender, AnalogueTraceUsesElements3To599) {
   EXPECT_NE(At(none, 100, 125), kYellow);
 }
 
+TEST(MemoryWaveRender, Zoom2ThickensTicksAndKeepsMarkerSizes) {
+  MemoryWaveItem item = Item();
+  item.HasCh1 = true;
+  item.Ch1VoltDiv = item.Ch1AcqVoltDiv = 1;
+  item.Ch1Offset = 0.5f;  // zero level half a division above the centre: row 87.5
+  std::vector<TextMark> texts;
+  const QImage g = RenderMemoryWave(item, Look(2), &texts);
+  ASSERT_EQ(g.size(), QSize(700, 500));
+  // Ten passes of t = 1.0 .. 1.9: the top minor ticks cover rows 26 and 27.
+  EXPECT_EQ(At(g, 35, 26), kGrey);
+  EXPECT_EQ(At(g, 35, 27), kGrey);
+  EXPECT_EQ(At(g, 35, 28), kBlack);
+  // The marker keeps its x and its size; its tip is at the zero level 25 + 87.5 * 2.
+  EXPECT_EQ(At(g, 23, 200), kYellow);
+  EXPECT_EQ(At(g, 6, 195), kYellow);
+  EXPECT_EQ(At(g, 6, 205), kYellow);
+  EXPECT_EQ(At(g, 19, 195), kYellow);
+  EXPECT_EQ(Find(texts, QStringLiteral("Pos1:  "))->at, QPoint(25, 431));
+  EXPECT_EQ(Find(texts, QStringLiteral("Delay:"))->at, QPoint(325, 431));
+}
+
 TEST(MemoryWaveRender, LogicRowOfSlot0) {
   MemoryWaveItem item = Item();
   item.HasLa = true;
