@@ -3,6 +3,7 @@
 #include "frame/FrameWidgets.h"
 #include "frame/Main.h"
 #include "record/frmRecordPlay.h"
+#include "memwave/frmOpenWaveform.h"
 #include "sheet/SheetHooks.h"
 
 #include <QApplication>
@@ -18,5 +19,6 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsSet("TELLOVANCE_REPORT_SHOWN")) app.installEventFilter(&reporter);
   tv::InstallSheetHooks();
   tv::InstallRecordWindows();
+  tv::InstallMemoryWaveWindows();
   return tv::Main(app);
 }
