@@ -1,4 +1,5 @@
 // Tellovance: the PC companion of the VQ4400E oscilloscopes.
+#include "controller/ControllerHooks.h"
 #include "frame/FontWarmUp.h"
 #include "frame/FrameWidgets.h"
 #include "frame/Main.h"
@@ -16,5 +17,6 @@ int main(int argc, char** argv) {
   tv::FirstPaintReport reporter(QStringLiteral("frmMain"));
   if (qEnvironmentVariableIsSet("TELLOVANCE_REPORT_SHOWN")) app.installEventFilter(&reporter);
   tv::InstallSheetHooks();
+  tv::InstallControllerHooks();
   return tv::Main(app);
 }
