@@ -206,6 +206,7 @@ TEST_F(SetupTransferTest, DownloadThenUploadLeavesTheInstrumentAsItWas) {
       if (IsQuery(c) || c.rfind(":TRIGGER:ALTERNATION:SOURCE", 0) == 0) script.push_back(c);
     const std::vector<std::string> before = Snapshot(script);
     ASSERT_TRUE(tv::UploadSetup(Bar()));
+    SettleLog();
     EXPECT_EQ(Snapshot(script), before);
   }
 }
