@@ -1,9 +1,11 @@
 #include "controller/ControllerHooks.h"
 
 #include "controller/CtrlState.h"
+#include "controller/CtrlTree.h"
 #include "controller/SetupTransfer.h"
 #include "controller/frmCtrlList.h"
 #include "core/FrameHooks.h"
+#include "transfer/TransferRun.h"
 
 namespace tv {
 namespace {
@@ -32,6 +34,10 @@ void InstallControllerHooks() {
   h.ControlFileModified = [] { return Ctrl().ControlFileModified; };
   h.ControlFilePath = [] { return Ctrl().ControlFilePath; };
   InstallSetupTransfers();
+  // A waveform read in X-Y format shows the channels' Display rows switched on.
+  ControllerNodeTextHook() = [](int nodeId, const QString& text) {
+    if (QTreeWidgetItem* node = CtrlTreeNode(nodeId)) node->setText(0, text);
+  };
 }
 
 }  // namespace tv

@@ -7,7 +7,6 @@
 #include "controller/CtrlTree.h"
 #include "controller/SetupTransfer.h"
 #include "controller/TriggerLevel.h"
-#include "core/UiService.h"
 #include "link/VQ4400Cmd.h"
 #include "text/LoadLanguage.h"
 #include "text/NormValue.h"
@@ -413,8 +412,8 @@ bool DownloadSetup(const SetupBar& bar) {
   // 13. End: the active channel back, then the setup taken whole.
   if (!d.failed() && Link().Connected) SendCommand(QStringLiteral(":CHANNEL:ACTIVE ") + savedActive);
   if (d.failed() || !Link().Connected) {
-    ShowMessage(NothingReadText(), QStringLiteral("Tellovance"), MsgButtons::Ok, MsgIcon::Exclamation);
-    return false;
+    // The link has shown its own box when it failed; a silent time-out is told here.
+    return ReportTransferFailure(NothingReadText());
   }
   ControllerSettings() = n;
   BuildCtrlTree();
