@@ -11,16 +11,13 @@
 #include "core/FrameState.h"
 #include "core/UiService.h"
 #include "fixtures/ControllerFixtures.h"
+#include "support/ControllerChecks.h"
 #include "support/EmulatorLink.h"
 #include "text/StringRES.h"
 
 namespace {
 
-std::vector<QString> Values(tv::ControllerSettingsRecord& s) {
-  std::vector<QString> out;
-  for (QString* v : tv::ControllerFiledTexts(s)) out.push_back(*v);
-  return out;
-}
+using tvtest::FiledValues;
 
 class ControlFileTest : public ::testing::Test {
  protected:
@@ -72,12 +69,12 @@ TEST_F(ControlFileTest, OpenGivesEveryValueBack) {
   s.FiledText2 = "";
   s.LaChannelPosition[16] = "15";
   s.DurationCode[1] = "L";
-  const std::vector<QString> written = Values(s);
+  const std::vector<QString> written = FiledValues(s);
   const QString path = dir_.filePath("all.qcf");
   ASSERT_TRUE(tv::WriteCtrlFile(path));
   s = tv::ControllerSettingsRecord{};
   ASSERT_TRUE(tv::ReadCtrlFile(path));
-  EXPECT_EQ(Values(s), written);
+  EXPECT_EQ(FiledValues(s), written);
 }
 
 TEST_F(ControlFileTest, Gb18030FileKeepsItsChineseWordsUnderEnglish) {
@@ -85,7 +82,7 @@ TEST_F(ControlFileTest, Gb18030FileKeepsItsChineseWordsUnderEnglish) {
   ASSERT_TRUE(tv::ReadCtrlFile(path));
   EXPECT_EQ(tv::ControllerSettings().RunState, QStringLiteral("运行"));
   EXPECT_EQ(tv::ControllerSettings().TriggerMethod, QStringLiteral("边沿触发"));
-  EXPECT_EQ(Values(tv::ControllerSettings()), tvfix::DefaultCtrlValues(0));
+  EXPECT_EQ(FiledValues(tv::ControllerSettings()), tvfix::DefaultCtrlValues(0));
 }
 
 TEST_F(ControlFileTest, EveryDefaultFitsItsFieldInBothLanguages) {
@@ -108,10 +105,10 @@ TEST_F(ControlFileTest, MalformedFilesChangeNothing) {
   for (const auto& [name, bytes] : tvfix::MalformedCtrlFiles()) {
     SCOPED_TRACE(name);
     tv::ControllerSettings().FiledText1 = "kept";
-    const std::vector<QString> before = Values(tv::ControllerSettings());
+    const std::vector<QString> before = FiledValues(tv::ControllerSettings());
     ui_.messages.clear();
     EXPECT_FALSE(tv::ReadCtrlFile(Write(QString::fromStdString(name) + ".qcf", bytes)));
-    EXPECT_EQ(Values(tv::ControllerSettings()), before);
+    EXPECT_EQ(FiledValues(tv::ControllerSettings()), before);
     ASSERT_EQ(ui_.messages.size(), 1);
     EXPECT_EQ(ui_.messages[0].text, "File Format is Invaild !");
     EXPECT_EQ(ui_.messages[0].icon, tv::MsgIcon::Critical);
@@ -127,9 +124,9 @@ TEST_F(ControlFileTest, LinesAfterTheLastValueAreIgnored) {
 }
 
 TEST_F(ControlFileTest, FilesThatCannotBeOpenedOrWrittenAreReported) {
-  const std::vector<QString> before = Values(tv::ControllerSettings());
+  const std::vector<QString> before = FiledValues(tv::ControllerSettings());
   EXPECT_FALSE(tv::ReadCtrlFile(dir_.filePath("missing.qcf")));
-  EXPECT_EQ(Values(tv::ControllerSettings()), before);
+  EXPECT_EQ(FiledValues(tv::ControllerSettings()), before);
   EXPECT_FALSE(tv::WriteCtrlFile(dir_.filePath("no/such/folder/x.qcf")));
   ASSERT_EQ(ui_.messages.size(), 2);
   for (const auto& m : ui_.messages) EXPECT_EQ(m.icon, tv::MsgIcon::Critical);

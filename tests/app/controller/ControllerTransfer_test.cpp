@@ -13,6 +13,7 @@
 #include "controller/frmCtrlList.h"
 #include "core/FrameState.h"
 #include "link/VQ4400Cmd.h"
+#include "support/ControllerChecks.h"
 #include "support/FrameFixture.h"
 #include "support/TransferLink.h"
 #include "text/LoadLanguage.h"
@@ -21,13 +22,7 @@
 
 namespace {
 
-bool IsQuery(const std::string& c) { return !c.empty() && c.back() == '?'; }
-
-std::vector<QString> Values(tv::ControllerSettingsRecord& s) {
-  std::vector<QString> out;
-  for (QString* v : tv::ControllerFiledTexts(s)) out.push_back(*v);
-  return out;
-}
+using tvtest::IsQuery;
 
 // The instrument, silent from the n-th command on (as if it were gone).
 class SilentAfter : public tvemu::CommandTarget {
@@ -134,10 +129,10 @@ TEST_F(ControllerTransfer, DownloadWithoutEveryReplyChangesNothing) {
   SilentAfter silent(instrument_, 40);
   ASSERT_TRUE(ConnectUsb(&silent));
   tv::ControllerSettings().Ch1Invert = "ON";
-  const std::vector<QString> before = Values(tv::ControllerSettings());
+  const std::vector<QString> before = tvtest::FiledValues(tv::ControllerSettings());
   const QString level = tv::CtrlTreeNode(230)->text(0);
   pane_->cmdDownload->click();
-  EXPECT_EQ(Values(tv::ControllerSettings()), before);
+  EXPECT_EQ(tvtest::FiledValues(tv::ControllerSettings()), before);
   EXPECT_FALSE(tv::Ctrl().ControlFileModified);
   EXPECT_EQ(tv::CtrlTreeNode(230)->text(0), level);
   EXPECT_FALSE(Messages().isEmpty());
@@ -152,20 +147,10 @@ TEST_F(ControllerTransfer, DownloadThenUploadLeavesTheInstrumentUnchanged) {
   ASSERT_TRUE(ConnectUsb(&override_));
   pane_->cmdDownload->click();
   EXPECT_EQ(tv::ControllerSettings().EdgeLevel, "0.80div");
-  std::vector<std::string> script;
-  for (const std::string& c : Commands())
-    if (IsQuery(c) || c.rfind(":TRIGGER:ALTERNATION:SOURCE", 0) == 0) script.push_back(c);
-  auto snapshot = [&] {
-    std::vector<std::string> out;
-    for (const std::string& c : script) {
-      auto r = instrument_.Execute(c);
-      out.push_back(c + " -> " + (r ? r->bytes : std::string("none")));
-    }
-    return out;
-  };
-  const std::vector<std::string> before = snapshot();
+  const std::vector<std::string> script = tvtest::StateScript(Commands());
+  const std::vector<std::string> before = tvtest::StateSnapshot(instrument_, script);
   pane_->cmdUpload->click();
-  EXPECT_EQ(snapshot(), before);
+  EXPECT_EQ(tvtest::StateSnapshot(instrument_, script), before);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "controller/SetupTransfer.h"
 #include "core/FrameState.h"
 #include "link/VQ4400Cmd.h"
+#include "support/ControllerChecks.h"
 #include "support/EmulatorLink.h"
 #include "text/LoadLanguage.h"
 #include "text/StringRES.h"
@@ -26,13 +27,7 @@ class RecordingClock : public tv::VirtualClock {
   std::vector<std::pair<qint64, int>> pauses;
 };
 
-bool IsQuery(const std::string& c) { return !c.empty() && c.back() == '?'; }
-
-std::vector<QString> Values(tv::ControllerSettingsRecord& s) {
-  std::vector<QString> out;
-  for (QString* v : tv::ControllerFiledTexts(s)) out.push_back(*v);
-  return out;
-}
+using tvtest::IsQuery;
 
 class SetupTransferTest : public tvtest::EmulatorLink {
  protected:
@@ -64,17 +59,6 @@ class SetupTransferTest : public tvtest::EmulatorLink {
     std::vector<std::string> out;
     for (const std::string& c : instrument_.Commands())
       if (!IsQuery(c)) out.push_back(c);
-    return out;
-  }
-
-  // The instrument's answer to every query of the download, asked straight, with the
-  // alternation channel switched as the download switches it.
-  std::vector<std::string> Snapshot(const std::vector<std::string>& script) {
-    std::vector<std::string> out;
-    for (const std::string& c : script) {
-      auto r = instrument_.Execute(c);
-      out.push_back(c + " -> " + (r ? r->bytes : std::string("none")));
-    }
     return out;
   }
 
@@ -167,12 +151,12 @@ TEST_F(SetupTransferTest, DownloadConvertsLevelsToDivisionsFromTheScreenCentre) 
 }
 
 TEST_F(SetupTransferTest, DownloadWithALostLinkChangesNothing) {
-  const std::vector<QString> before = Values(tv::ControllerSettings());
+  const std::vector<QString> before = tvtest::FiledValues(tv::ControllerSettings());
   EXPECT_FALSE(tv::DownloadSetup([this](double v) {
     bar_.push_back(v);
     if (bar_.size() == 30) StopEmulator();
   }));
-  EXPECT_EQ(Values(tv::ControllerSettings()), before);
+  EXPECT_EQ(tvtest::FiledValues(tv::ControllerSettings()), before);
   EXPECT_FALSE(Messages().isEmpty());  // the link's own box
 }
 
@@ -200,13 +184,11 @@ TEST_F(SetupTransferTest, DownloadThenUploadLeavesTheInstrumentAsItWas) {
     ASSERT_TRUE(tv::DownloadSetup(Bar()));
     SettleLog();
     if (offset) EXPECT_EQ(tv::ControllerSettings().EdgeLevel, "0.80div");
-    std::vector<std::string> script;
-    for (const std::string& c : instrument_.Commands())
-      if (IsQuery(c) || c.rfind(":TRIGGER:ALTERNATION:SOURCE", 0) == 0) script.push_back(c);
-    const std::vector<std::string> before = Snapshot(script);
+    const std::vector<std::string> script = tvtest::StateScript(instrument_.Commands());
+    const std::vector<std::string> before = tvtest::StateSnapshot(instrument_, script);
     ASSERT_TRUE(tv::UploadSetup(Bar()));
     SettleLog();
-    EXPECT_EQ(Snapshot(script), before);
+    EXPECT_EQ(tvtest::StateSnapshot(instrument_, script), before);
   }
 }
 
