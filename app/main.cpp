@@ -1,4 +1,5 @@
 // Tellovance: the PC companion of the VQ4400E oscilloscopes.
+#include "controller/ControllerHooks.h"
 #include "frame/FontWarmUp.h"
 #include "frame/FrameWidgets.h"
 #include "frame/Main.h"
@@ -20,5 +21,6 @@ int main(int argc, char** argv) {
   tv::InstallSheetHooks();
   tv::InstallRecordWindows();
   tv::InstallMemoryWaveWindows();
+  tv::InstallControllerHooks();
   return tv::Main(app);
 }

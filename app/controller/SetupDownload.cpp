@@ -1,0 +1,428 @@
+// Setup download: the instrument's whole setup into ControllerSettings, as display words.
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <initializer_list>
+
+#include "controller/ControllerSettings.h"
+#include "controller/CtrlTree.h"
+#include "controller/SetupTransfer.h"
+#include "controller/TriggerLevel.h"
+#include "link/VQ4400Cmd.h"
+#include "text/LoadLanguage.h"
+#include "text/NormValue.h"
+#include "text/StringFunc.h"
+#include "text/StringRES.h"
+#include "transfer/TransferRun.h"
+
+namespace tv {
+namespace {
+
+constexpr double kDownloadStep = 100.0 / 67;
+
+using R = ControllerSettingsRecord;
+using Label = QString (*)(const QString&);
+
+bool IsNumber(const QString& reply) {
+  static const QRegularExpression re(QRegularExpression::anchoredPattern(
+      QStringLiteral("[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?")));
+  return re.match(reply).hasMatch();
+}
+
+bool OneOf(const QString& reply, std::initializer_list<const char*> words) {
+  for (const char* w : words)
+    if (reply == QLatin1String(w)) return true;
+  return false;
+}
+
+bool IsSourceReply(const QString& reply) {
+  if (OneOf(reply, {"CH1", "CH2", "EXT", "EXT5", "ACLINE"})) return true;
+  static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("D(\\d|1[0-5])")));
+  return re.match(reply).hasMatch();
+}
+
+// The replies each display-word map knows; anything else keeps the field.
+const std::initializer_list<const char*> kOnOff = {"ON", "OFF"};
+const std::initializer_list<const char*> kCoupling = {"AC", "DC", "LF", "HF", "GND"};
+const std::initializer_list<const char*> kMode = {"EDGE", "PULSE", "VIDEO", "SLOPE", "ALTERNATION", "PATTERN", "DURATION"};
+const std::initializer_list<const char*> kSlope = {"POSITIVE", "NEGATIVE", "ALTERNATION"};
+const std::initializer_list<const char*> kSweep = {"AUTO", "NORMAL", "SINGLE"};
+const std::initializer_list<const char*> kCondition = {"+LESS THAN",    "-LESS THAN", "+GREATER THAN",
+                                                       "-GREATER THAN", "+EQUAL",     "-EQUAL"};
+const std::initializer_list<const char*> kPolarity = {"POSITIVE", "NEGATIVE"};
+const std::initializer_list<const char*> kSync = {"ALL LINES", "LINE", "ODD FIELD", "EVEN FIELD"};
+
+class Downloader {
+ public:
+  explicit Downloader(const SetupBar& bar)
+      : bar_(bar ? bar : SetupBar(&SetTransferBar)), next_(ControllerSettings()) {}
+
+  bool failed() const { return failed_; }
+  ControllerSettingsRecord& next() { return next_; }
+
+  // The reply to a query, cut at its line feed and trimmed of blanks; no reply (time-out, link
+  // down) fails the whole download.
+  std::optional<QString> Ask(const char* query) {
+    if (failed_) return std::nullopt;
+    const QString reply = CutAtLineFeed(QueryCommand(QString::fromLatin1(query))).trimmed();
+    if (reply.isEmpty() || !Link().Connected) {
+      failed_ = true;
+      return std::nullopt;
+    }
+    // Marks of a measurement that is out of range, and noise, are no setting.
+    for (QChar c : reply)
+      if (c == u'*' || c == u'<' || c == u'>' || c.unicode() < 0x20 || c.unicode() >= 0x7f) return QString();
+    return reply;
+  }
+
+  void Send(const QString& command) {
+    if (failed_) return;
+    SendCommand(command);
+    if (!Link().Connected) failed_ = true;
+  }
+
+  void Step() {
+    if (failed_) return;
+    bar_value_ = ToSingle(static_cast<double>(bar_value_) + kDownloadStep);
+    bar_(bar_value_);
+    QCoreApplication::processEvents();
+  }
+
+  // A display word from one of `replies`.
+  void Word(const char* query, Label label, std::initializer_list<const char*> replies, QString R::*field) {
+    const auto r = Ask(query);
+    if (r && OneOf(*r, replies)) next_.*field = label(*r);
+  }
+  // A number reply formatted by `format`.
+  void Number(const char* query, QString (*format)(const QString&), QString R::*field) {
+    const auto r = Ask(query);
+    if (r && IsNumber(*r)) next_.*field = format(*r);
+  }
+  // A reply stored as received when it passes `fits`.
+  void Received(const char* query, bool (*fits)(const QString&), QString R::*field) {
+    const auto r = Ask(query);
+    if (r && fits(*r)) next_.*field = *r;
+  }
+  void Sensitivity(const char* query, QString R::*field) {
+    const auto r = Ask(query);
+    if (r && IsNumber(*r)) next_.*field = DivisionText(LeadingNumber(*r));
+  }
+  // A level in volts as divisions of the source scale, from the screen centre the offset moves.
+  void Level(const char* query, QString R::*field) {
+    const auto r = Ask(query);
+    if (!r || !IsNumber(*r)) return;
+    if (const auto div = LevelDivisions(LeadingNumber(*r), scale_, offset_)) next_.*field = DivisionText(*div);
+  }
+
+  // Source selection: the scale and offset a level of this source is converted with. A logic
+  // channel (EDGE and PULSE) sets the flag; the AC-line source (EDGE) has no scale.
+  void SelectSource(const QString& source, bool acLine, bool logic) {
+    if (logic) logic_ = false;
+    if (source == u"CH1" || source == u"CH2") {
+      const bool one = source == u"CH1";
+      const auto r = Ask(one ? ":CHANNEL1:SCALE?" : ":CHANNEL2:SCALE?");
+      scale_ = r && IsNumber(*r) ? LeadingNumber(*r) : 0;
+      offset_ = channelOffset_[one ? 0 : 1];
+    } else if (source == u"EXT") {
+      scale_ = 0.2;
+      offset_ = 0;
+    } else if (source == u"EXT5") {
+      scale_ = 1;
+      offset_ = 0;
+    } else if (acLine && source == Strings().StateWords[AcLineWord]) {
+      scale_ = 0;
+    } else if (logic) {
+      logic_ = true;
+    }
+  }
+
+  // The offset a channel's levels are counted from, as group 4 read it.
+  void Offset(int ch, const char* query, QString R::*field) {
+    const auto r = Ask(query);
+    if (r && IsNumber(*r)) {
+      next_.*field = NormVolt(*r);
+      channelOffset_[ch] = LeadingNumber(*r);
+    } else {
+      channelOffset_[ch] = ParseVoltageReply(next_.*field);
+    }
+  }
+
+  void AltScale(const char* query, int ch) {
+    const auto r = Ask(query);
+    scale_ = r && IsNumber(*r) ? LeadingNumber(*r) : 0;
+    offset_ = channelOffset_[ch];
+  }
+
+  bool logic() const { return logic_; }
+
+ private:
+  SetupBar bar_;
+  ControllerSettingsRecord next_;
+  float bar_value_ = 0;
+  bool failed_ = false;
+  double scale_ = 0;
+  double offset_ = 0;
+  double channelOffset_[2] = {0, 0};
+  bool logic_ = false;
+};
+
+bool IsInteger(const QString& r) {
+  static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("-?\\d{1,9}")));
+  return re.match(r).hasMatch();
+}
+bool IsStandard(const QString& r) { return r == u"NTSC" || r == u"PAL/SECAM"; }
+bool IsProbe(const QString& r) {
+  if (!IsNumber(r)) return false;
+  const double n = LeadingNumber(r);
+  for (double ratio : {1, 2, 5, 10, 50, 100, 500, 1000})
+    if (n == ratio) return true;
+  return false;
+}
+
+void ReadChannel(Downloader& d, int ch) {
+  const bool one = ch == 1;
+  {
+    const auto r = d.Ask(one ? ":CHANNEL1:PROBE?" : ":CHANNEL2:PROBE?");
+    if (r && IsProbe(*r)) d.next().*(one ? &R::Ch1Probe : &R::Ch2Probe) = ProbeRatioText(*r);
+    d.Step();
+  }
+  d.Number(one ? ":CHANNEL1:SCALE?" : ":CHANNEL2:SCALE?", NormVolt, one ? &R::Ch1VoltDiv : &R::Ch2VoltDiv);
+  d.Step();
+  d.Word(one ? ":CHANNEL1:COUPLING?" : ":CHANNEL2:COUPLING?", CouplingLabel, kCoupling,
+         one ? &R::Ch1Coupling : &R::Ch2Coupling);
+  d.Step();
+  d.Word(one ? ":CHANNEL1:BWLIMIT?" : ":CHANNEL2:BWLIMIT?", OnOffLabel, kOnOff, one ? &R::Ch1BwLimit : &R::Ch2BwLimit);
+  d.Step();
+  d.Word(one ? ":CHANNEL1:DISPLAY?" : ":CHANNEL2:DISPLAY?", OnOffLabel, kOnOff, one ? &R::Ch1Display : &R::Ch2Display);
+  d.Step();
+  d.Offset(ch - 1, one ? ":CHANNEL1:OFFSET?" : ":CHANNEL2:OFFSET?", one ? &R::Ch1Offset : &R::Ch2Offset);
+  d.Step();
+}
+
+// The level of EDGE or PULSE: the logic threshold for a logic-channel source, else the level.
+void ReadLevelOrThreshold(Downloader& d, const char* levelQuery, QString R::*field) {
+  if (d.logic()) {
+    const auto r = d.Ask(":LA:THRESHOLD?");
+    if (r && !r->isEmpty())
+      if (const auto t = LaThresholdText(*r)) d.next().LaThreshold = *t;
+  } else {
+    d.Level(levelQuery, field);
+  }
+}
+
+struct AltFields {
+  QString R::*type;
+  QString R::*edgeSlope, R::*edgeCoupling, R::*edgeLevel, R::*edgeHoldoff, R::*edgeSens;
+  QString R::*pulseMode, R::*pulseWidth, R::*pulseCoupling, R::*pulseLevel, R::*pulseHoldoff, R::*pulseSens;
+  QString R::*videoPolarity, R::*videoSync, R::*videoLine, R::*videoStandard, R::*videoLevel, R::*videoSens,
+      R::*videoHoldoff;
+  QString R::*slopeCoupling, R::*slopeMode, R::*slopeTime, R::*slopeLevelA, R::*slopeLevelB, R::*slopeSens,
+      R::*slopeHoldoff;
+};
+
+const AltFields kAlt1 = {&R::AltCh1TrigType,
+                         &R::AltCh1EdgeSlope, &R::AltCh1EdgeCoupling, &R::AltCh1EdgeLevel, &R::AltCh1EdgeHoldoff,
+                         &R::AltCh1EdgeSensitivity,
+                         &R::AltCh1PulseMode, &R::AltCh1PulseWidth, &R::AltCh1PulseCoupling, &R::AltCh1PulseLevel,
+                         &R::AltCh1PulseHoldoff, &R::AltCh1PulseSensitivity,
+                         &R::AltCh1VideoPolarity, &R::AltCh1VideoSync, &R::AltCh1VideoLine,
+                         &R::AltCh1VideoStandard, &R::AltCh1VideoLevel, &R::AltCh1VideoSensitivity,
+                         &R::AltCh1VideoHoldoff,
+                         &R::AltCh1SlopeCoupling, &R::AltCh1SlopeMode, &R::AltCh1SlopeTime, &R::AltCh1SlopeLevelA,
+                         &R::AltCh1SlopeLevelB, &R::AltCh1SlopeSensitivity, &R::AltCh1SlopeHoldoff};
+const AltFields kAlt2 = {&R::AltCh2TrigType,
+                         &R::AltCh2EdgeSlope, &R::AltCh2EdgeCoupling, &R::AltCh2EdgeLevel, &R::AltCh2EdgeHoldoff,
+                         &R::AltCh2EdgeSensitivity,
+                         &R::AltCh2PulseMode, &R::AltCh2PulseWidth, &R::AltCh2PulseCoupling, &R::AltCh2PulseLevel,
+                         &R::AltCh2PulseHoldoff, &R::AltCh2PulseSensitivity,
+                         &R::AltCh2VideoPolarity, &R::AltCh2VideoSync, &R::AltCh2VideoLine,
+                         &R::AltCh2VideoStandard, &R::AltCh2VideoLevel, &R::AltCh2VideoSensitivity,
+                         &R::AltCh2VideoHoldoff,
+                         &R::AltCh2SlopeCoupling, &R::AltCh2SlopeMode, &R::AltCh2SlopeTime, &R::AltCh2SlopeLevelA,
+                         &R::AltCh2SlopeLevelB, &R::AltCh2SlopeSensitivity, &R::AltCh2SlopeHoldoff};
+
+void ReadAlternation(Downloader& d, int ch) {
+  const AltFields& f = ch == 1 ? kAlt1 : kAlt2;
+  d.AltScale(ch == 1 ? ":CHANNEL1:SCALE?" : ":CHANNEL2:SCALE?", ch - 1);
+  d.Send(ch == 1 ? QStringLiteral(":TRIGGER:ALTERNATION:SOURCE CHANNEL1")
+                 : QStringLiteral(":TRIGGER:ALTERNATION:SOURCE CHANNEL2"));
+  d.Word(":TRIGGER:ALTERNATION:TYPE?", TriggerModeLabel, kMode, f.type);
+  d.Word(":TRIGGER:ALTERNATION:EDGE:SLOPE?", EdgeSlopeLabel, kSlope, f.edgeSlope);
+  d.Word(":TRIGGER:ALTERNATION:EDGE:COUPLING?", CouplingLabel, kCoupling, f.edgeCoupling);
+  d.Level(":TRIGGER:ALTERNATION:EDGE:LEVEL?", f.edgeLevel);
+  d.Number(":TRIGGER:ALTERNATION:EDGE:HOLDOFF?", NormTime3, f.edgeHoldoff);
+  d.Sensitivity(":TRIGGER:ALTERNATION:EDGE:SENSITIVITY?", f.edgeSens);
+  d.Step();
+  d.Word(":TRIGGER:ALTERNATION:PULSE:MODE?", PulseConditionLabel, kCondition, f.pulseMode);
+  d.Number(":TRIGGER:ALTERNATION:PULSE:TIME?", NormTime3, f.pulseWidth);
+  d.Word(":TRIGGER:ALTERNATION:PULSE:COUPLING?", CouplingLabel, kCoupling, f.pulseCoupling);
+  d.Level(":TRIGGER:ALTERNATION:PULSE:LEVEL?", f.pulseLevel);
+  d.Number(":TRIGGER:ALTERNATION:PULSE:HOLDOFF?", NormTime3, f.pulseHoldoff);
+  d.Sensitivity(":TRIGGER:ALTERNATION:PULSE:SENSITIVITY?", f.pulseSens);
+  d.Step();
+  d.Word(":TRIGGER:ALTERNATION:VIDEO:POLARITY?", PolarityLabel, kPolarity, f.videoPolarity);
+  d.Word(":TRIGGER:ALTERNATION:VIDEO:MODE?", VideoSyncLabel, kSync, f.videoSync);
+  d.Received(":TRIGGER:ALTERNATION:VIDEO:LINE?", IsInteger, f.videoLine);
+  d.Received(":TRIGGER:ALTERNATION:VIDEO:STANDARD?", IsStandard, f.videoStandard);
+  d.Level(":TRIGGER:ALTERNATION:VIDEO:LEVEL?", f.videoLevel);
+  d.Sensitivity(":TRIGGER:ALTERNATION:VIDEO:SENSITIVITY?", f.videoSens);
+  d.Number(":TRIGGER:ALTERNATION:VIDEO:HOLDOFF?", NormTime3, f.videoHoldoff);
+  d.Step();
+  d.Word(":TRIGGER:ALTERNATION:SLOPE:COUPLING?", CouplingLabel, kCoupling, f.slopeCoupling);
+  d.Word(":TRIGGER:ALTERNATION:SLOPE:MODE?", SlopeConditionLabel, kCondition, f.slopeMode);
+  d.Number(":TRIGGER:ALTERNATION:SLOPE:TIME?", NormTime3, f.slopeTime);
+  d.Level(":TRIGGER:ALTERNATION:SLOPE:LEVELA?", f.slopeLevelA);
+  d.Level(":TRIGGER:ALTERNATION:SLOPE:LEVELB?", f.slopeLevelB);
+  d.Sensitivity(":TRIGGER:ALTERNATION:SLOPE:SENSITIVITY?", f.slopeSens);
+  d.Number(":TRIGGER:ALTERNATION:SLOPE:HOLDOFF?", NormTime3, f.slopeHoldoff);
+  d.Step();
+}
+
+QString NothingReadText() {
+  return Language() == 0 ? QStringLiteral("未能从示波器读取全部设置，控制器的设置保持不变。")
+                         : QStringLiteral("The setup could not be read from the oscilloscope; nothing was changed.");
+}
+
+
+}  // namespace
+
+bool DownloadSetup(const SetupBar& bar) {
+  Downloader d(bar);
+  ControllerSettingsRecord& n = d.next();
+  // 1. Start.
+  const auto active = d.Ask(":CHANNEL:ACTIVE?");
+  const QString savedActive = active.value_or(QString());
+  {
+    const auto r = d.Ask(":TRIGGER:STATUS?");
+    if (r && !r->isEmpty()) n.RunState = RunStateLabel(*r);
+    d.Step();
+  }
+  // 2. Alternation time bases.
+  d.Send(QStringLiteral(":TRIGGER:ALTERNATION:SOURCE CHANNEL1"));
+  d.Number(":TRIGGER:ALTERNATION:TIMESCALE?", NormTime4, &R::AltCh1TimeDiv);
+  d.Step();
+  d.Number(":TRIGGER:ALTERNATION:TIMEOFFSET?", NormTime4, &R::AltCh1Delay);
+  d.Step();
+  d.Send(QStringLiteral(":TRIGGER:ALTERNATION:SOURCE CHANNEL2"));
+  d.Number(":TRIGGER:ALTERNATION:TIMESCALE?", NormTime4, &R::AltCh2TimeDiv);
+  d.Step();
+  d.Number(":TRIGGER:ALTERNATION:TIMEOFFSET?", NormTime4, &R::AltCh2Delay);
+  d.Step();
+  // 3. Time base.
+  {
+    const auto r = d.Ask(":TIMEBASE:FORMAT?");
+    if (r && OneOf(*r, {"Y-T", "X-Y", "SCANNING"})) n.TimeFormat = ScanningToRoll(*r);
+    d.Step();
+  }
+  d.Number(":TIMEBASE:SCALE?", NormTime4, &R::TimeDiv);
+  d.Step();
+  d.Number(":TIMEBASE:OFFSET?", NormTime4, &R::Delay);
+  d.Step();
+  // 4. Channels.
+  ReadChannel(d, 1);
+  ReadChannel(d, 2);
+  // 5. Trigger mode.
+  d.Word(":TRIGGER:MODE?", TriggerModeLabel, kMode, &R::TriggerMethod);
+  d.Step();
+  d.Number(":TRIGGER:HOLDOFF?", NormTime3, &R::TriggerHoldoff);
+  d.Step();
+  // 6. EDGE.
+  {
+    const auto r = d.Ask(":TRIGGER:EDGE:SOURCE?");
+    if (r && IsSourceReply(*r)) n.EdgeSource = AcLineLabel(*r);
+    d.Step();
+  }
+  d.SelectSource(n.EdgeSource, true, true);
+  d.Word(":TRIGGER:EDGE:SLOPE?", EdgeSlopeLabel, kSlope, &R::EdgeSlope);
+  d.Step();
+  d.Word(":TRIGGER:EDGE:SWEEP?", TriggerSweepLabel, kSweep, &R::EdgeSweep);
+  d.Step();
+  d.Word(":TRIGGER:EDGE:COUPLING?", CouplingLabel, kCoupling, &R::EdgeCoupling);
+  d.Step();
+  ReadLevelOrThreshold(d, ":TRIGGER:EDGE:LEVEL?", &R::EdgeLevel);
+  d.Step();
+  d.Sensitivity(":TRIGGER:EDGE:SENSITIVITY?", &R::EdgeSensitivity);
+  d.Step();
+  // 7. PULSE.
+  d.Received(":TRIGGER:PULSE:SOURCE?", IsSourceReply, &R::PulseSource);
+  d.Step();
+  d.SelectSource(n.PulseSource, false, true);
+  d.Word(":TRIGGER:PULSE:MODE?", PulseConditionLabel, kCondition, &R::PulseMode);
+  d.Step();
+  d.Number(":TRIGGER:PULSE:WIDTH?", NormTime3, &R::PulseWidth);
+  d.Step();
+  d.Word(":TRIGGER:PULSE:SWEEP?", TriggerSweepLabel, kSweep, &R::PulseSweep);
+  d.Step();
+  d.Word(":TRIGGER:PULSE:COUPLING?", CouplingLabel, kCoupling, &R::PulseCoupling);
+  d.Step();
+  ReadLevelOrThreshold(d, ":TRIGGER:PULSE:LEVEL?", &R::PulseLevel);
+  d.Step();
+  d.Sensitivity(":TRIGGER:PULSE:SENSITIVITY?", &R::PulseSensitivity);
+  d.Step();
+  // 8. VIDEO.
+  d.Received(":TRIGGER:VIDEO:SOURCE?", IsSourceReply, &R::VideoSource);
+  d.Step();
+  d.SelectSource(n.VideoSource, false, false);
+  d.Word(":TRIGGER:VIDEO:POLARITY?", PolarityLabel, kPolarity, &R::VideoPolarity);
+  d.Step();
+  d.Word(":TRIGGER:VIDEO:MODE?", VideoSyncLabel, kSync, &R::VideoSync);
+  d.Step();
+  d.Received(":TRIGGER:VIDEO:LINE?", IsInteger, &R::VideoLine);
+  d.Step();
+  d.Received(":TRIGGER:VIDEO:STANDARD?", IsStandard, &R::VideoStandard);
+  d.Step();
+  d.Level(":TRIGGER:VIDEO:LEVEL?", &R::VideoLevel);
+  d.Step();
+  d.Sensitivity(":TRIGGER:VIDEO:SENSITIVITY?", &R::VideoSensitivity);
+  d.Step();
+  // 9. SLOPE.
+  d.Received(":TRIGGER:SLOPE:SOURCE?", IsSourceReply, &R::SlopeSource);
+  d.Step();
+  d.SelectSource(n.SlopeSource, false, false);
+  d.Word(":TRIGGER:SLOPE:COUPLING?", CouplingLabel, kCoupling, &R::SlopeCoupling);
+  d.Step();
+  d.Word(":TRIGGER:SLOPE:SWEEP?", TriggerSweepLabel, kSweep, &R::SlopeSweep);
+  d.Step();
+  d.Word(":TRIGGER:SLOPE:MODE?", SlopeConditionLabel, kCondition, &R::SlopeMode);
+  d.Step();
+  d.Number(":TRIGGER:SLOPE:TIME?", NormTime3, &R::SlopeTime);
+  d.Step();
+  d.Level(":TRIGGER:SLOPE:LEVELA?", &R::SlopeLevelA);
+  d.Step();
+  d.Level(":TRIGGER:SLOPE:LEVELB?", &R::SlopeLevelB);
+  d.Step();
+  d.Sensitivity(":TRIGGER:SLOPE:SENSITIVITY?", &R::SlopeSensitivity);
+  d.Step();
+  // 10. Alternation trigger, both channels.
+  ReadAlternation(d, 1);
+  ReadAlternation(d, 2);
+  // 11. Acquisition.
+  d.Word(":ACQUIRE:MODE?", SamplingLabel, {"REAL_TIME", "EQUAL_TIME"}, &R::AcquireMode);
+  d.Step();
+  d.Word(":ACQUIRE:TYPE?", AcquireTypeLabel, {"NORMAL", "PEAKDETECT", "AVERAGE"}, &R::AcquireType);
+  d.Step();
+  d.Received(":ACQUIRE:AVERAGES?", IsInteger, &R::AcquireAverages);
+  d.Step();
+  // 12. Display.
+  d.Word(":DISPLAY:TYPE?", DisplayTypeLabel, {"VECTORS", "DOTS"}, &R::DisplayType);
+  d.Step();
+  d.Word(":DISPLAY:PERSIST?", OnOffLabel, kOnOff, &R::DisplayPersist);
+  d.Step();
+  d.Word(":DISPLAY:GRID?", GridLabel, {"FULL", "HALF", "NONE"}, &R::DisplayGrid);
+  d.Step();
+  // 13. End: the active channel back, then the setup taken whole.
+  if (!d.failed() && Link().Connected) SendCommand(QStringLiteral(":CHANNEL:ACTIVE ") + savedActive);
+  if (d.failed() || !Link().Connected) {
+    // The link has shown its own box when it failed; a silent time-out is told here.
+    return ReportTransferFailure(NothingReadText());
+  }
+  ControllerSettings() = n;
+  BuildCtrlTree();
+  return true;
+}
+
+void InstallSetupTransfers() {
+  SetTransferOperation(TransferKind::SetupUpload, [] { return UploadSetup(); });
+  SetTransferOperation(TransferKind::SetupDownload, [] { return DownloadSetup(); });
+}
+
+}  // namespace tv

@@ -1,0 +1,291 @@
+#include "controller/frmCtrlList.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QTreeWidget>
+
+#include "controller/ControlFile.h"
+#include "controller/ControllerSettings.h"
+#include "controller/CtrlState.h"
+#include "controller/CtrlTree.h"
+#include "core/FrameState.h"
+#include "core/UiService.h"
+#include "link/VQ4400Cmd.h"
+#include "sheet/RecentFiles.h"
+#include "text/LoadLanguage.h"
+#include "text/StringRES.h"
+#include "transfer/TransferRun.h"
+
+namespace tv {
+namespace {
+
+constexpr int Px(int twips) { return twips / kTwipsPerPixel; }
+
+QString LanguageText(const char* chinese, const char* english) {
+  return QString::fromUtf8(Language() == 0 ? chinese : english);
+}
+
+void ShowConnectFirst() {
+  ShowMessage(Strings().MessageTexts[MsgConnectFirst], QStringLiteral("Tellovance"), MsgButtons::Ok,
+              MsgIcon::Exclamation);
+}
+
+QString Filter(bool saveAs) {
+  const QString label = Language() == 0 ? QStringLiteral("控制器文件 ") : QStringLiteral("Control Files ");
+  QString f = label + QStringLiteral("(*.qcf)");
+  if (saveAs) f += QStringLiteral(";;Text Files (*.txt);;All Files (*)");
+  return f;
+}
+
+}  // namespace
+
+frmCtrlList::frmCtrlList(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("frmCtrlList"));
+  resize(Px(4260), Px(7995));
+  cmdUpload = new QPushButton(QStringLiteral("     Upload"), this);
+  cmdUpload->setObjectName(QStringLiteral("cmdUpload"));
+  cmdUpload->setFlat(true);
+  cmdUpload->setGeometry(Px(90), 0, Px(1020), Px(360));
+  cmdDownload = new QPushButton(QStringLiteral("     Download"), this);
+  cmdDownload->setObjectName(QStringLiteral("cmdDownload"));
+  cmdDownload->setFlat(true);
+  cmdDownload->setGeometry(Px(2340), 0, Px(1260), Px(360));
+  for (QPushButton* b : {cmdUpload, cmdDownload}) {
+    QFont f = b->font();
+    f.setBold(true);
+    b->setFont(f);
+  }
+  CtrlTreeView = new QTreeWidget(this);
+  CtrlTreeView->setObjectName(QStringLiteral("CtrlTreeView"));
+  CtrlTreeView->setHeaderHidden(true);
+  CtrlTreeView->setContextMenuPolicy(Qt::CustomContextMenu);
+  CtrlTreeView->setExpandsOnDoubleClick(false);
+  CtrlTreeView->setGeometry(Px(60), Px(390), Px(3615), Px(5595));
+  CtrlTreeView->installEventFilter(this);
+
+  popmenu1 = new QMenu(this);
+  popmenu1->setObjectName(QStringLiteral("popmenu1"));
+  auto entry = [this](const char* name, const char* caption) {
+    QAction* a = popmenu1->addAction(QString::fromUtf8(caption));
+    a->setObjectName(QLatin1String(name));
+    return a;
+  };
+  auto separator = [this](const char* name) { popmenu1->addSeparator()->setObjectName(QLatin1String(name)); };
+  mnuNewCtrl = entry("mnuNewCtrl", "&New Control File");
+  mnuOpenCtrl = entry("mnuOpenCtrl", "&Open Control File");
+  separator("mnuBar0");
+  mnuSaveCtrl = entry("mnuSaveCtrl", "&Save Control File");
+  mnuSaveAsCtrl = entry("mnuSaveAsCtrl", "Save Control File &As");
+  separator("mnuBar1");
+  mnuConnect = entry("mnuConnect", "&Connect To DSO");
+  mnuDisconnect = entry("mnuDisconnect", "D&isconnect");
+  separator("mnuBar2");
+  mnuUpload = entry("mnuUpload", "&Upload");
+  mnuDownLoad = entry("mnuDownLoad", "&Download");
+  separator("mnuBar3");
+  mnuExpand = entry("mnuExpand", "&Expand All");
+
+  // While a transfer runs, the file and link commands wait: they would change the setup or the
+  // link under the running transfer.
+  auto idle = [](auto f) {
+    return [f] {
+      if (!Transfer().TransferRunning) f();
+    };
+  };
+  connect(mnuNewCtrl, &QAction::triggered, this, idle([this] { mnuNewCtrl_Click(); }));
+  connect(mnuOpenCtrl, &QAction::triggered, this, idle([this] { mnuOpenCtrl_Click(); }));
+  connect(mnuSaveCtrl, &QAction::triggered, this, idle([this] { mnuSaveCtrl_Click(); }));
+  connect(mnuSaveAsCtrl, &QAction::triggered, this, idle([this] { mnuSaveAsCtrl_Click(); }));
+  connect(mnuConnect, &QAction::triggered, this, idle([] { ConnectScope(); }));
+  connect(mnuDisconnect, &QAction::triggered, this, idle([] { DisconnectScope(); }));
+  connect(mnuUpload, &QAction::triggered, this, [this] { Upload(); });
+  connect(mnuDownLoad, &QAction::triggered, this, [this] { Download(); });
+  connect(mnuExpand, &QAction::triggered, this, [this] { ExpandAll(); });
+  connect(cmdUpload, &QPushButton::clicked, this, [this] { Upload(); });
+  connect(cmdDownload, &QPushButton::clicked, this, [this] { Download(); });
+  connect(CtrlTreeView, &QTreeWidget::itemClicked, this,
+          [](QTreeWidgetItem* node) { if (node) Ctrl().SelectedNodePath = CtrlNodePath(node); });
+  connect(CtrlTreeView, &QTreeWidget::itemDoubleClicked, this, [this] { Activate(); });
+  connect(CtrlTreeView, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& pos) { popmenu1->popup(CtrlTreeView->viewport()->mapToGlobal(pos)); });
+  connect(&LinkEvents::Instance(), &LinkEvents::laPresentChanged, this, [] { BuildCtrlTree(); });
+
+  CtrlTree().CtrlTreeView = CtrlTreeView;
+  ControllerTreeRebuild() = [] {
+    SaveTreeExpandState();
+    BuildCtrlTree();
+    RestoreTreeExpandState();
+  };
+  FormLoad();
+}
+
+frmCtrlList::~frmCtrlList() {
+  // The nodes go with the tree: no entry may keep pointing at them.
+  if (CtrlTree().CtrlTreeView == CtrlTreeView) {
+    CtrlTree().CtrlTreeView = nullptr;
+    CtrlTree().CtrlTreeNodes.fill(nullptr);
+    CtrlTree().CtrlTreeRoot = nullptr;
+  }
+}
+
+void frmCtrlList::FormLoad() {
+  ControllerStateRecord& c = Ctrl();
+  if (!c.ControllerWindowLoaded) {
+    mnuNewCtrl_Click();
+    c.ControlFileModified = false;
+    c.ControllerWindowLoaded = true;
+  } else {
+    BuildCtrlTree();
+    ExpandCtrlNode(1);
+  }
+  ApplyTexts();
+}
+
+void frmCtrlList::ApplyTexts() {
+  LoadControllerPaneTexts(this, Language());
+  LoadPopupMenuTexts(nullptr, this, Language());
+}
+
+void frmCtrlList::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const int w = width(), h = height() - Px(400);
+  if (h >= 0) CtrlTreeView->setGeometry(Px(10), Px(400), w, h);
+  cmdDownload->move(w - Px(1300), cmdDownload->y());
+}
+
+bool frmCtrlList::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == CtrlTreeView && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+      Activate();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void frmCtrlList::Activate() {
+  if (Transfer().TransferRunning) return;
+  if (!Link().Connected) {
+    ShowConnectFirst();
+    return;
+  }
+  if (Ctrl().PraseCtrlList) Ctrl().PraseCtrlList(Ctrl().SelectedNodePath);
+}
+
+void frmCtrlList::AfterBuild() {
+  BuildCtrlTree();
+  ExpandCtrlNode(1);
+  // The root's path is its text alone; without a tree it is still the series.
+  Ctrl().SelectedNodePath = Frame().ModelSeries;
+}
+
+bool frmCtrlList::SavePrompt() {
+  ControllerStateRecord& c = Ctrl();
+  if (!c.ControlFileModified) return true;
+  const MsgResult answer = ShowMessage(Strings().MessageTexts[MsgSaveCtrlQuestion] + c.ControlFilePath,
+                                       QStringLiteral("Tellovance"), MsgButtons::YesNoCancel, MsgIcon::None);
+  if (answer == MsgResult::Cancel) return false;
+  // A Save that did not save stops the command: the changes are still the only copy.
+  if (answer == MsgResult::Yes) return mnuSaveCtrl_Click() == SaveOutcome::Saved;
+  return true;
+}
+
+void frmCtrlList::mnuNewCtrl_Click() {
+  if (!SavePrompt()) return;
+  ControllerSettingsRecord& s = ControllerSettings();
+  SetControllerDefaults(s);
+  Ctrl().ControlFilePath.clear();
+  AfterBuild();
+  Ctrl().ControlFileModified = false;
+}
+
+void frmCtrlList::OpenFile(const QString& path) {
+  if (!ReadCtrlFile(path)) return;
+  Ctrl().ControlFilePath = path;
+  Ctrl().ControlFileModified = false;
+  AddRecentCtrlFile(path);
+  AfterBuild();
+}
+
+void frmCtrlList::OpenCtrl(const QString& sFile) {
+  if (!SavePrompt()) return;
+  OpenFile(sFile);
+}
+
+void frmCtrlList::mnuOpenCtrl_Click() {
+  if (!SavePrompt()) return;
+  FileDialogRequest request;
+  request.title = LanguageText("打开", "Open");
+  request.filter = Filter(false);
+  const QString path = Ui().FileName(request);
+  if (path.isEmpty()) return;
+  OpenFile(path);
+}
+
+SaveOutcome frmCtrlList::SaveTo(bool askForPath, bool saveAs) {
+  ControllerStateRecord& c = Ctrl();
+  if (askForPath) {
+    FileDialogRequest request;
+    request.save = true;
+    request.title = saveAs ? LanguageText("另存为", "Save As") : LanguageText("保存", "Save");
+    request.filter = Filter(saveAs);
+    const QString path = Ui().FileName(request);
+    if (path.isEmpty()) return SaveOutcome::Cancelled;
+    c.ControlFilePath = path;
+  }
+  if (!WriteCtrlFile(c.ControlFilePath)) return SaveOutcome::Failed;
+  c.ControlFileModified = false;
+  AddRecentCtrlFile(c.ControlFilePath);
+  return SaveOutcome::Saved;
+}
+
+SaveOutcome frmCtrlList::mnuSaveCtrl_Click() { return SaveTo(Ctrl().ControlFilePath.isEmpty(), false); }
+
+SaveOutcome frmCtrlList::mnuSaveAsCtrl_Click() { return SaveTo(true, true); }
+
+void frmCtrlList::UploadToDSO() {
+  RunTransfer(TransferKind::SetupUpload);
+  cmdUpload->unsetCursor();
+}
+
+void frmCtrlList::DownloadfromDSO() {
+  const TransferStatus status = RunTransfer(TransferKind::SetupDownload);
+  cmdDownload->unsetCursor();
+  if (status != TransferStatus::Succeeded) return;
+  ControllerSettingsRecord& s = ControllerSettings();
+  s.Ch1Invert = s.Ch2Invert = s.FiledText2 = Strings().StateWords[OffWord];
+  Ctrl().ControlFileModified = true;
+}
+
+void frmCtrlList::Upload() {
+  if (!Link().Connected) {
+    ShowConnectFirst();
+    return;
+  }
+  if (Transfer().TransferRunning) return;
+  ControllerSettingsRecord& s = ControllerSettings();
+  s.Ch1Invert = s.Ch2Invert = s.FiledText2 = Strings().StateWords[OffWord];
+  UploadToDSO();
+}
+
+void frmCtrlList::Download() {
+  if (!Link().Connected) {
+    ShowConnectFirst();
+    return;
+  }
+  if (Transfer().TransferRunning) return;
+  DownloadfromDSO();
+}
+
+void frmCtrlList::ExpandAll() {
+  if (QTreeWidgetItem* root = CtrlTree().CtrlTreeRoot) root->setExpanded(true);
+  for (int id : {1, 2, 3, 5, 421, 453, 6, 614, 646, 7, 8}) ExpandCtrlNode(id);
+}
+
+}  // namespace tv
