@@ -2,6 +2,7 @@
 #include "frame/FontWarmUp.h"
 #include "frame/FrameWidgets.h"
 #include "frame/Main.h"
+#include "measure/MeasureWindows.h"
 #include "sheet/SheetHooks.h"
 
 #include <QApplication>
@@ -16,5 +17,6 @@ int main(int argc, char** argv) {
   tv::FirstPaintReport reporter(QStringLiteral("frmMain"));
   if (qEnvironmentVariableIsSet("TELLOVANCE_REPORT_SHOWN")) app.installEventFilter(&reporter);
   tv::InstallSheetHooks();
+  tv::InstallMeasureWindows();
   return tv::Main(app);
 }

@@ -85,6 +85,61 @@ void SetClock(ProgramClock* clock) { g_override = clock; }
 void VirtualClock::WaitEvents(int ms) {
   if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
   now_ += ms;
+  FireDueTimers();
+}
+
+void VirtualClock::Sleep(int ms) {
+  now_ += ms;
+  FireDueTimers();
+}
+
+void VirtualClock::FireDueTimers() {
+  std::vector<PendingTimer> due;
+  std::erase_if(timers_, [&](const PendingTimer& p) {
+    if (!p.timer) return true;
+    if (p.due > now_) return false;
+    due.push_back(p);
+    return true;
+  });
+  for (const PendingTimer& p : due) {
+    if (!p.timer) continue;
+    const quint64 serial = p.serial;
+    QPointer<ClockTimer> timer = p.timer;
+    QMetaObject::invokeMethod(
+        timer, [timer, serial] { if (timer) timer->Fire(serial); }, Qt::QueuedConnection);
+  }
+}
+
+ClockTimer::ClockTimer(QObject* parent) : QObject(parent), real_(new QTimer(this)) {
+  real_->setSingleShot(true);
+  connect(real_, &QTimer::timeout, this, [this] { Fire(serial_); });
+}
+
+ClockTimer::~ClockTimer() = default;
+
+void ClockTimer::start(int ms) {
+  stop();
+  active_ = true;
+  ms = std::max(ms, 0);
+  if (auto* v = dynamic_cast<VirtualClock*>(&Clock())) {
+    v->timers_.push_back({v->now_ + ms, this, serial_});
+    v->FireDueTimers();
+  } else {
+    real_->start(ms);
+  }
+}
+
+void ClockTimer::stop() {
+  // A firing already on its way for the old arming is recognised by its serial and dropped.
+  ++serial_;
+  active_ = false;
+  real_->stop();
+}
+
+void ClockTimer::Fire(quint64 serial) {
+  if (!active_ || serial != serial_) return;
+  active_ = false;
+  emit timeout();
 }
 
 bool VirtualClock::WaitUntil(const std::function<bool()>& done, int ticks) {
@@ -100,6 +155,7 @@ bool VirtualClock::WaitUntil(const std::function<bool()>& done, int ticks) {
     if (notified_ && ++wakes < 64) continue;
     wakes = 0;
     now_ += kTickMs;
+    FireDueTimers();
     ++t;
   }
 }
@@ -115,6 +171,7 @@ bool VirtualClock::PollUntil(const std::function<bool()>& done, int ticks, int i
     if (realMs > 0) RunLoopFor(realMs, g_virtualLoops);
     else if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
     now_ += step;
+    FireDueTimers();
   }
 }
 

@@ -5,12 +5,19 @@
 // Time-outs of the instrument link are counted in ticks of the main window's 100 ms timer; a
 // tick here is those 100 ms.
 
+#include <QObject>
+#include <QPointer>
 #include <QtGlobal>
 #include <functional>
+#include <vector>
+
+class QTimer;
 
 namespace tv {
 
 constexpr int kTickMs = 100;
+
+class ClockTimer;
 
 class ProgramClock {
  public:
@@ -53,17 +60,57 @@ class VirtualClock : public ProgramClock {
  public:
   explicit VirtualClock(int realMsPerTick = 5) : realMsPerTick_(realMsPerTick) {}
   qint64 NowMs() override { return now_; }
-  void Sleep(int ms) override { now_ += ms; }
+  void Sleep(int ms) override;
   void WaitEvents(int ms) override;
   bool WaitUntil(const std::function<bool()>& done, int ticks) override;
   void Notify() override;
   bool PollUntil(const std::function<bool()>& done, int ticks, int intervalMs) override;
-  void Advance(qint64 ms) { now_ += ms; }
+  void Advance(qint64 ms) {
+    now_ += ms;
+    FireDueTimers();
+  }
 
  private:
+  friend class ClockTimer;
+  struct PendingTimer {
+    qint64 due;
+    QPointer<ClockTimer> timer;
+    quint64 serial;
+  };
+  // Hands every timer whose time has come to the event loop (it fires from there, never inside
+  // the pause that moved the clock).
+  void FireDueTimers();
+
   qint64 now_ = 0;
   int realMsPerTick_;
   bool notified_ = false;
+  std::vector<PendingTimer> timers_;
+};
+
+// A one-shot timer on the program clock: real milliseconds under the real clock; under a virtual
+// clock it fires, from the event loop, once that clock's time has reached it. A wait between two
+// steps that must run in virtual time in tests (an automatic refresh interval) uses it instead of
+// a QTimer.
+class ClockTimer : public QObject {
+  Q_OBJECT
+ public:
+  explicit ClockTimer(QObject* parent = nullptr);
+  ~ClockTimer() override;
+  // (Re)arms the timer `ms` milliseconds from now on the clock in force.
+  void start(int ms);
+  void stop();
+  bool isActive() const { return active_; }
+
+ signals:
+  void timeout();
+
+ private:
+  friend class VirtualClock;
+  void Fire(quint64 serial);
+
+  QTimer* real_;
+  bool active_ = false;
+  quint64 serial_ = 0;
 };
 
 // Installs a clock for the lifetime of a scope (tests).
