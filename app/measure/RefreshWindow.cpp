@@ -117,6 +117,11 @@ void RefreshWindow::PlaceList(QWidget* list) {
   if (w > 0 && h > 0) list->setGeometry(100 / kTw, 900 / kTw, w, h);
 }
 
+void RefreshWindow::SetDesignSize(int widthTwips, int heightTwips) {
+  designSize_ = QSize(widthTwips / kTwipsPerPixel, heightTwips / kTwipsPerPixel);
+  resize(designSize_);
+}
+
 QRect RefreshWindow::Twips(int left, int top, int width, int height) {
   constexpr int kTw = kTwipsPerPixel;
   return {left / kTw, top / kTw, width / kTw, height / kTw};

@@ -26,6 +26,8 @@ class RefreshWindow : public QWidget, public RefreshTarget {
   void ShowStopPictures(bool stop) override;
   void SetRefreshEnabled(bool enabled) override;
   bool StopPicturesShown() const { return stopShown_; }
+  // The designed size: the document area opens the window at it.
+  QSize sizeHint() const override { return designSize_; }
 
   QToolButton* cmdRefresh;
   QTimer Timer1;
@@ -53,6 +55,7 @@ class RefreshWindow : public QWidget, public RefreshTarget {
   void PlaceList(QWidget* list);
   // Design places are in twips.
   static QRect Twips(int left, int top, int width, int height);
+  void SetDesignSize(int widthTwips, int heightTwips);
   // A flat button and a bordered setting label of the window's design.
   QToolButton* FlatButton(QWidget* parent, const char* name, const QString& text, const QRect& place);
   QLabel* SettingLine(const QRect& place, const QColor& back, const QColor& text);
@@ -62,6 +65,7 @@ class RefreshWindow : public QWidget, public RefreshTarget {
  private:
   RefreshKind kind_;
   bool stopShown_ = false;
+  QSize designSize_;
 };
 
 // The picture of a Measure list row (1..18).

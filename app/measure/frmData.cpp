@@ -30,7 +30,7 @@ const char* const kChannels[3] = {"CH1", "CH2", "LA"};
 
 frmData::frmData(QWidget* parent) : RefreshWindow(RefreshKind::Data, parent) {
   setObjectName(QStringLiteral("frmData"));
-  resize(5835 / kTw, 5730 / kTw);
+  SetDesignSize(5835, 5730);
   cmdRefresh->setGeometry(Twips(90, 30, 1065, 390));
   cmdRefresh->setText(QStringLiteral(" Refresh"));
 

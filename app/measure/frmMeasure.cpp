@@ -30,7 +30,7 @@ constexpr int kTw = kTwipsPerPixel;
 
 frmMeasure::frmMeasure(QWidget* parent) : RefreshWindow(RefreshKind::Measure, parent) {
   setObjectName(QStringLiteral("frmMeasure"));
-  resize(5640 / kTw, 5190 / kTw);
+  SetDesignSize(5640, 5190);
   cmdRefresh->setGeometry(Twips(60, 30, 1065, 390));
   cmdRefresh->setText(QStringLiteral("Refresh"));
 
