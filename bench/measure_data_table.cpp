@@ -8,6 +8,7 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QScrollBar>
 #include <QTableView>
 #include <algorithm>
@@ -55,13 +56,15 @@ class BareModel : public QAbstractTableModel {
 };
 
 // Lays the view out, paints it, then pages down to the end painting each page.
+// Pages are painted into an image of the viewport's size, as the screen would take them.
 void ShowAndScroll(QTableView* view) {
+  QImage page(view->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
   view->doItemsLayout();
-  view->viewport()->repaint();
+  view->viewport()->render(&page);
   QScrollBar* bar = view->verticalScrollBar();
   while (bar->value() < bar->maximum()) {
     bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
-    view->viewport()->repaint();
+    view->viewport()->render(&page);
   }
   QCoreApplication::processEvents();
 }
