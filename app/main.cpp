@@ -5,6 +5,7 @@
 #include "frame/Main.h"
 #include "record/frmRecordPlay.h"
 #include "memwave/frmOpenWaveform.h"
+#include "measure/MeasureWindows.h"
 #include "sheet/SheetHooks.h"
 
 #include <QApplication>
@@ -22,5 +23,6 @@ int main(int argc, char** argv) {
   tv::InstallRecordWindows();
   tv::InstallMemoryWaveWindows();
   tv::InstallControllerHooks();
+  tv::InstallMeasureWindows();
   return tv::Main(app);
 }

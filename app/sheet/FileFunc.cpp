@@ -158,7 +158,10 @@ void AddSteps(ItemKind kind, int n) {
       break;
     }
     case ItemKind::Data: {
-      s.DataItems[n].HasData = false;
+      // A reused slot keeps nothing of its earlier item, so a new item exports no old rows.
+      DataItem& item = s.DataItems[n];
+      item = DataItem{item.Name, item.WindowOpen, item.AutoRefreshing, {}, {}, 0, {}, item.TreeNode, false,
+                      item.SelectedChannel};
       QWidget* w = window();
       name = DefaultItemName(kind, n, language, name);
       captionTextsShow(w);

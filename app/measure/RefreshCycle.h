@@ -1,0 +1,80 @@
+#pragma once
+// The refresh cycle of the Measure and Wave Data windows: a press loads once ("Single") or starts
+// an automatic refresh ("Auto") that loads, waits one refresh interval from the end of that load
+// on a one-shot timer, and loads again, until a second press, the unload of any window of the
+// kind, the link going down or another transfer found running at an arm. Nothing waits between
+// loads: an idle cycle is one armed timer.
+
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+
+namespace tv {
+
+class ClockTimer;
+
+enum class RefreshKind { Measure, Data };
+
+// The process-wide refresh flags. Only one item kind refreshes automatically at a time; the Wave
+// window keeps its own flag here too, so each kind can see the others'.
+struct RefreshFlags {
+  bool WaveAutoRefresh = false;
+  bool MeasureAutoRefresh = false;
+  bool DataAutoRefresh = false;
+  bool MeasureLoading = false;        // a load started by a Measure Refresh press runs
+  bool DataLoading = false;
+  int MeasureRefreshSlot = 0;         // slot of the last press that did not stop its own cycle
+  int DataRefreshSlot = 0;
+  bool MeasureRefreshRestore = false; // a press puts its button back only while this holds
+  bool DataRefreshRestore = false;
+
+  bool& AutoRefresh(RefreshKind kind) { return kind == RefreshKind::Measure ? MeasureAutoRefresh : DataAutoRefresh; }
+  bool& Loading(RefreshKind kind) { return kind == RefreshKind::Measure ? MeasureLoading : DataLoading; }
+  int& RefreshSlot(RefreshKind kind) { return kind == RefreshKind::Measure ? MeasureRefreshSlot : DataRefreshSlot; }
+  bool& RefreshRestore(RefreshKind kind) {
+    return kind == RefreshKind::Measure ? MeasureRefreshRestore : DataRefreshRestore;
+  }
+};
+
+RefreshFlags& RefreshState();
+
+// What the cycle needs of a refresh window (frmMeasure, frmData).
+class RefreshTarget {
+ public:
+  virtual ~RefreshTarget() = default;
+  virtual int RefreshSlotOf() const = 0;  // the window's slot
+  virtual void LoadOnce() = 0;            // one load of the window's item
+  virtual void ShowStopPictures(bool stop) = 0;
+  virtual void SetRefreshEnabled(bool enabled) = 0;
+};
+
+class RefreshCycle : public QObject {
+  Q_OBJECT
+ public:
+  // The cycle of a kind (made on first use, owned by the application object).
+  static RefreshCycle& Of(RefreshKind kind);
+
+  // A Refresh press (button or F5) in `window`, a QWidget that is a RefreshTarget.
+  void Press(QWidget* window);
+  // The unload of a window of this kind: ends a running automatic refresh.
+  void WindowUnloaded(QWidget* window);
+  // An automatic refresh waits for its next load.
+  bool Waiting() const;
+
+ private:
+  explicit RefreshCycle(RefreshKind kind, QObject* parent);
+  bool& ItemAutoRefreshing(int slot);
+  void Restore(QWidget* window);
+  void LoadStep();
+  void Arm();
+  void TimerFired();
+  void Finish();
+
+  RefreshKind kind_;
+  QPointer<QWidget> running_;  // the window of the automatic refresh
+  int runningSlot_ = -1;
+  ClockTimer* timer_;
+};
+
+}  // namespace tv

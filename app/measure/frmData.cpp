@@ -1,0 +1,198 @@
+#include "measure/frmData.h"
+
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTableView>
+#include <QToolButton>
+
+#include "controller/ControllerSettings.h"
+#include "core/FrameState.h"
+#include "core/UiService.h"
+#include "link/VQ4400Cmd.h"
+#include "measure/DataTableModel.h"
+#include "measure/MeasureExport.h"
+#include "sheet/DataExport.h"
+#include "sheet/FileFunc.h"
+#include "text/LoadLanguage.h"
+#include "text/StringRES.h"
+#include "transfer/TransferRun.h"
+
+namespace tv {
+namespace {
+
+constexpr int kTw = kTwipsPerPixel;
+const char* const kChannels[3] = {"CH1", "CH2", "LA"};
+
+}  // namespace
+
+frmData::frmData(QWidget* parent) : RefreshWindow(RefreshKind::Data, parent) {
+  setObjectName(QStringLiteral("frmData"));
+  SetDesignSize(5835, 5730);
+  cmdRefresh->setGeometry(Twips(90, 30, 1065, 390));
+  cmdRefresh->setText(QStringLiteral(" Refresh"));
+
+  auto* channels = new QGroupBox(this);
+  channels->setGeometry(Twips(1290, 0, 2115, 465));
+  static const int kLeft[3] = {120, 810, 1500};
+  for (int i = 0; i < 3; ++i) {
+    OptionCH[i] = ChannelOption(channels, i, QLatin1String(kChannels[i]), Twips(kLeft[i], 90, i == 2 ? 555 : 645, 285));
+    connect(OptionCH[i], &QRadioButton::clicked, this, [this, i] { OptionClicked(i); });
+  }
+
+  auto* exportFrame = new QGroupBox(this);
+  exportFrame->setGeometry(Twips(3540, 0, 1125, 465));
+  cmdExport = FlatButton(exportFrame, "cmdExport", QStringLiteral("Export"), Twips(120, 90, 870, 300));
+  connect(cmdExport, &QToolButton::clicked, this, &frmData::cmdExport_Click);
+
+  SettingLabel = SettingLine(Twips(120, 510, 5325, 300), QColor(252, 253, 219), Qt::black);
+
+  model_ = new DataTableModel(this);
+  MeasureView = new QTableView(this);
+  MeasureView->setObjectName(QStringLiteral("MeasureView"));
+  MeasureView->setModel(model_);
+  MeasureView->verticalHeader()->hide();
+  // Rows of one height, so 17,000 of them lay out without measuring each.
+  MeasureView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  MeasureView->verticalHeader()->setDefaultSectionSize(MeasureView->fontMetrics().height() + 4);
+  MeasureView->setSelectionBehavior(QAbstractItemView::SelectRows);
+  MeasureView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  MeasureView->setWordWrap(false);
+  MeasureView->setShowGrid(false);
+  MeasureView->setGeometry(Twips(90, 900, 5325, 3975));
+  Form_Load();
+}
+
+void frmData::Form_Load() {
+  RefreshState().DataLoading = false;
+  Layout();
+  StartTimer1();
+  Layout();
+}
+
+void frmData::ColumnWidths() {
+  const int w = MeasureView->width() * kTw - 600;
+  const int fifth = std::max(0, w / 5) / kTw;
+  MeasureView->setColumnWidth(0, fifth);
+  MeasureView->setColumnWidth(1, 2 * fifth);
+  MeasureView->setColumnWidth(2, 2 * fifth);
+}
+
+void frmData::Layout() {
+  PlaceList(MeasureView);
+  ColumnWidths();
+}
+
+void frmData::resizeEvent(QResizeEvent* event) {
+  RefreshWindow::resizeEvent(event);
+  Layout();
+}
+
+void frmData::ShowEmptyTable() {
+  SettingLabel->clear();
+  ColumnWidths();
+  model_->ShowEmpty();
+}
+
+void frmData::ShowDataTable() {
+  ColumnWidths();
+  const int slot = Slot();
+  SettingLabel->setText(slot >= 0 ? Sheet().DataItems[slot].Header : QString());
+  model_->ShowItem(slot);
+}
+
+void frmData::RefreshTable() {
+  const int slot = Slot();
+  if (slot >= 0 && Sheet().DataItems[slot].HasData) ShowDataTable();
+  else ShowEmptyTable();
+  Layout();
+}
+
+void frmData::OptionClicked(int index) {
+  SelectOption(OptionCH[index], {OptionCH[0], OptionCH[1], OptionCH[2]});
+  if (const int slot = Slot(); slot >= 0) Sheet().DataItems[slot].SelectedChannel = QLatin1String(kChannels[index]);
+}
+
+void frmData::Timer1Tick() {
+  const int slot = Slot();
+  if (FirstTick) {
+    Timer1.setInterval(500);
+    if (slot >= 0) Sheet().DataItems[slot].WindowOpen = true;
+    RefreshTable();
+    FirstTick = false;
+    if (slot >= 0) {
+      const QString& selected = Sheet().DataItems[slot].SelectedChannel;
+      for (int i = 0; i < 3; ++i)
+        if (selected == QLatin1String(kChannels[i]) && !(i == 2 && OptionCH[2]->isHidden())) OptionClicked(i);
+    }
+  }
+  const QString on = Strings().StateWords[OnWord];
+  const ControllerSettingsRecord& cs = ControllerSettings();
+  const bool shown[3] = {cs.Ch1Display == on, cs.Ch2Display == on, cs.LaDisplay == on};
+  for (int i = 0; i < 3; ++i) {
+    QRadioButton* option = OptionCH[i];
+    if (!shown[i]) {
+      option->setEnabled(false);
+      option->setChecked(false);
+      continue;
+    }
+    // The LA option the sheet has hidden is never enabled or selected.
+    if (i == 2 && option->isHidden()) continue;
+    option->setEnabled(true);
+    bool otherSelected = false;
+    for (int j = 0; j < 3; ++j) otherSelected |= j != i && OptionCH[j]->isChecked();
+    if (!otherSelected) OptionClicked(i);
+  }
+}
+
+void frmData::LoadData() {
+  TransferKind kind;
+  if (OptionCH[0]->isChecked()) kind = TransferKind::WaveDataCh1;
+  else if (OptionCH[1]->isChecked()) kind = TransferKind::WaveDataCh2;
+  else if (OptionCH[2]->isChecked()) kind = TransferKind::WaveDataLa;
+  else return;  // no channel: the runner would transfer nothing
+  if (!OptionCH[0]->isEnabled() && !OptionCH[1]->isEnabled()) return;
+  const int slot = Slot();
+  if (slot < 0) return;
+  QTreeWidgetItem* node = Sheet().DataItems[slot].TreeNode;
+  QPointer<frmData> self(this);
+  const TransferStatus status = RunTransfer(kind, slot);
+  if (status != TransferStatus::Succeeded) {
+    if (status == TransferStatus::Refused && !Link().Connected)
+      ShowMessage(Strings().MessageTexts[MsgConnectFirst], QString(), MsgButtons::Ok, MsgIcon::Exclamation);
+    return;
+  }
+  const TransferResultsRecord& r = TransferResults();
+  // A row count outside the columns' range, or columns shorter than it, is no table.
+  if (r.TransferRows < 0 || r.TransferRows > kDataRowsMax || r.VoltageColumn.size() <= r.TransferRows ||
+      r.TimeColumn.size() <= r.TransferRows)
+    return;
+  int target = slot;
+  if (node) {
+    target = -1;
+    for (int i = 0; i < Sheet().DataCount; ++i)
+      if (Sheet().DataItems[i].TreeNode == node) target = i;
+  }
+  if (target < 0) return;
+  SheetState& s = Sheet();
+  DataItem& item = s.DataItems[target];
+  item.HasData = true;
+  s.DataSheetModified = true;
+  item.Rows = r.TransferRows;
+  item.Header = r.TransferHeader;
+  item.VoltageTexts = r.VoltageColumn;
+  item.TimeTexts = r.TimeColumn;
+  if (!self || self->Slot() != target) return;
+  ShowDataTable();
+  Layout();
+}
+
+void frmData::cmdExport_Click() {
+  const QString path = Ui().FileName(ExportDialogRequest(Language()));
+  if (path.isEmpty() || Slot() < 0) return;
+  ExportDataItem(path, Slot());
+}
+
+}  // namespace tv

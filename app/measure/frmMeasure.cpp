@@ -1,0 +1,206 @@
+#include "measure/frmMeasure.h"
+
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPointer>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "controller/ControllerSettings.h"
+#include "core/FrameHooks.h"
+#include "core/FrameState.h"
+#include "core/UiService.h"
+#include "link/VQ4400Cmd.h"
+#include "measure/MeasureExport.h"
+#include "measure/MeasureRows.h"
+#include "measure/frmPassFailed.h"
+#include "sheet/FileFunc.h"
+#include "text/LoadLanguage.h"
+#include "text/StringRES.h"
+#include "transfer/TransferRun.h"
+
+namespace tv {
+namespace {
+
+constexpr int kTw = kTwipsPerPixel;
+
+}  // namespace
+
+frmMeasure::frmMeasure(QWidget* parent) : RefreshWindow(RefreshKind::Measure, parent) {
+  setObjectName(QStringLiteral("frmMeasure"));
+  SetDesignSize(5640, 5190);
+  cmdRefresh->setGeometry(Twips(60, 30, 1065, 390));
+  cmdRefresh->setText(QStringLiteral("Refresh"));
+
+  auto* channels = new QGroupBox(this);
+  channels->setGeometry(Twips(1260, 0, 1515, 465));
+  for (int i = 0; i < 2; ++i) {
+    OptionCH[i] = ChannelOption(channels, i, QStringLiteral("CH%1").arg(i + 1), Twips(i == 0 ? 120 : 780, 90, 645, 285));
+    connect(OptionCH[i], &QRadioButton::clicked, this,
+            [this, i] { SelectOption(OptionCH[i], {OptionCH[0], OptionCH[1]}); });
+  }
+
+  auto* buttons = new QGroupBox(this);
+  buttons->setGeometry(Twips(2820, 0, 2415, 465));
+  cmdPassFailed = FlatButton(buttons, "cmdPassFailed", QStringLiteral("Pass | Fail"), Twips(90, 90, 1245, 300));
+  connect(cmdPassFailed, &QToolButton::clicked, this, &frmMeasure::cmdPassFailed_Click);
+  cmdExport = FlatButton(buttons, "cmdExport", QStringLiteral("Export"), Twips(1440, 90, 870, 300));
+  connect(cmdExport, &QToolButton::clicked, this, &frmMeasure::cmdExport_Click);
+
+  SettingLabel = SettingLine(Twips(90, 480, 5160, 315), QColor(0, 128, 128), palette().color(QPalette::HighlightedText));
+
+  MeasureView = new QTreeWidget(this);
+  MeasureView->setObjectName(QStringLiteral("MeasureView"));
+  MeasureView->setRootIsDecorated(false);
+  MeasureView->setColumnCount(5);
+  MeasureView->setHeaderLabels({QStringLiteral("Type"), QStringLiteral("Value"), QStringLiteral("Under Limit"),
+                                QStringLiteral("Over Limit"), QStringLiteral("Pass&Fail")});
+  MeasureView->setUniformRowHeights(true);
+  MeasureView->setGeometry(Twips(90, 870, 5205, 3075));
+  MeasureView->setFocusPolicy(Qt::NoFocus);
+  Form_Load();
+}
+
+void frmMeasure::Form_Load() {
+  RefreshState().MeasureLoading = false;
+  Layout();
+  StartTimer1();
+  ColumnWidths();
+}
+
+void frmMeasure::ColumnWidths() {
+  const int w = std::max(0, (MeasureView->width() * kTw - 200) / 5) / kTw;
+  for (int c = 0; c < 5; ++c) MeasureView->setColumnWidth(c, w);
+}
+
+void frmMeasure::Layout() {
+  PlaceList(MeasureView);
+  ColumnWidths();
+}
+
+void frmMeasure::resizeEvent(QResizeEvent* event) {
+  RefreshWindow::resizeEvent(event);
+  Layout();
+}
+
+void frmMeasure::StartDispMeasure() { AddRows(nullptr); }
+
+void frmMeasure::DispMeasure(int xTag) {
+  if (xTag < 0 || xTag >= kMeasureSlots) return;
+  MeasureItem& m = Sheet().MeasureItems[xTag];
+  SettingLabel->setText(m.SettingLine);
+  AddRows(&m);
+}
+
+// The 18 rows in list order; with an item, its values, and for each tested value its limits and
+// pass/fail text, which the entry keeps for the export.
+void frmMeasure::AddRows(MeasureItem* m) {
+  const int language = Language();
+  ColumnWidths();
+  MeasureView->clear();
+  for (const MeasureRow& row : kMeasureRows) {
+    auto* item = new QTreeWidgetItem(MeasureView, QStringList(Strings().MeasureNames[row.nameIndex]));
+    item->setIcon(0, MeasureIcon(row.icon));
+    if (!m) continue;
+    MeasureValue& v = m->Values[row.entry];
+    item->setText(1, v.Value);
+    v.PassFail = PassFailText(row.family, v, language);
+    if (!v.Value.isEmpty() && v.LimitTest) {
+      item->setText(2, LimitEntry(row.family, v.UnderLimit).shown);
+      item->setText(3, LimitEntry(row.family, v.OverLimit).shown);
+      item->setText(4, v.PassFail);
+    }
+  }
+}
+
+void frmMeasure::ShowItemRows() {
+  const int slot = Slot();
+  if (slot >= 0 && Sheet().MeasureItems[slot].HasData) DispMeasure(slot);
+  else StartDispMeasure();
+}
+
+void frmMeasure::Timer1Tick() {
+  const QString on = Strings().StateWords[OnWord];
+  const ControllerSettingsRecord& cs = ControllerSettings();
+  const bool ch1 = cs.Ch1Display == on, ch2 = cs.Ch2Display == on;
+  if (ch1 && ch2) {
+    OptionCH[0]->setEnabled(true);
+    OptionCH[1]->setEnabled(true);
+    if (!OptionCH[0]->isChecked() && !OptionCH[1]->isChecked()) SelectOption(OptionCH[0], {OptionCH[0], OptionCH[1]});
+  } else {
+    OptionCH[0]->setEnabled(ch1);
+    if (ch1) SelectOption(OptionCH[0], {OptionCH[0], OptionCH[1]});
+    else OptionCH[0]->setChecked(false);
+    OptionCH[1]->setEnabled(ch2);
+    if (ch2 && !OptionCH[0]->isChecked()) SelectOption(OptionCH[1], {OptionCH[0], OptionCH[1]});
+    else if (!ch2) OptionCH[1]->setChecked(false);
+  }
+  if (FirstTick) {
+    Timer1.setInterval(500);
+    FirstTick = false;
+    if (const int slot = Slot(); slot >= 0) Sheet().MeasureItems[slot].WindowOpen = true;
+    ShowItemRows();
+    Layout();
+  }
+}
+
+void frmMeasure::LoadMeasure() {
+  TransferKind kind;
+  if (!OptionCH[0]->isEnabled() && !OptionCH[1]->isEnabled()) return;
+  if (OptionCH[0]->isChecked()) kind = TransferKind::MeasureCh1;
+  else if (OptionCH[1]->isChecked()) kind = TransferKind::MeasureCh2;
+  else return;  // no channel: the runner would transfer nothing
+  const int slot = Slot();
+  if (slot < 0) return;
+  // The item is followed by its Data Browser node, which moves with the record when an earlier
+  // item is removed during the load.
+  QTreeWidgetItem* node = Sheet().MeasureItems[slot].TreeNode;
+  QPointer<frmMeasure> self(this);
+  const TransferStatus status = RunTransfer(kind, slot);
+  if (status != TransferStatus::Succeeded) {
+    if (status == TransferStatus::Refused && !Link().Connected)
+      ShowMessage(Strings().MessageTexts[MsgConnectFirst], QString(), MsgButtons::Ok, MsgIcon::Exclamation);
+    return;
+  }
+  int target = slot;
+  if (node) {
+    target = -1;
+    for (int i = 0; i < Sheet().MeasureCount; ++i)
+      if (Sheet().MeasureItems[i].TreeNode == node) target = i;
+  }
+  if (target < 0) return;
+  SheetState& s = Sheet();
+  MeasureItem& m = s.MeasureItems[target];
+  const TransferResultsRecord& r = TransferResults();
+  m.HasData = true;
+  s.DataSheetModified = true;
+  for (int k = 0; k < kMeasureValueCount; ++k) m.Values[k].Value = r.MeasureResults[k].Value;
+  m.SettingLine = r.TransferHeader;
+  if (!self || self->Slot() != target) return;
+  DispMeasure(target);
+  Layout();
+}
+
+void frmMeasure::ExportMeasureFileProc(const QString& sFile, int num) {
+  if (num < 0 || num >= kMeasureSlots) return;
+  SaveExportFile(sFile, FormatMeasureExport(Sheet().MeasureItems[num], Language()));
+}
+
+void frmMeasure::cmdExport_Click() {
+  const QString path = Ui().FileName(ExportDialogRequest(Language()));
+  if (path.isEmpty() || Slot() < 0) return;
+  ExportMeasureFileProc(path, Slot());
+}
+
+void frmMeasure::cmdPassFailed_Click() {
+  const int slot = Slot();
+  if (slot < 0) return;
+  const QString prefix = Language() == 0 ? QString::fromUtf8("通过&失败设置 [") : QStringLiteral("Pass & Fail Setting [");
+  QPointer<frmMeasure> self(this);
+  if (!ShowPassFailDialog(slot, prefix + windowTitle() + u']')) return;
+  if (self) self->ShowItemRows();
+}
+
+}  // namespace tv
