@@ -3,6 +3,7 @@
 #include "frame/FrameWidgets.h"
 #include "frame/Main.h"
 #include "sheet/SheetHooks.h"
+#include "wave/frmWave.h"
 
 #include <QApplication>
 
@@ -16,5 +17,6 @@ int main(int argc, char** argv) {
   tv::FirstPaintReport reporter(QStringLiteral("frmMain"));
   if (qEnvironmentVariableIsSet("TELLOVANCE_REPORT_SHOWN")) app.installEventFilter(&reporter);
   tv::InstallSheetHooks();
+  tv::InstallWaveWindows();
   return tv::Main(app);
 }
