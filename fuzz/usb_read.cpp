@@ -39,6 +39,7 @@ tvemu::UsbInstrument& Instrument() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const uint32_t kCapacities[] = {0, 116, 257, 6401};
   tvemu::UsbInstrument& usb = Instrument();
+  usb.ClearLog();  // each input costs what its own bytes cost
   const uint32_t capacity = size ? kCapacities[data[0] % 4] : 257;
   const std::string raw = size ? std::string(reinterpret_cast<const char*>(data) + 1, size - 1) : std::string();
   usb.InjectBulkIn(raw);

@@ -5,6 +5,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QWidget>
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -133,7 +134,7 @@ class LineWriter {
 
 class LineReader {
  public:
-  explicit LineReader(QIODevice& in) : in_(in), buf_(kChunk) {}
+  explicit LineReader(QIODevice& in) : in_(in), buf_(FirstBufferSize(in)) {}
 
   // The next line without its CR LF; false at the end of the input.
   bool Next(std::string_view& line) {
@@ -161,6 +162,14 @@ class LineReader {
   }
 
  private:
+  // A device that knows its size gets a buffer no larger than it needs (a small file costs what
+  // its bytes cost); a stream starts at the full chunk.
+  static std::size_t FirstBufferSize(QIODevice& in) {
+    if (in.isSequential()) return kChunk;
+    const qint64 left = in.size() - in.pos();
+    return static_cast<std::size_t>(std::clamp<qint64>(left + 1, 64, static_cast<qint64>(kChunk)));
+  }
+
   void Fill() {
     if (begin_ > 0) {
       std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);

@@ -14,8 +14,6 @@
 
 namespace vexalusb {
 
-namespace wire = vexalusb::wire;
-
 // One connection to the emulator program; shared by the bus and the instrument's lower device.
 struct EmulatorSocketBus::Connection {
   int fd = -1;

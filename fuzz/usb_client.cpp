@@ -1,0 +1,109 @@
+// ctest-labels: usb link
+// The USB link's readers (text, waveform, system state, screen block) over the driver and an
+// in-process instrument that answers every command with the input's bytes. Nothing may be read or
+// written outside the readers' buffers, a count never exceeds what arrived, and every read ends.
+//
+// Input: byte 0 picks the reader (bits 0-1) and the instrument's fault (bits 2-4); the rest is
+// the reply the instrument sends.
+#include <QByteArray>
+#include <QCoreApplication>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "CommandTarget.h"
+#include "UsbInProcess.h"
+#include "UsbInstrument.h"
+#include "Vexalusb.h"
+#include "core/ProgramClock.h"
+#include "core/UiService.h"
+#include "link/TransferBuffers.h"
+#include "link/USB_FUNC.h"
+#include "link/VQ4400Cmd.h"
+
+namespace {
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+struct Echo : tvemu::CommandTarget {
+  std::string reply;
+  std::optional<tvemu::Reply> Execute(const std::string&) override { return tvemu::Reply{reply, false}; }
+};
+
+struct Bench {
+  Bench() {
+    vexalusb::Driver().SetBuses({});
+    Check(vexalusb::Driver().PlugIn(std::make_unique<tvemu::InProcessUsb>(usb)).has_value());
+    tv::SetClock(&clock);
+    tv::SetUi(&ui);
+  }
+  int argc = 1;
+  char arg0[8] = "fuzz";
+  char* argv[2] = {arg0, nullptr};
+  QCoreApplication app{argc, argv};
+  Echo target;
+  tvemu::UsbInstrument usb{target};
+  tv::VirtualClock clock{0};
+  tv::ScriptedUi ui;
+};
+
+Bench& TheBench() {
+  static Bench bench;
+  return bench;
+}
+
+// Faults that end a read at once; the ones that only wait out a time-out add nothing here.
+constexpr tvemu::UsbFault kFaults[] = {tvemu::UsbFault::None, tvemu::UsbFault::WrongMessageId,
+                                       tvemu::UsbFault::ZeroTransferSize, tvemu::UsbFault::BulkInFails,
+                                       tvemu::UsbFault::None, tvemu::UsbFault::None,
+                                       tvemu::UsbFault::None, tvemu::UsbFault::None};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  Bench& b = TheBench();
+  b.usb.ClearLog();
+  b.ui.messages.clear();
+  b.usb.SetFault(kFaults[(data[0] >> 2) & 7]);
+  b.target.reply.assign(reinterpret_cast<const char*>(data) + 1, size - 1);
+  tv::Link() = tv::LinkState{};
+  tv::Link().Connected = true;
+  tv::Link().ScopeIOType = 0;
+  tv::UsbClient().Busy = false;
+
+  switch (data[0] & 3) {
+    case 0: {
+      tv::UsbWrite(QStringLiteral("*IDN?"));
+      const QString text = tv::UsbReadText();
+      Check(text.size() <= tv::kUsbTextBufferSize && static_cast<size_t>(text.size()) <= size - 1);
+      break;
+    }
+    case 1: {
+      tv::UsbWrite(QStringLiteral(":WAVEFORM:DATA? CHANNEL1"));
+      std::int32_t count = -1;
+      if (tv::UsbReadWaveform(count)) Check(count >= 0 && count <= tv::kRawSampleMax && static_cast<size_t>(count) <= size - 1);
+      break;
+    }
+    case 2:
+      tv::UsbWrite(QStringLiteral(":SYSTEM:DATA?"));
+      tv::UsbReadSystemData();
+      break;
+    default: {
+      tv::UsbWrite(QStringLiteral(":LCD:DATA?"));
+      QByteArray image(tv::kLcdImageSize, '\0');
+      std::int32_t count = -1;
+      if (tv::UsbReadBlock(count, image)) Check(count >= 0 && count <= image.size() && static_cast<size_t>(count) <= size - 1);
+      Check(image.size() == tv::kLcdImageSize);
+      break;
+    }
+  }
+  Check(!tv::UsbClient().Busy);
+  Check(vexalusb::Driver().OpenHandleCount() == 0);
+  return 0;
+}
