@@ -7,10 +7,9 @@ CursorGdiSet& CursorGdi() {
   return set;
 }
 
-void SelectCursorPens(const QImage& picture, bool colour, const QColor& mathColour) {
+void SelectCursorPens(QImage& picture, bool colour, const QColor& mathColour) {
   CursorGdiSet& g = CursorGdi();
-  g.CursorDC = true;
-  g.CursorBitmap = picture.copy();
+  g.CursorDC = &picture;
   g.Background = colour ? 0xff000000 : 0xffffffff;
   const QRgb pen = colour ? qRgb(230, 200, 150) : qRgb(0, 0, 0);
   g.CursorLinePen = g.CursorHandlePen = pen;
@@ -25,8 +24,7 @@ void SelectCursorPens(const QImage& picture, bool colour, const QColor& mathColo
 
 void DeleteCursorGdi() {
   CursorGdiSet& g = CursorGdi();
-  if (!g.CursorBitmap.isNull()) g.CursorBitmap = QImage();
-  g.CursorDC = false;
+  g.CursorDC = nullptr;
   if (g.PensHeld) {
     g.CursorLinePen = g.CursorHandlePen = 0;
     g.CursorLineDash.clear();

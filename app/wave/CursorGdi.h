@@ -1,8 +1,10 @@
 #pragma once
-// The off-screen objects of the cursor overlay: one set for the whole process, shared by the Wave
+// The drawing objects of the cursor overlay: one set for the whole process, shared by the Wave
 // and the Memory Wave windows. A draw makes them at its start (SelectCursorPens) and releases them
 // at its end (DeleteCursorGdi); between draws the set holds nothing. Draws never overlap: each
-// runs inside one event and waits for nothing.
+// runs inside one event and waits for nothing. The overlay is drawn straight onto the window's
+// picture: a window shows its picture only after the whole redraw, so no copy is needed to keep a
+// half-drawn overlay from the screen (and a copy of a large picture per mouse move is costly).
 
 #include <QColor>
 #include <QImage>
@@ -11,8 +13,7 @@
 namespace tv {
 
 struct CursorGdiSet {
-  bool CursorDC = false;        // the surface is made
-  QImage CursorBitmap;          // a copy of the picture the overlay is drawn on
+  QImage* CursorDC = nullptr;   // the picture the overlay is drawn on, while a draw runs
   QRgb CursorLinePen = 0;       // dash-dot-dot, width 1
   std::vector<int> CursorLineDash;
   QRgb CursorHandlePen = 0;     // solid, width 1
@@ -23,9 +24,9 @@ struct CursorGdiSet {
 
 CursorGdiSet& CursorGdi();
 
-// Makes the set for one draw: a copy of `picture`, the pens and the text colours of the colour
-// or the black-and-white display (`mathColour` is the FFT readout's colour).
-void SelectCursorPens(const QImage& picture, bool colour, const QColor& mathColour);
+// Makes the set for one draw on `picture`: the pens and the text colours of the colour or the
+// black-and-white display (`mathColour` is the FFT readout's colour).
+void SelectCursorPens(QImage& picture, bool colour, const QColor& mathColour);
 // Releases whatever the set holds; harmless when it holds nothing.
 void DeleteCursorGdi();
 

@@ -84,6 +84,7 @@ void WaveCanvas::Plot(int x, int y) {
 
 void WaveCanvas::SetPixel(double x, double y) {
   const int px = Nearest(x), py = Nearest(y);
+  ++strokes_;
   if (std::abs(px) < kFar && std::abs(py) < kFar) Plot(px, py);
 }
 
@@ -105,6 +106,7 @@ void WaveCanvas::LineTo(double x, double y) {
 }
 
 void WaveCanvas::Segment(int x1, int y1, int x2, int y2) {
+  ++strokes_;
   // Clip a long line to the picture (with a margin for the width) before walking it, so that a
   // coordinate far outside costs nothing.
   const double lo = -4, hiX = image_.width() + 4, hiY = image_.height() + 4;
@@ -824,7 +826,7 @@ void DrawCursors(QImage& picture, const WaveItem& item, double zoom, WaveCursors
   const double z = SafeZoom(zoom);
   SelectCursorPens(picture, item.ColourDisplay, context.mathColour);
   {
-    WaveCanvas c(CursorGdi().CursorBitmap, log);
+    WaveCanvas c(*CursorGdi().CursorDC, log);
     const double right = 300 * z + 23;
     Clamp(k.X1, 27, right);
     Clamp(k.X2, 27, right);
@@ -859,19 +861,26 @@ void DrawCursors(QImage& picture, const WaveItem& item, double zoom, WaveCursors
     }
     DisplayCursorM(c, item, z, k, context);
   }
-  picture = CursorGdi().CursorBitmap;
   DeleteCursorGdi();
 }
 
-QImage RenderWave(const WaveItem& item, double zoom, WaveCursors& cursors, const WaveDrawContext& context,
-                  std::vector<DrawnText>* log) {
-  QImage picture(WavePictureSize(zoom), QImage::Format_RGB32);
+void RenderWaveInto(QImage& picture, const WaveItem& item, double zoom, WaveCursors& cursors,
+                    const WaveDrawContext& context, std::vector<DrawnText>* log) {
+  const QSize size = WavePictureSize(zoom);
+  if (picture.size() != size || picture.format() != QImage::Format_RGB32 || !picture.isDetached())
+    picture = QImage(size, QImage::Format_RGB32);
   {
     WaveCanvas c(picture, log);
     DrawScrGrid(c, item, zoom);
     DrawOSC(c, item, zoom, context);
   }
   DrawCursors(picture, item, zoom, cursors, context, log);
+}
+
+QImage RenderWave(const WaveItem& item, double zoom, WaveCursors& cursors, const WaveDrawContext& context,
+                  std::vector<DrawnText>* log) {
+  QImage picture;
+  RenderWaveInto(picture, item, zoom, cursors, context, log);
   return picture;
 }
 

@@ -84,6 +84,8 @@ class WaveCanvas {
   void Text(double x, double y, const QString& text);
   // An outline through the corners and back to the first.
   void Polygon(std::initializer_list<QPointF> corners);
+  // Lines and dots drawn so far (a dot counts as a line of one pixel).
+  std::size_t Strokes() const { return strokes_; }
 
  private:
   void Plot(int x, int y);
@@ -101,16 +103,20 @@ class WaveCanvas {
   std::vector<int> dash_;
   int dashPos_ = 0;
   int curX_ = 0, curY_ = 0;
+  std::size_t strokes_ = 0;
 };
 
 // Clears the picture and draws background, frame, centre lines, ticks, dotted grid and logo.
 void DrawScrGrid(WaveCanvas& canvas, const WaveItem& item, double zoom);
 // Draws the item over the graticule (nothing while it holds no data).
 void DrawOSC(WaveCanvas& canvas, const WaveItem& item, double zoom, const WaveDrawContext& context);
-// Clamps the cursors into their areas (the clamps persist) and draws them with the readouts on a
-// copy of the picture, which then replaces the picture in one piece.
+// Clamps the cursors into their areas (the clamps persist) and draws them with the readouts.
 void DrawCursors(QImage& picture, const WaveItem& item, double zoom, WaveCursors& cursors,
                  const WaveDrawContext& context, std::vector<DrawnText>* log = nullptr);
+// The whole chain into `picture`, which keeps its memory when it already has the zoom's size (a
+// drag redraws on every mouse move).
+void RenderWaveInto(QImage& picture, const WaveItem& item, double zoom, WaveCursors& cursors,
+                    const WaveDrawContext& context, std::vector<DrawnText>* log = nullptr);
 // The whole chain into a new picture of the zoom's size.
 QImage RenderWave(const WaveItem& item, double zoom, WaveCursors& cursors, const WaveDrawContext& context,
                   std::vector<DrawnText>* log = nullptr);

@@ -201,6 +201,10 @@ frmWave::frmWave(QWidget* parent) : QWidget(parent) {
   connect(f5, &QShortcut::activated, this, &frmWave::cmdRefresh_Click);
 
   connect(&Timer1_, &QTimer::timeout, this, &frmWave::Timer1_Timer);
+  // The source boxes follow the logic-analyser flag while the window is open.
+  connect(&LinkEvents::Instance(), &LinkEvents::laPresentChanged, this, [this](bool present) {
+    if (const WaveItem* item = Item(); item && item->WindowOpen) LayoutSourceBoxes(this, present);
+  });
   Form_Load();
 }
 
@@ -397,7 +401,7 @@ void frmWave::Form_Resize() {
 void frmWave::Redraw() {
   const WaveItem* item = Item();
   if (!item) return;
-  picture_ = RenderWave(*item, zoom_, cursors_, CurrentDrawContext());
+  RenderWaveInto(picture_, *item, zoom_, cursors_, CurrentDrawContext());
   QPalette p = BackPic_->palette();
   p.setColor(QPalette::Window, item->ColourDisplay ? Qt::black : Qt::white);
   BackPic_->setPalette(p);

@@ -254,7 +254,7 @@ TEST(Cursors, DrawsClampAndKeepTheClampedPlace) {
   RenderWave(item, 1, cursors, WaveDrawContext{}, nullptr);
   EXPECT_EQ(cursors.X1, 27);  // also while the vertical cursors are hidden
   EXPECT_EQ(cursors.Y2, 223);
-  EXPECT_FALSE(CursorGdi().CursorDC);
+  EXPECT_EQ(CursorGdi().CursorDC, nullptr);
   DeleteCursorGdi();  // again: harmless
   // Split display keeps each pair in its half.
   item.SplitDisplay = true;

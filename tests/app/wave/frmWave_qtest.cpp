@@ -175,6 +175,18 @@ class WaveWindowTest : public QObject {
     QVERIFY(!item.FetchCh1 && !item.FetchCh2 && !item.FetchMath && !item.FetchLa);
   }
 
+  void sourceBoxesFollowTheLogicAnalyserFlag() {
+    frmWave* w = NewItem();
+    auto* ch1 = Find<QCheckBox>(w, "ChkCH(0)");
+    auto* la = Find<QCheckBox>(w, "ChkCH(3)");
+    SetLaPresent(true);
+    QVERIFY(!la->isHidden());
+    QCOMPARE(Find<QCheckBox>(w, "ChkCH(1)")->y() - ch1->y(), 16);
+    SetLaPresent(false);
+    QVERIFY(la->isHidden() && !la->isEnabled());
+    QCOMPARE(Find<QCheckBox>(w, "ChkCH(1)")->y() - ch1->y(), 24);
+  }
+
   void optionsMarkTheSheetButRestoringDoesNot() {
     AddWaveItem();
     Sheet().WaveItems[0].ColourDisplay = false;  // a black-and-white item restored by the first tick
