@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "sheet/DataSheetFile.h"
+#include "support/SheetTablesReset.h"
 #include "wave/WaveRender.h"
 
 namespace {
@@ -58,15 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QImage picture = tv::RenderWave(item, zoom, cursors, context);
     if (picture.isNull()) __builtin_trap();
   }
-  // Only the items an input announced were touched: put those back.
-  auto reset = [](auto& items, int count) {
-    for (int i = 0; i < count && i < static_cast<int>(items.size()); ++i) items[static_cast<std::size_t>(i)] = {};
-  };
-  reset(tables.WaveItems, tables.WaveCount);
-  reset(tables.MeasureItems, tables.MeasureCount);
-  reset(tables.DataItems, tables.DataCount);
-  reset(tables.RecordItems, tables.RecordCount);
-  reset(tables.MemoryWaveItems, tables.MemoryWaveCount);
-  tables.WaveCount = tables.MeasureCount = tables.DataCount = tables.RecordCount = tables.MemoryWaveCount = 0;
+  tvfuzz::ResetTables(tables);
   return 0;
 }
