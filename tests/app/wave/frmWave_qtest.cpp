@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -17,6 +18,7 @@
 
 #include "controller/ControllerSettings.h"
 #include "core/FrameState.h"
+#include "core/ProgramClock.h"
 #include "core/UiService.h"
 #include "link/VQ4400Cmd.h"
 #include "sheet/FileFunc.h"
@@ -250,6 +252,60 @@ class WaveWindowTest : public QObject {
     Link().Connected = false;
     button->click();
     QCOMPARE(ui_->messages.size(), 1);
+  }
+
+  void automaticRefreshRunsUntilAStop_data() {
+    QTest::addColumn<QString>("stop");
+    for (const char* stop : {"same button", "other Refresh", "other window closes", "link down", "transfer running"})
+      QTest::newRow(stop) << QString::fromLatin1(stop);
+  }
+  void automaticRefreshRunsUntilAStop() {
+    QFETCH(QString, stop);
+    VirtualClock clock(1);
+    ScopedClock scope(clock);
+    frmWave* a = NewItem();
+    frmWave* b = NewItem();
+    Link().Connected = true;
+    Frame().Settings.RefreshType = QStringLiteral("Auto");
+    Frame().Settings.RefreshInterval = 0;  // paced at 1000 ms
+    auto* button = Find<QToolButton>(a, "cmdRefresh");
+    auto* percent = Find<QLabel>(a, "LblRefreshValue");
+    // Each load shows "1%" in the progress label: note the (virtual) time of the first two loads,
+    // then stop.
+    QList<qint64> loads;
+    bool sawStopLook = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+      if (percent->text() != QStringLiteral("1%") || loads.size() >= 2) return;
+      loads << clock.NowMs();
+      percent->clear();
+      if (loads.size() < 2) return;
+      sawStopLook = button->property("stopLook").toBool() && Sheet().WaveItems[0].AutoRefreshing;
+      if (stop == "same button") {
+        button->click();
+      } else if (stop == "other Refresh") {
+        // The other window's own automatic refresh runs inside this one until it is stopped too.
+        QTimer::singleShot(30, b, [b] { b->cmdRefresh_Click(); });
+        b->cmdRefresh_Click();
+      } else if (stop == "other window closes") {
+        b->close();
+      } else if (stop == "link down") {
+        Link().Connected = false;
+      } else {
+        Transfer().TransferRunning = true;
+      }
+    });
+    watch.start(1);
+    a->cmdRefresh_Click();
+    Transfer().TransferRunning = false;
+    QVERIFY(sawStopLook);
+    QVERIFY(!button->property("stopLook").toBool());
+    QVERIFY(button->isEnabled());
+    QVERIFY(!Sheet().WaveItems[0].AutoRefreshing);
+    QVERIFY(!AutoRefresh().WaveAutoRefresh);
+    QVERIFY(!AutoRefresh().WaveLoading);
+    QCOMPARE(loads.size(), 2);
+    QVERIFY(loads[1] - loads[0] >= 1000);  // the pause of an interval of 0
   }
 
   void closingStopsTheAutomaticRefreshOfAnotherWindow() {
