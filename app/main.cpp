@@ -7,6 +7,7 @@
 #include "memwave/frmOpenWaveform.h"
 #include "measure/MeasureWindows.h"
 #include "sheet/SheetHooks.h"
+#include "wave/frmWave.h"
 
 #include <QApplication>
 
@@ -24,5 +25,6 @@ int main(int argc, char** argv) {
   tv::InstallMemoryWaveWindows();
   tv::InstallControllerHooks();
   tv::InstallMeasureWindows();
+  tv::InstallWaveWindows();
   return tv::Main(app);
 }

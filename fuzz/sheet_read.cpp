@@ -7,29 +7,13 @@
 #include <memory>
 
 #include "sheet/DataSheetFile.h"
+#include "support/SheetTablesReset.h"
 
 namespace {
 
-// One set of tables for every input, put back to its start after each: only the items an input
-// announced are touched, so a short input costs what its bytes cost, not a fresh set of tables.
 tv::SheetTables& Tables() {
   static auto tables = std::make_unique<tv::SheetTables>();
   return *tables;
-}
-
-template <typename Items>
-void ResetItems(Items& items, int count) {
-  for (int i = 0; i < count && i < static_cast<int>(items.size()); ++i) items[static_cast<std::size_t>(i)] = {};
-}
-
-void Reset(tv::SheetTables& t) {
-  ResetItems(t.WaveItems, t.WaveCount);
-  ResetItems(t.MeasureItems, t.MeasureCount);
-  ResetItems(t.DataItems, t.DataCount);
-  ResetItems(t.RecordItems, t.RecordCount);
-  ResetItems(t.MemoryWaveItems, t.MemoryWaveCount);
-  t.WaveCount = t.MeasureCount = t.DataCount = t.RecordCount = t.MemoryWaveCount = 0;
-  t.DataSheetName.clear();
 }
 
 }  // namespace
@@ -46,6 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sink.open(QIODevice::WriteOnly);
     tv::WriteSheet(tables, false, sink);
   }
-  Reset(tables);
+  tvfuzz::ResetTables(tables);
   return 0;
 }

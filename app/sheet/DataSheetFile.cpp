@@ -666,6 +666,7 @@ SheetReadStatus ReadItems(FileReader& r, SheetTables& t) {
   for (int i = 0; i < t.WaveCount; ++i) {
     WaveItem& w = t.WaveItems[i];
     WaveFields(r, w);
+    w.ReadEModel = -1;  // a filed item follows the link's flag
     if (w.HasData) ReadWaveSamples(r, w);
   }
   for (int i = 0; i < t.MeasureCount; ++i) MeasureFields(r, t.MeasureItems[i]);

@@ -69,6 +69,9 @@ struct WaveItem {
   bool XyMode = false;
   QString MathDisplay;
   QString FftDisplay;
+  // The link's E-model flag when a live read filled the item; -1 for an item from a file, which
+  // then follows the link's flag of the moment. Not filed.
+  std::int16_t ReadEModel = -1;
 
   bool operator==(const WaveItem&) const = default;
 };
