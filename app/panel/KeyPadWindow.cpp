@@ -1,6 +1,7 @@
 #include "panel/KeyPadWindow.h"
 
 #include <QEvent>
+#include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -24,9 +25,9 @@ const FrameDef kFrames[] = {
     {KeyGroup::Function, "FrameFunction", "", 840, 720},
     {KeyGroup::Menu, "MENU", "MENU", 3100, 960},
     {KeyGroup::Run, "RUN", "", 1600, 800},
-    {KeyGroup::Vertical, "Vertical", "Vertical", 2400, 2880},
-    {KeyGroup::Horizontal, "Horizontal", "Horizontal", 1560, 3300},
-    {KeyGroup::Trigger, "Trigger", "Trigger", 1600, 3300},
+    {KeyGroup::Vertical, "Vertical", "Vertical", 2400, 2700},
+    {KeyGroup::Horizontal, "Horizontal", "Horizontal", 1560, 2700},
+    {KeyGroup::Trigger, "Trigger", "Trigger", 1600, 2700},
     {KeyGroup::MenuOnOff, "ONOFF", "MENU", 720, 700},
 };
 
@@ -40,7 +41,7 @@ const Cell kCells[] = {
     {"VK_Cursor", 1, 0, 1}, {"VK_Display", 1, 1, 1}, {"VK_Utility", 1, 2, 1},
     {"VK_Menu_Off", 0, 0, 1},
     {"VK_F_DEC", 0, 0, 1}, {"VK_F_F", 0, 1, 1}, {"VK_F_INC", 0, 2, 1},
-    {"VK_Auto", 0, 0, 1}, {"VK_Run", 0, 1, 1},
+    {"VK_Auto", 0, 0, 1}, {"VK_Run", 1, 0, 1},
     {"VK_CH1", 0, 0, 1}, {"VK_CH2", 0, 1, 1}, {"VK_Math", 0, 2, 1},
     {"VK_Ref", 1, 0, 1}, {"VK_La", 1, 1, 1}, {"VK_CH_Off", 1, 2, 1},
     {"VK_V_Pos_Inc", 3, 1, 1}, {"VK_P_V_P", 4, 0, 1}, {"VK_V_Pos_Dec", 5, 1, 1},
@@ -76,6 +77,10 @@ KeyPadWindow::KeyPadWindow(const char* objectName, QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
   setObjectName(QString::fromLatin1(objectName));
   setModal(true);
+  // The instrument's key captions in a small type, as on its front panel.
+  QFont small = font();
+  small.setPointSizeF(small.pointSizeF() * 0.8);
+  setFont(small);
   for (const FrameDef& f : kFrames) {
     auto* box = new QGroupBox(QString::fromLatin1(f.title), this);
     box->setObjectName(QString::fromLatin1(f.name));
@@ -112,7 +117,7 @@ KeyPadWindow::KeyPadWindow(const char* objectName, QWidget* parent)
       connect(b, &QAbstractButton::clicked, this, [this, command] { SendKey(command, false); });
     }
     if (k.group == KeyGroup::SoftKeys) {
-      b->setFixedSize(Px(540), Px(450));
+      b->setFixedSize(Px(540), Px(375));
       softKeys_.append(b);
       continue;
     }
