@@ -55,7 +55,13 @@ UiService& Ui() {
 void SetUi(UiService* service) { g_override = service; }
 
 MsgResult ShowMessage(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon) {
+  ++MessagesShown();
   return Ui().Message({text, title, buttons, icon});
+}
+
+int& MessagesShown() {
+  static int count = 0;
+  return count;
 }
 
 MsgResult ScriptedUi::Message(const MessageRequest& request) {

@@ -43,6 +43,9 @@ void SetUi(UiService* service);  // not owned; nullptr restores the real dialogs
 // Shorthand for the common case.
 MsgResult ShowMessage(const QString& text, const QString& title = QString(),
                       MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::Exclamation);
+// How many boxes ShowMessage has shown since start: a long operation tells whether a lower layer
+// has already told the user about a failure, so that it does not say so a second time.
+int& MessagesShown();
 
 // A scripted service for tests: records every request and answers from queues (Ok / Cancel /
 // empty name when a queue runs dry).

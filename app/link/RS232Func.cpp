@@ -235,12 +235,20 @@ bool WaitSerialReply(int tickLimit) {
 }
 
 QString SerialWaitReply() {
+  QString reply;
+  SerialWaitReply(reply);
+  return reply;
+}
+
+bool SerialWaitReply(QString& reply) {
+  reply.clear();
   const LinkState& link = Link();
-  if (!link.Connected && !link.Connecting) return {};
+  if (!link.Connected && !link.Connecting) return false;
   SerialLinkState& s = Serial();
   s.SerialTicks = 0;
-  if (!WaitSerialReply(kTextReplyTicks)) return {};
-  return s.ReplyText;
+  if (!WaitSerialReply(kTextReplyTicks)) return false;
+  reply = s.ReplyText;
+  return true;
 }
 
 void SerialCommEvent(int event, const QByteArray& data) {

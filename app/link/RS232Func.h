@@ -89,6 +89,8 @@ void ResetSerialReply();
 void SerialWrite(const QString& cmd);
 // Waits for a text reply: the text before its line feed, or empty after 40 ticks of silence.
 QString SerialWaitReply();
+// The same, false when no reply came (`reply` then empty).
+bool SerialWaitReply(QString& reply);
 
 // The receive handler and its two procedures.
 void SerialCommEvent(int event, const QByteArray& data);

@@ -193,9 +193,15 @@ void UsbWrite(const QString& cmd) {
 }
 
 QString UsbReadText() {
-  if (!LinkUsable()) return {};
   QString text;
-  Exclusive([&] {
+  UsbReadText(text);
+  return text;
+}
+
+bool UsbReadText(QString& text) {
+  text.clear();
+  if (!LinkUsable()) return false;
+  return Exclusive([&] {
     if (AwaitReply(Msg(kCantConnect)) != Sequence::Ready) return false;
     std::array<std::uint8_t, kUsbTextBufferSize> buffer{};
     std::uint32_t size = 0;
@@ -203,29 +209,39 @@ QString UsbReadText() {
       ReadFailure(Msg(kCantRead));
       return false;
     }
-    text = QString::fromLatin1(reinterpret_cast<const char*>(buffer.data()), static_cast<int>(size));
+    // The announced size may exceed what the buffer kept.
+    text = QString::fromLatin1(reinterpret_cast<const char*>(buffer.data()),
+                               static_cast<int>(std::min<std::uint32_t>(size, buffer.size())));
     return true;
   });
-  return text;
 }
 
-bool UsbReadWaveform(std::int32_t& count) {
+bool UsbReadReply(QByteArray& bytes) {
+  bytes.clear();
   if (!LinkUsable()) return false;
   return Exclusive([&] {
     if (AwaitReply(Msg(kCantConnect)) != Sequence::Ready) return false;
-    std::vector<std::uint8_t> buffer(kUsbWaveformBufferSize);
+    QByteArray buffer(kUsbWaveformBufferSize, '\0');
     std::uint32_t size = 0;
-    if (!CallRead(size, buffer.data(), static_cast<std::uint32_t>(buffer.size()))) {
+    if (!CallRead(size, reinterpret_cast<std::uint8_t*>(buffer.data()), static_cast<std::uint32_t>(buffer.size()))) {
       ReadFailure(Msg(kCantRead));
       return false;
     }
-    // RawSamples holds 6200 samples; a longer block keeps its first 6200.
-    const std::uint32_t n = std::min<std::uint32_t>(size, kRawSampleMax);
-    auto& raw = TransferBuffers().RawSamples;
-    for (std::uint32_t i = 1; i <= n; ++i) raw[i] = buffer[i - 1];
-    count = static_cast<std::int32_t>(n);
+    buffer.truncate(static_cast<qsizetype>(std::min<std::uint32_t>(size, kUsbWaveformBufferSize)));
+    bytes = buffer;
     return true;
   });
+}
+
+bool UsbReadWaveform(std::int32_t& count) {
+  QByteArray bytes;
+  if (!UsbReadReply(bytes)) return false;
+  // RawSamples holds 6200 samples; a longer block keeps its first 6200.
+  const qsizetype n = std::min<qsizetype>(bytes.size(), kRawSampleMax);
+  auto& raw = TransferBuffers().RawSamples;
+  for (qsizetype i = 1; i <= n; ++i) raw[static_cast<size_t>(i)] = static_cast<std::uint8_t>(bytes[i - 1]);
+  count = static_cast<std::int32_t>(n);
+  return true;
 }
 
 bool UsbReadSystemData() {

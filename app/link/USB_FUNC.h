@@ -35,6 +35,10 @@ void NextUsbTag();
 void OpenUsbDevice();                  // sets Link().PortReady
 void UsbWrite(const QString& cmd);
 QString UsbReadText();                 // the reply with its line feed, or empty
+bool UsbReadText(QString& text);       // the same; false when no reply was read
+// One block reply of at most 6401 bytes into `bytes` (resized to what arrived), reported and
+// failing as UsbReadWaveform does; the shared buffers are not touched.
+bool UsbReadReply(QByteArray& bytes);
 bool UsbReadWaveform(std::int32_t& count);           // into TransferBuffers().RawSamples
 bool UsbReadSystemData();                            // into TransferBuffers().LastSystemDataBytes
 // Into the caller's array from index 0. With `quietTimeOut` a reply that never becomes ready is not

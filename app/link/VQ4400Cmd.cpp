@@ -54,18 +54,26 @@ void SendCommand(const QString& cmd) {
 }
 
 QString QueryCommand(const QString& query) {
+  QString reply;
+  QueryReply(query, reply);
+  return reply;
+}
+
+bool QueryReply(const QString& query, QString& reply) {
   LinkState& link = Link();
-  if (link.ExchangePending) return {};
+  reply.clear();
+  if (link.ExchangePending) return false;
+  if (!link.Connected && !link.Connecting) return false;
   PendingExchange pending;
   link.ReadTolerance = true;
   if (link.ScopeIOType == kRs232) {
     Serial().ReceiveMode = 0;
     SerialWrite(query);
     Serial().AwaitingReply = true;
-    return SerialWaitReply();
+    return SerialWaitReply(reply);
   }
   UsbWrite(query);
-  return UsbReadText();
+  return UsbReadText(reply);
 }
 
 void ConnectScope() {

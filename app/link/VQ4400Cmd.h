@@ -64,6 +64,9 @@ std::uint8_t BandwidthClassOf(const QString& modelName);
 
 void SendCommand(const QString& cmd);
 QString QueryCommand(const QString& query);
+// QueryCommand that tells a missing reply (time-out, link down, failed read) from an empty one:
+// false and `reply` empty when no reply came.
+bool QueryReply(const QString& query, QString& reply);
 void ConnectScope();
 void DisconnectScope();
 void MarkDisconnected();

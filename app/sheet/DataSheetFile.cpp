@@ -12,6 +12,7 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <span>
 #include <vector>
 
 #include "core/UiService.h"
@@ -274,15 +275,24 @@ class SheetReader {
     if (Line(s)) ParseReal(s, field);
   }
 
-  // `n` values into list[first ..]; the list has room for them.
+  // `rows` rows of interleaved values, one a column; a value that does not convert counts as 0.
+  // The columns grow only with what arrives, so a file that ends early costs what its bytes cost.
+  // False when the file ended first.
   template <class T>
-  void Values(QList<T>& list, qsizetype first, qsizetype n) {
-    T* data = list.data();
+  bool Rows(std::initializer_list<std::vector<T>*> columns, qsizetype rows) {
+    return Rows(std::span<std::vector<T>* const>(columns.begin(), columns.size()), rows);
+  }
+  template <class T>
+  bool Rows(std::span<std::vector<T>* const> columns, qsizetype rows) {
     std::string_view s;
-    for (qsizetype k = 0; k < n; ++k) {
-      if (!Line(s)) return;
-      ParseInt(s, data[first + k]);
-    }
+    for (qsizetype k = 0; k < rows; ++k)
+      for (std::vector<T>* column : columns) {
+        if (!Line(s)) return false;
+        T v{0};
+        ParseInt(s, v);
+        column->push_back(v);
+      }
+    return true;
   }
 
   // Texts of a file that turned out to be GB18030 after some of them were taken as UTF-8 are
@@ -584,91 +594,71 @@ class FileReader : public SheetReader {
   void ReplayStateLine(RecordItem& r) { Int(r.ReplayState); }
 };
 
+// A list of `size` zeros holding `values` from position `first` on.
 template <class T>
-QList<T> ZeroList(qsizetype n) {
-  return QList<T>(n, T{0});
+QList<T> ListOf(const std::vector<T>& values, qsizetype first, qsizetype size) {
+  QList<T> list(size, T{0});
+  std::copy_n(values.begin(), std::min<qsizetype>(static_cast<qsizetype>(values.size()), size - first), list.begin() + first);
+  return list;
 }
 
 void ReadWaveSamples(FileReader& r, WaveItem& item) {
+  std::vector<std::int32_t> a, b;
   if (item.HasCh1 && item.HasCh2) {
-    auto c1 = ZeroList<std::int32_t>(kWaveFileArraySize), c2 = ZeroList<std::int32_t>(kWaveFileArraySize);
-    for (int k = 1; k <= 1024; ++k) {
-      r.Values(c1, k, 1);
-      r.Values(c2, k, 1);
-    }
-    item.Ch1Samples = std::move(c1);
-    item.Ch2Samples = std::move(c2);
+    if (!r.Rows({&a, &b}, 1024)) return;
+    item.Ch1Samples = ListOf(a, 1, kWaveFileArraySize);
+    item.Ch2Samples = ListOf(b, 1, kWaveFileArraySize);
   } else if (item.HasCh1 || item.HasCh2) {
-    auto c = ZeroList<std::int32_t>(kWaveFileArraySize);
-    r.Values(c, 1, 1024);
-    (item.HasCh1 ? item.Ch1Samples : item.Ch2Samples) = std::move(c);
+    if (!r.Rows({&a}, 1024)) return;
+    (item.HasCh1 ? item.Ch1Samples : item.Ch2Samples) = ListOf(a, 1, kWaveFileArraySize);
   }
   if (item.HasLa) {
-    auto la = ZeroList<std::int32_t>(kWaveFileArraySize);
-    r.Values(la, 1, 2048);
-    item.LaSamples = std::move(la);
+    std::vector<std::int32_t> la;
+    if (!r.Rows({&la}, 2048)) return;
+    item.LaSamples = ListOf(la, 1, kWaveFileArraySize);
   }
   if (item.HasMath) {
-    auto m = ZeroList<std::int32_t>(kWaveFileArraySize);
-    r.Values(m, 1, 1024);
-    (IsOnWord(item.FftDisplay) ? item.FftSamples : item.MathSamples) = std::move(m);
+    std::vector<std::int32_t> m;
+    if (!r.Rows({&m}, 1024)) return;
+    (IsOnWord(item.FftDisplay) ? item.FftSamples : item.MathSamples) = ListOf(m, 1, kWaveFileArraySize);
   }
 }
 
 bool PointCountOk(std::int32_t n) { return n >= 0 && n <= kMemoryWavePointsMax; }
 
 SheetReadStatus ReadMemoryWaveSamples(FileReader& r, MemoryWaveItem& m) {
+  using Samples = std::vector<std::int16_t>;
   if (m.TriggerMode == QLatin1String("ALTERNATION")) {
     const std::int32_t n1 = m.AltCh1PointCount, n2 = m.AltCh2PointCount;
     if (!PointCountOk(n1) || !PointCountOk(n2)) return SheetReadStatus::BadSampleCount;
-    auto c1 = ZeroList<std::int16_t>(n1 + 1);
-    auto c2 = ZeroList<std::int16_t>(n2 + 1);
-    if (n1 == n2) {
-      for (std::int32_t j = 0; j < n1; ++j) {
-        r.Values(c1, j, 1);
-        r.Values(c2, j, 1);
-      }
-    } else {
-      r.Values(c1, 0, n1);
-      r.Values(c2, 0, n2);
-    }
-    m.Ch1Samples = std::move(c1);
-    m.Ch2Samples = std::move(c2);
+    Samples c1, c2;
+    const bool whole = n1 == n2 ? r.Rows({&c1, &c2}, n1) : r.Rows({&c1}, n1) && r.Rows({&c2}, n2);
+    if (!whole) return SheetReadStatus::Truncated;
+    m.Ch1Samples = ListOf(c1, 0, qsizetype{n1} + 1);
+    m.Ch2Samples = ListOf(c2, 0, qsizetype{n2} + 1);
     return SheetReadStatus::Ok;
   }
   const std::int32_t n = m.PointCount;
   if (!PointCountOk(n)) return SheetReadStatus::BadSampleCount;
+  Samples c1, c2, la;
   if (n > kMemoryWaveLaWords) {
-    if (m.HasCh1) {
-      auto c = ZeroList<std::int16_t>(n + 1);
-      r.Values(c, 0, n);
-      m.Ch1Samples = std::move(c);
-    }
-    if (m.HasCh2) {
-      auto c = ZeroList<std::int16_t>(n + 1);
-      r.Values(c, 0, n);
-      m.Ch2Samples = std::move(c);
-    }
-    if (m.HasLa) {
-      // The viewer reads the logic words of a long record up to half its point count.
-      auto la = ZeroList<std::int16_t>(std::max(kMemoryWaveLaWords, n / 2) + 1);
-      r.Values(la, 0, kMemoryWaveLaWords);
-      m.LaSamples = std::move(la);
-    }
+    if (m.HasCh1 && !r.Rows({&c1}, n)) return SheetReadStatus::Truncated;
+    if (m.HasCh2 && !r.Rows({&c2}, n)) return SheetReadStatus::Truncated;
+    if (m.HasLa && !r.Rows({&la}, kMemoryWaveLaWords)) return SheetReadStatus::Truncated;
+    if (m.HasCh1) m.Ch1Samples = ListOf(c1, 0, qsizetype{n} + 1);
+    if (m.HasCh2) m.Ch2Samples = ListOf(c2, 0, qsizetype{n} + 1);
+    // The viewer reads the logic words of a long record up to half its point count.
+    if (m.HasLa) m.LaSamples = ListOf(la, 0, qsizetype{std::max(kMemoryWaveLaWords, n / 2)} + 1);
     return SheetReadStatus::Ok;
   }
-  QList<std::int16_t> c1, c2, la;
-  if (m.HasCh1) c1 = ZeroList<std::int16_t>(n + 1);
-  if (m.HasCh2) c2 = ZeroList<std::int16_t>(n + 1);
-  if (m.HasLa) la = ZeroList<std::int16_t>(n + 1);
-  for (std::int32_t j = 0; j < n; ++j) {
-    if (m.HasCh1) r.Values(c1, j, 1);
-    if (m.HasCh2) r.Values(c2, j, 1);
-    if (m.HasLa) r.Values(la, j, 1);
-  }
-  if (m.HasCh1) m.Ch1Samples = std::move(c1);
-  if (m.HasCh2) m.Ch2Samples = std::move(c2);
-  if (m.HasLa) m.LaSamples = std::move(la);
+  std::vector<Samples*> present;
+  if (m.HasCh1) present.push_back(&c1);
+  if (m.HasCh2) present.push_back(&c2);
+  if (m.HasLa) present.push_back(&la);
+  if (!r.Rows(std::span<Samples* const>(present), n)) return SheetReadStatus::Truncated;
+  if (m.HasCh1) m.Ch1Samples = ListOf(c1, 0, qsizetype{n} + 1);
+  if (m.HasCh2) m.Ch2Samples = ListOf(c2, 0, qsizetype{n} + 1);
+  if (m.HasLa) m.LaSamples = ListOf(la, 0, qsizetype{n} + 1);
   return SheetReadStatus::Ok;
 }
 
@@ -701,9 +691,9 @@ SheetReadStatus ReadItems(FileReader& r, SheetTables& t) {
     if (!rec.HasFrames) continue;
     const int frames = int{rec.LastFrame} - int{rec.FirstFrame} + 1;
     if (frames < 0 || frames > kRecordFramesMax) return SheetReadStatus::BadFrameCount;
-    auto samples = ZeroList<std::int16_t>(qsizetype{frames} * kRecordFrameSize);
-    r.Values(samples, 0, samples.size());
-    rec.Samples = std::move(samples);
+    std::vector<std::int16_t> samples;
+    if (!r.Rows({&samples}, qsizetype{frames} * kRecordFrameSize)) return SheetReadStatus::Truncated;
+    rec.Samples = ListOf(samples, 0, qsizetype{frames} * kRecordFrameSize);
   }
   for (int i = 0; i < t.MemoryWaveCount; ++i) {
     MemoryWaveItem& m = t.MemoryWaveItems[i];

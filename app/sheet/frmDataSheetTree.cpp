@@ -14,6 +14,7 @@
 #include "sheet/RecentFiles.h"
 #include "text/LoadLanguage.h"
 #include "text/StringRES.h"
+#include "transfer/TransferRun.h"
 
 namespace tv {
 namespace {
@@ -59,6 +60,16 @@ bool NameBreaksFile(const QString& name) {
 
 QString LanguageText(const char* chinese, const char* english) {
   return QString::fromUtf8(Language() == 0 ? chinese : english);
+}
+
+// A transfer fills items of the open sheet and its requester waits for it: the sheet and its items
+// stay put until it has finished.
+bool RefusedDuringTransfer() {
+  if (!Transfer().TransferRunning) return false;
+  ShowMessage(LanguageText("正在与示波器传输数据，请在传输结束后再试。",
+                           "A transfer with the oscilloscope is running. Please try again when it has finished."),
+              LanguageText("数据浏览器", "Data Browser"), MsgButtons::Ok, MsgIcon::Exclamation);
+  return true;
 }
 
 }  // namespace
@@ -195,6 +206,7 @@ bool frmDataSheetTree::SaveQuestion() {
 }
 
 void frmDataSheetTree::mnuNewDataSheet_Click() {
+  if (RefusedDuringTransfer()) return;
   SheetState& s = Sheet();
   if (!SaveQuestion()) return;
   CloseAllSheetItems();
@@ -243,11 +255,13 @@ void frmDataSheetTree::OpenSheetFile(const QString& path) {
 }
 
 void frmDataSheetTree::OpenDataSheet(const QString& sFile) {
+  if (RefusedDuringTransfer()) return;
   if (!SaveQuestion()) return;
   OpenSheetFile(sFile);
 }
 
 void frmDataSheetTree::mnuOpenDataSheet_Click() {
+  if (RefusedDuringTransfer()) return;
   if (!SaveQuestion()) return;
   FileDialogRequest request;
   request.title = LanguageText("打开", "Open");
@@ -373,6 +387,7 @@ void frmDataSheetTree::mnuRename_Click() {
 }
 
 void frmDataSheetTree::mnuRemove_Click() {
+  if (RefusedDuringTransfer()) return;
   SheetState& s = Sheet();
   QTreeWidgetItem* node = SelectedNode();
   if (node && node == s.SheetNode) {

@@ -10,6 +10,8 @@
 
 #include "measure/MeasureItem.h"
 
+class QWidget;
+
 namespace tv {
 
 enum class TransferKind : std::int32_t {
@@ -60,8 +62,9 @@ TransferStatus RunTransfer(TransferKind kind, int itemIndex = 0);
 
 // An operation the runner performs for one kind, on its one-shot tick, after the trigger-status
 // query. It returns false when a step failed (it has then told the user once and left its target
-// as it was). The runner installs the reads (kinds 1..6); the DSO Controller installs the setup
-// upload and download (22, 23).
+// as it was). Kinds 1..6 run the runner's instrument reads unless something else is installed for
+// them (an empty operation puts the read back); the DSO Controller installs the setup upload and
+// download (22, 23). Any other kind runs nothing and completes.
 using TransferOperation = std::function<bool()>;
 void SetTransferOperation(TransferKind kind, TransferOperation operation);
 
@@ -69,5 +72,26 @@ void SetTransferOperation(TransferKind kind, TransferOperation operation);
 // keeps its value. Outside a run both do nothing (0).
 void SetTransferBar(double value);
 double TransferBar();
+
+// ---- For the operations ---------------------------------------------------------------------
+// The ticker (Timer2): while on, every tick raises the bar by ProgressStep (and, in a waveform
+// read, the Wave window's percentage up to ProgressCeiling). Off outside a run.
+void SetTransferTicker(bool on);
+void SetTransferTickerInterval(int ms);
+// One tick of the ticker, as the timer runs it.
+void TransferTick();
+// The Wave window of the run's slot shows WaveProgress (kind 6 only).
+void ShowTransferWaveProgress();
+
+// Tells the user once per run what failed: nothing when a box was already shown during the run
+// (the link reports its own failures). Always false, so an operation can `return` it.
+bool ReportTransferFailure(const QString& text);
+
+// The runner window while a run is on (tests look at it), else null.
+QWidget* TransferWindow();
+
+// The DSO Controller sets this so that a waveform read in X-Y format can show a channel's
+// Display node switched on (node id, full node text); unset, nothing is shown.
+std::function<void(int nodeId, const QString& text)>& ControllerNodeTextHook();
 
 }  // namespace tv
