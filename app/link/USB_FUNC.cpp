@@ -1,6 +1,5 @@
 #include "link/USB_FUNC.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -86,6 +85,7 @@ bool CallRead(std::uint32_t& size, std::uint8_t* buffer, std::uint32_t capacity)
 }
 
 constexpr int kUsbPollIntervalMs = 2;
+constexpr int kCommandPauseMs = 100;  // the pause SendCommand makes after every command
 
 bool LinkUsable() { return Link().Connected || Link().Connecting; }
 
@@ -103,7 +103,7 @@ enum class Sequence { Ready, PollFailed, TimedOut };
 
 // Steps 1-5 of every read: wait (processing events) until the instrument reports a reply ready,
 // then request it. Poll failure and time-out are reported here.
-Sequence AwaitReply(const QString& pollFailureText) {
+Sequence AwaitReply(const QString& pollFailureText, bool quietTimeOut = false) {
   std::array<std::uint8_t, 4> status{};
   bool failed = false;
   // The instrument cannot announce its reply: it is asked every few milliseconds (events run in
@@ -118,7 +118,7 @@ Sequence AwaitReply(const QString& pollFailureText) {
       },
       kUsbReplyTicks, kUsbPollIntervalMs);
   if (!failed && !ready) {
-    Box(Msg(kReadTimeOut), Msg(kTitleRead));
+    if (!quietTimeOut) Box(Msg(kReadTimeOut), Msg(kTitleRead));
     return Sequence::TimedOut;
   }
   if (failed || !CallStatus(status)) {
@@ -259,10 +259,13 @@ bool UsbReadSystemData() {
   });
 }
 
-bool UsbReadBlock(std::int32_t& count, QByteArray& image) {
+bool UsbReadBlock(std::int32_t& count, QByteArray& image, bool quietTimeOut, bool* timedOut) {
+  if (timedOut) *timedOut = false;
   if (!LinkUsable()) return false;
   return Exclusive([&] {
-    if (AwaitReply(QStringLiteral("Can't Connect to USB Device")) != Sequence::Ready) return false;
+    const Sequence s = AwaitReply(QStringLiteral("Can't Connect to USB Device"), quietTimeOut);
+    if (s == Sequence::TimedOut && timedOut) *timedOut = true;
+    if (s != Sequence::Ready) return false;
     std::uint32_t size = 0;
     const bool ok = CallRead(size, reinterpret_cast<std::uint8_t*>(image.data()), static_cast<std::uint32_t>(image.size()));
     if (!ok && !Link().ReadTolerance) {
@@ -275,15 +278,19 @@ bool UsbReadBlock(std::int32_t& count, QByteArray& image) {
   });
 }
 
-bool ReadLcdImage(QByteArray& image) {
-  if (!LinkUsable() || Link().ScopeIOType != 0) return false;
+LcdImageRead ReadLcdImage(QByteArray& image, bool quietTimeOut) {
+  LcdImageRead r;
+  if (!LinkUsable() || Link().ScopeIOType != 0 || Link().ExchangePending) return r;
   if (image.size() < kLcdImageSize) image.resize(kLcdImageSize);
-  SendCommand(QStringLiteral(":HARDCOPY"));
-  SendCommand(QStringLiteral(":LCD:DATA?"));
-  std::int32_t count = 0;
-  const bool ok = UsbReadBlock(count, image);
-  if (QCoreApplication::instance()) QCoreApplication::processEvents();
-  return ok;
+  // One exchange from the first command to the end of the block: nothing else is written between
+  // ":LCD:DATA?" and its reply. The two commands pause as SendCommand does.
+  PendingExchange pending;
+  for (const char* cmd : {":HARDCOPY", ":LCD:DATA?"}) {
+    UsbWrite(QString::fromLatin1(cmd));
+    Clock().Sleep(kCommandPauseMs);
+  }
+  r.ok = UsbReadBlock(r.count, image, quietTimeOut, &r.timedOut);
+  return r;
 }
 
 }  // namespace tv

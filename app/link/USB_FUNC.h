@@ -41,7 +41,19 @@ bool UsbReadText(QString& text);       // the same; false when no reply was read
 bool UsbReadReply(QByteArray& bytes);
 bool UsbReadWaveform(std::int32_t& count);           // into TransferBuffers().RawSamples
 bool UsbReadSystemData();                            // into TransferBuffers().LastSystemDataBytes
-bool UsbReadBlock(std::int32_t& count, QByteArray& image);  // into the caller's array from index 0
-bool ReadLcdImage(QByteArray& image);                // ":HARDCOPY" then ":LCD:DATA?", 74,880 bytes
+// Into the caller's array from index 0. With `quietTimeOut` a reply that never becomes ready is not
+// reported by a box (the caller reports it); *timedOut tells the caller it happened.
+bool UsbReadBlock(std::int32_t& count, QByteArray& image, bool quietTimeOut = false, bool* timedOut = nullptr);
+
+// What one screen-image exchange brought.
+struct LcdImageRead {
+  bool ok = false;          // a whole reply message was read
+  std::int32_t count = 0;   // the bytes the reply announced (more than the array when oversize)
+  bool timedOut = false;    // the instrument never reported its reply ready
+  explicit operator bool() const { return ok; }
+};
+// ":HARDCOPY" then ":LCD:DATA?" (each with the command pause), then the block: one exchange, so no
+// other command is written in between. The array grows to 74,880 bytes when it is smaller.
+LcdImageRead ReadLcdImage(QByteArray& image, bool quietTimeOut = false);
 
 }  // namespace tv

@@ -1,0 +1,88 @@
+#include "panel/LcdMirror.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QSaveFile>
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "core/LibraryLoader.h"
+
+namespace tv {
+
+FrameOutcome TakeLcdFrame(const LcdImageRead& read, const std::uint8_t* data, std::size_t available, LcdFrame& held) {
+  if (read.timedOut) return FrameOutcome::TimedOut;
+  if (read.count > kLcdImageSize) return FrameOutcome::Oversize;
+  if (!read.ok) return FrameOutcome::Failed;
+  if (read.count < kLcdImageSize || available < static_cast<std::size_t>(kLcdImageSize) || !data)
+    return FrameOutcome::Short;
+  std::memcpy(held.data(), data, held.size());
+  return FrameOutcome::Whole;
+}
+
+void PaintLcdFrameInto(const LcdFrame& frame, bool colourModel, int zoomOn, QImage& picture) {
+  const int scale = zoomOn ? 2 : 1;
+  const QSize size(kLcdWidth * scale, kLcdHeight * scale);
+  if (picture.size() != size || picture.format() != QImage::Format_RGB32)
+    picture = QImage(size, QImage::Format_RGB32);
+  // LcdColours: the whole image converted by one call of the colour library.
+  static thread_local std::vector<std::uint32_t> colours(kLcdImageSize);
+  const bool converted = colourModel ? CallTransClr(frame.data(), kLcdImageSize, colours.data())
+                                     : CallTransMono(frame.data(), kLcdImageSize, colours.data());
+  if (!converted) std::fill(colours.begin(), colours.end(), 0u);
+  for (int r = 0; r < kLcdHeight; ++r) {
+    const std::uint32_t* src = colours.data() + static_cast<std::size_t>(r) * kLcdWidth;
+    auto* line = reinterpret_cast<std::uint32_t*>(picture.scanLine(r * scale));
+    if (scale == 1) {
+      for (int c = 0; c < kLcdWidth; ++c) line[c] = ColourValueToRgb(src[c]);
+    } else {
+      for (int c = 0; c < kLcdWidth; ++c) line[2 * c] = line[2 * c + 1] = ColourValueToRgb(src[c]);
+      std::memcpy(picture.scanLine(r * 2 + 1), line, static_cast<std::size_t>(picture.bytesPerLine()));
+    }
+  }
+}
+
+QImage PaintLcdFrame(const LcdFrame& frame, bool colourModel, int zoomOn) {
+  QImage picture;
+  PaintLcdFrameInto(frame, colourModel, zoomOn, picture);
+  return picture;
+}
+
+void PaintMirrorPage(QPainter& painter, double dpi, const QImage& picture, double leftInches) {
+  const QRectF target(leftInches * dpi, kPictureTopInches * dpi, kPictureWidthInches * dpi,
+                      kPictureHeightInches * dpi);
+  painter.drawImage(target, picture, QRectF(picture.rect()));
+}
+
+void SetLetterPage(QPrinter& printer) {
+  printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+  printer.setFullPage(true);
+}
+
+QString PrintMirror(QPrinter& printer, const QImage& picture, double leftInches) {
+  SetLetterPage(printer);
+  QPainter painter;
+  if (!painter.begin(&printer)) return QStringLiteral("The printer could not start the page.");
+  PaintMirrorPage(painter, printer.resolution(), picture, leftInches);
+  if (!painter.end() || printer.printerState() == QPrinter::Error)
+    return QStringLiteral("The printer could not finish the page.");
+  return {};
+}
+
+QString SaveMirrorBitmap(const QImage& picture, const QString& path) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+  if (!picture.save(&file, "BMP")) {
+    file.cancelWriting();
+    return file.errorString().isEmpty() || file.error() == QFileDevice::NoError
+               ? QStringLiteral("The picture could not be written as a bitmap.")
+               : file.errorString();
+  }
+  if (!file.commit()) return file.errorString();
+  return {};
+}
+
+}  // namespace tv

@@ -1,0 +1,83 @@
+#pragma once
+// The Virtual Panel: the key pad beside a live mirror of the instrument's screen (the USB link),
+// with Run/Stop, Zoom, Export and Print/Preview of the mirrored picture.
+//
+// The mirror is a small state machine on the event loop: the window asks for a frame, the link
+// runs the image exchange, the frame is painted, and the next one is asked for from the event
+// loop. Stopped, it asks for nothing. Keys pressed while a frame's exchange is under way wait in
+// the window and are sent, in order, right after that exchange: never between ":LCD:DATA?" and
+// its reply.
+
+#include <QImage>
+#include <QStringList>
+#include <functional>
+
+#include "panel/KeyPadWindow.h"
+#include "panel/LcdMirror.h"
+
+class QPrinter;
+class QToolButton;
+
+namespace tv {
+
+class MirrorView;
+
+class frmV_Panel : public KeyPadWindow {
+  Q_OBJECT
+ public:
+  explicit frmV_Panel(QWidget* parent = nullptr);
+  ~frmV_Panel() override;
+
+  int ZoomOn() const { return zoomOn_; }
+  // The picture box's persistent image: what Export and Print use.
+  const QImage& Picture() const { return picture_; }
+  const LcdFrame& LcdBytes() const { return *lcdBytes_; }
+  bool FrameUnderWay() const { return reading_; }
+  int FramesPainted() const { return framesPainted_; }
+  // Sets up every printer this window prints or previews on before it is used (tests print
+  // to a file with it).
+  std::function<void(QPrinter&)> PreparePrinter;
+
+ public slots:
+  // One frame: read, convert and paint (asked for again while the mirror runs).
+  void DrawBulkWave();
+  void cmdRun_Click();
+  void cmdStop_Click();
+  void cmdZoom_Click();
+  void cmdExport_Click();
+  void cmdPrint_Click();
+  void cmdPreview_Click();
+
+ protected:
+  void SendKey(const QString& command, bool repeat) override;
+  void Unload() override;
+  void showEvent(QShowEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  void LayOut();
+  void Repaint();
+  void SendHeldKeys();
+  void ReportFailure(FrameOutcome outcome, std::int32_t count);
+  void AskNextFrame();
+  void LinkChanged(bool connected);
+
+  std::unique_ptr<LcdFrame> lcdBytes_;
+  QImage picture_;
+  MirrorView* PanelWavePic = nullptr;
+  QToolButton* cmdRun = nullptr;
+  QToolButton* cmdStop = nullptr;
+  QToolButton* cmdZoom = nullptr;
+  QTimer tDrawBmp;
+  int zoomOn_ = 0;
+  bool colourModel_ = false;
+  bool reading_ = false;
+  bool nextAsked_ = false;
+  bool failureShown_ = false;  // the current run of failed frames has been reported
+  bool shownOnce_ = false;
+  int framesPainted_ = 0;
+  QStringList heldKeys_;         // keys pressed during the frame's exchange, in order
+  bool heldRepeat_ = false;      // a repeat tick's command is among them
+};
+
+}  // namespace tv
