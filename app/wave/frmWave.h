@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <array>
 
+#include "measure/RefreshCycle.h"
 #include "wave/CursorDrag.h"
 #include "wave/WaveRender.h"
 
@@ -23,7 +24,7 @@ namespace tv {
 
 class WavePicture;
 
-class frmWave : public QWidget {
+class frmWave : public QWidget, public RefreshTarget {
   Q_OBJECT
  public:
   explicit frmWave(QWidget* parent = nullptr);
@@ -40,6 +41,12 @@ class frmWave : public QWidget {
   void WavePic_MouseDown(double x, double y);
   void WavePic_MouseMove(double x, double y);
   void WavePic_MouseUp();
+
+  // The refresh cycle's view of the window (Refresh single or automatic, measure/RefreshCycle.h).
+  int RefreshSlotOf() const override { return Slot(); }
+  void LoadOnce() override { LoadData(); }
+  void ShowStopPictures(bool stop) override { SetRefreshLook(stop); }
+  void SetRefreshEnabled(bool enabled) override;
 
  public slots:
   void Form_Load();
@@ -68,7 +75,6 @@ class frmWave : public QWidget {
   void ChkCursor_Click();
   void Scroll(bool horizontal, bool placeBox);
   void SetRefreshLook(bool stop);
-  void RefreshClosingStep();
   void PrintOrPreview(bool preview);
   void Unload();
 
