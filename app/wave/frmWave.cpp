@@ -4,13 +4,13 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
@@ -195,9 +195,6 @@ frmWave::frmWave(QWidget* parent) : QWidget(parent) {
     connect(bar, &QScrollBar::sliderMoved, this, [this, h] { Scroll(h, false); });
   }
 
-  auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-  connect(f5, &QShortcut::activated, this, &frmWave::cmdRefresh_Click);
-
   connect(&Timer1_, &QTimer::timeout, this, &frmWave::Timer1_Timer);
   // The source boxes follow the logic-analyser flag while the window is open.
   connect(&LinkEvents::Instance(), &LinkEvents::laPresentChanged, this, [this](bool present) {
@@ -319,6 +316,16 @@ void frmWave::Unload() {
 }
 
 // ---- Layout and drawing --------------------------------------------------------------------
+
+// F5 without Shift, Ctrl or Alt refreshes; no control of the window takes that key for itself.
+void frmWave::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F5 &&
+      !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+    cmdRefresh_Click();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
 
 void frmWave::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);

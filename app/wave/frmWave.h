@@ -60,6 +60,7 @@ class frmWave : public QWidget, public RefreshTarget {
   void ZoomCombo_Entry();
 
  protected:
+  void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 

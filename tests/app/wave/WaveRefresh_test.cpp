@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QMdiArea>
 #include <QToolButton>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 #include <memory>
 
@@ -105,6 +107,13 @@ TEST_F(WaveRefresh, SingleLoadFillsTheItemAndAFailedOneKeepsThePicture) {
   EXPECT_FALSE(tv::RefreshState().WaveLoading);
   EXPECT_TRUE(Messages().isEmpty()) << Messages().join('|').toStdString();
 
+  // The exported bitmap reads back as the picture the window shows.
+  QTemporaryDir dir;
+  const QString bmp = dir.filePath(QStringLiteral("screen.bmp"));
+  ui_.fileNames << bmp;
+  w->findChild<QToolButton*>(QStringLiteral("cmdExport"))->click();
+  EXPECT_EQ(QImage(bmp).convertToFormat(QImage::Format_RGB32), w->Picture().convertToFormat(QImage::Format_RGB32));
+
   // The instrument stops answering in the middle: the item, the picture and the sheet's state stay.
   const tv::WaveItem before = item;
   const QImage picture = w->Picture();
@@ -176,6 +185,18 @@ TEST_F(WaveRefresh, AutomaticRefreshLoadsAnIntervalAfterEachLoadUntilAStop) {
     plugged_.reset();
     tvtest::ResetLink();
   }
+}
+
+TEST_F(WaveRefresh, F5RefreshesAndShiftF5DoesNot) {
+  ASSERT_TRUE(ConnectUsb(&override_));
+  frmWave* w = Open();
+  ASSERT_TRUE(w);
+  w->show();
+  QTest::keyClick(w, Qt::Key_F5, Qt::ShiftModifier);
+  EXPECT_TRUE(Loads().empty());
+  QTest::keyClick(w, Qt::Key_F5);
+  EXPECT_EQ(Loads().size(), 1u);
+  EXPECT_TRUE(tv::Sheet().WaveItems[0].HasData);
 }
 
 TEST_F(WaveRefresh, AnotherKindRefreshingAutomaticallyMakesTheClickDoNothing) {
