@@ -1,6 +1,7 @@
 #include "measure/RefreshCycle.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QWidget>
 
 #include "core/ClockTimer.h"
@@ -17,6 +18,11 @@ namespace tv {
 RefreshFlags& RefreshState() {
   static RefreshFlags flags;
   return flags;
+}
+
+bool IsRefreshKey(const QKeyEvent& event) {
+  return event.key() == Qt::Key_F5 &&
+         !(event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 
+class QKeyEvent;
 class QWidget;
 
 namespace tv {
@@ -52,6 +53,9 @@ struct RefreshFlags {
 };
 
 RefreshFlags& RefreshState();
+
+// The refresh key of the refresh windows: F5 without Shift, Ctrl or Alt.
+bool IsRefreshKey(const QKeyEvent& event);
 
 // What the cycle needs of a refresh window (frmMeasure, frmData, frmWave).
 class RefreshTarget {

@@ -317,10 +317,9 @@ void frmWave::Unload() {
 
 // ---- Layout and drawing --------------------------------------------------------------------
 
-// F5 without Shift, Ctrl or Alt refreshes; no control of the window takes that key for itself.
+// No control of the window takes the refresh key for itself, so the window sees it.
 void frmWave::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_F5 &&
-      !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+  if (IsRefreshKey(*event)) {
     cmdRefresh_Click();
     return;
   }
