@@ -195,7 +195,7 @@ frmWave::frmWave(QWidget* parent) : QWidget(parent) {
     connect(bar, &QScrollBar::sliderMoved, this, [this, h] { Scroll(h, false); });
   }
 
-  connect(&Timer1_, &QTimer::timeout, this, &frmWave::Timer1_Timer);
+  connect(&Timer1_, &ClockTimer::timeout, this, &frmWave::Timer1_Timer);
   // The source boxes follow the logic-analyser flag while the window is open.
   connect(&LinkEvents::Instance(), &LinkEvents::laPresentChanged, this, [this](bool present) {
     if (const WaveItem* item = Item(); item && item->WindowOpen) LayoutSourceBoxes(this, present);

@@ -5,10 +5,10 @@
 
 #include <QImage>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 #include <array>
 
+#include "core/ClockTimer.h"
 #include "measure/RefreshCycle.h"
 #include "wave/CursorDrag.h"
 #include "wave/WaveRender.h"
@@ -97,7 +97,7 @@ class frmWave : public QWidget, public RefreshTarget {
   QLabel* LblRefreshValue_ = nullptr;
   QScrollBar* HScroll_ = nullptr;
   QScrollBar* VScroll_ = nullptr;
-  QTimer Timer1_;
+  ClockTimer Timer1_;  // first tick, then the upkeep every 500 ms, on the program clock
 
   double zoom_ = 1.0;
   bool firstTickPending_ = true;
