@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -204,6 +205,16 @@ class WaveWindowTest : public QObject {
     zoom->setEditText(QStringLiteral("99999%"));
     w->ZoomCombo_Entry();
     QCOMPARE(w->ZoomFactor(), 10.0);
+
+    // Typing changes nothing until the entry is complete: Enter, or a choice from the list.
+    zoom->lineEdit()->selectAll();
+    QTest::keyClicks(zoom->lineEdit(), QStringLiteral("250%"));
+    QCOMPARE(w->ZoomFactor(), 10.0);
+    QTest::keyClick(zoom->lineEdit(), Qt::Key_Return);
+    QCOMPARE(w->ZoomFactor(), 2.5);
+    zoom->setCurrentIndex(zoom->findText(QStringLiteral("75%")));
+    emit zoom->activated(zoom->currentIndex());
+    QCOMPARE(w->ZoomFactor(), 0.75);
   }
 
   void sourceBoxesFollowTheController() {
