@@ -14,6 +14,7 @@
 #include "link/VQ4400Cmd.h"
 #include "text/LoadLanguage.h"
 #include "text/StringRES.h"
+#include "wave/WaveOutput.h"
 
 namespace tv {
 
@@ -298,6 +299,7 @@ void frmV_Panel::cmdExport_Click() {
 }
 
 void frmV_Panel::cmdPrint_Click() {
+  ReleasePrintPage();  // a Wave window's preview gives way to this job
   QPrinter printer(QPrinter::HighResolution);
   if (PreparePrinter) PreparePrinter(printer);
   QString error;
@@ -309,6 +311,7 @@ void frmV_Panel::cmdPrint_Click() {
 }
 
 void frmV_Panel::cmdPreview_Click() {
+  ReleasePrintPage();
   QPrinter printer(QPrinter::HighResolution);
   if (PreparePrinter) PreparePrinter(printer);
   SetLetterPage(printer);
