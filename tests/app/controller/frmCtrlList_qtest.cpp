@@ -16,6 +16,7 @@
 #include "controller/CtrlTree.h"
 #include "controller/frmCtrlList.h"
 #include "core/FrameState.h"
+#include "core/MouseControl.h"
 #include "core/UiService.h"
 #include "fixtures/ControllerFixtures.h"
 #include "link/VQ4400Cmd.h"
@@ -192,6 +193,23 @@ class CtrlListTest : public QObject {
     QCOMPARE(ui_->messages[0].icon, MsgIcon::Exclamation);
     QCOMPARE(ControllerSettings().Ch1Invert, QStringLiteral("ON"));
     QCOMPARE(Ctrl().SelectedNodePath, QStringLiteral("VQ4400E\\CH1\\Volt/Div [1.00V]"));
+  }
+
+  // The transfer buttons wear the screen-wide pointer once the mouse moves over them.
+  void transferButtonsFollowTheScreenPointer() {
+    QCOMPARE(pane_->cmdUpload->cursor().shape(), Qt::ArrowCursor);
+    MouseControl1().SetCursor(11);
+    for (QPushButton* b : {pane_->cmdUpload, pane_->cmdDownload}) {
+      QTest::mouseMove(b, QPoint(5, 5));
+      QEvent enter(QEvent::Enter);
+      QCoreApplication::sendEvent(b, &enter);
+      QCOMPARE(b->cursor().shape(), Qt::WaitCursor);
+    }
+    MouseControl1().SetCursor(0);
+    QTest::mouseMove(pane_->cmdUpload, QPoint(7, 7));
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(pane_->cmdUpload, &enter);
+    QVERIFY(!pane_->cmdUpload->testAttribute(Qt::WA_SetCursor));
   }
 
   void activationWhileConnectedHandsOverThePath() {
