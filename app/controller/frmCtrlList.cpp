@@ -238,6 +238,7 @@ SaveOutcome frmCtrlList::SaveTo(bool askForPath, bool saveAs) {
     request.save = true;
     request.title = saveAs ? LanguageText("另存为", "Save As") : LanguageText("保存", "Save");
     request.filter = Filter(saveAs);
+    request.defaultSuffix = QStringLiteral("qcf");  // else the Open dialog's filter hides the file
     const QString path = Ui().FileName(request);
     if (path.isEmpty()) return SaveOutcome::Cancelled;
     c.ControlFilePath = path;
