@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -321,6 +322,62 @@ class frmOpenWaveformViewTest : public QObject {
     Csv(QStringLiteral("no/such/folder/out.csv"));
     QCOMPARE(ui_.messages.size(), 1);
     QCOMPARE(ui_.messages[0].icon, MsgIcon::Critical);
+  }
+
+  void cancelAndCloseLeaveTheOldFileWhole() {
+    Make(1);
+    tvfix::WfmFields f;
+    f.points = 1000000;
+    f.ch2On = 1;
+    Load(f);
+    const QString path = Write(QStringLiteral("old.csv"), QByteArray("old\r\n"));
+    auto old = [&] {
+      QFile file(path);
+      return file.open(QIODevice::ReadOnly) && file.readAll() == QByteArray("old\r\n");
+    };
+    ui_.fileNames = {path};
+    Find<QToolButton>("FlatBttn3")->click();
+    QVERIFY(w_->Exporting());
+    frmPrgressSave* progress = w_->ProgressWindow();
+    QVERIFY(progress && progress->isVisible());
+    progress->close();  // refused while the export writes
+    QVERIFY(progress->isVisible());
+    ui_.fileDialogs.clear();
+    Find<QToolButton>("FlatBttn3")->click();  // one export at a time
+    QVERIFY(ui_.fileDialogs.isEmpty());
+    progress->CancelButton()->click();
+    QVERIFY(QTest::qWaitFor([&] { return !w_->Exporting(); }, 20000));
+    QCOMPARE(ui_.messages.size(), 1);
+    QCOMPARE(ui_.messages[0].text, QStringLiteral("The export was cancelled; the file was not changed."));
+    QVERIFY(old());
+    // Closing the window ends its export; the old file stays whole and nothing is said.
+    ui_.messages.clear();
+    ui_.fileNames = {path};
+    Find<QToolButton>("FlatBttn3")->click();
+    QVERIFY(w_->Exporting());
+    w_->close();
+    delete w_;
+    QTest::qWait(10);
+    QVERIFY(old());
+    QVERIFY(ui_.messages.isEmpty());
+  }
+
+  void eachWindowRescalesFromItsOwnPictureSize() {
+    Make(1);
+    frmOpenWaveform* first = w_;
+    QWidget* other = ItemWindow(ItemKind::MemoryWave, 1);
+    SetItemTag(other, 1);
+    other->show();
+    clock_->Advance(1);
+    auto* second = qobject_cast<frmOpenWaveform*>(other);
+    const MemoryWaveCursors before = second->State().Cursors;
+    w_ = first;
+    Entry(QStringLiteral("100%"));
+    second->resize(second->width() + 40, second->height());
+    QCOMPARE(second->State().Cursors.CursorX2, before.CursorX2);
+    QCOMPARE(second->State().Cursors.CursorY2, before.CursorY2);
+    second->close();
+    delete second;
   }
 
   void bitmapPrintAndPreview() {
