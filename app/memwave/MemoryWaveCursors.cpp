@@ -113,6 +113,13 @@ std::vector<CursorReadout> CursorReadouts(const MemoryWaveItem& item, double zoo
   return out;
 }
 
+void DisplayCursorM(WaveCanvas& canvas, const MemoryWaveItem& item, double zoom, const MemoryWaveCursors& cursors) {
+  for (const CursorReadout& r : CursorReadouts(item, zoom, cursors)) {
+    canvas.SetForeground(r.colour);
+    canvas.Text(r.x, r.y, r.text);
+  }
+}
+
 void DrawCursors(QImage& picture, const MemoryWaveItem& item, double zoom, MemoryWaveCursors& k,
                  std::vector<DrawnText>* log) {
   if (picture.isNull()) return;
@@ -158,11 +165,7 @@ void DrawCursors(QImage& picture, const MemoryWaveItem& item, double zoom, Memor
         HorizontalCursor(c, k.CursorY2Lower, z);
       }
     }
-    // DisplayCursorM: the readouts over the lines.
-    for (const CursorReadout& r : CursorReadouts(item, z, k)) {
-      c.SetForeground(r.colour);
-      c.Text(r.x, r.y, r.text);
-    }
+    DisplayCursorM(c, item, z, k);
   }
   DeleteCursorGdi();
 }

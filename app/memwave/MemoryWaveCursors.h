@@ -37,6 +37,9 @@ struct CursorReadout {
 // of the item's display.
 std::vector<CursorReadout> CursorReadouts(const MemoryWaveItem& item, double zoom, const MemoryWaveCursors& cursors);
 
+// Prints the readouts on the canvas of the overlay (over the lines, transparent background).
+void DisplayCursorM(WaveCanvas& canvas, const MemoryWaveItem& item, double zoom, const MemoryWaveCursors& cursors);
+
 // Clamps the cursors (the clamped values stay) and draws lines, markers and readouts over the
 // picture, which already holds the grid and the traces.
 void DrawCursors(QImage& picture, const MemoryWaveItem& item, double zoom, MemoryWaveCursors& cursors,

@@ -94,6 +94,10 @@ QString ByLanguage(const char* chinese, const char* english) {
   return {};
 }
 
+QString CancelledExportText() {
+  return ByLanguage("已取消导出，原文件未改动。", "The export was cancelled; the file was not changed.");
+}
+
 }  // namespace
 
 MemoryWavePrinting& MemoryWavePrint() {
@@ -311,16 +315,22 @@ void frmOpenWaveform::Timer1_Timer() {
 }
 
 void frmOpenWaveform::closeEvent(QCloseEvent* event) {
-  // Never refused: a running export is cancelled and leaves the old file whole.
+  // Never refused: a running export is cancelled, leaves the old file whole and says so here,
+  // as its own end will not reach a closed window.
+  const bool exporting = Exporting();
   Unload();
   event->accept();
+  if (exporting) ShowMessage(CancelledExportText(), QString(), MsgButtons::Ok, MsgIcon::Information);
 }
 
 void frmOpenWaveform::Unload() {
   if (unloaded_) return;
   unloaded_ = true;
   printJob_.reset();
-  if (csv_ && csv_->Running()) csv_->Abort();
+  if (csv_) {
+    csv_->disconnect(this);
+    csv_->Abort();
+  }
   if (progress_) {
     progress_->SetSaving(false);
     progress_->close();
@@ -645,8 +655,7 @@ void frmOpenWaveform::CsvFinished(const CsvWriteResult& result, const QString& p
     progress_->close();
   }
   if (result.cancelled)
-    ShowMessage(ByLanguage("已取消导出，原文件未改动。", "The export was cancelled; the file was not changed."),
-                QString(), MsgButtons::Ok, MsgIcon::Information);
+    ShowMessage(CancelledExportText(), QString(), MsgButtons::Ok, MsgIcon::Information);
   else if (!result.ok)
     ShowFileError(result.error, path);
 }

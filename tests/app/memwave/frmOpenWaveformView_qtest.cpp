@@ -350,16 +350,17 @@ class frmOpenWaveformViewTest : public QObject {
     QCOMPARE(ui_.messages.size(), 1);
     QCOMPARE(ui_.messages[0].text, QStringLiteral("The export was cancelled; the file was not changed."));
     QVERIFY(old());
-    // Closing the window ends its export; the old file stays whole and nothing is said.
+    // Closing the window ends its export; the old file stays whole, and the closing says so.
     ui_.messages.clear();
     ui_.fileNames = {path};
     Find<QToolButton>("FlatBttn3")->click();
     QVERIFY(w_->Exporting());
     w_->close();
-    delete w_;
     QTest::qWait(10);
     QVERIFY(old());
-    QVERIFY(ui_.messages.isEmpty());
+    QCOMPARE(ui_.messages.size(), 1);
+    QCOMPARE(ui_.messages[0].text, QStringLiteral("The export was cancelled; the file was not changed."));
+    delete w_;
   }
 
   void eachWindowRescalesFromItsOwnPictureSize() {
