@@ -27,11 +27,12 @@ std::optional<MemoryWaveCsvSnapshot> TakeCsvSnapshot(const MemoryWaveItem& item,
   s.ch2Shown = sd.Ch2Shown == 1;
   if (!s.ch1Shown && !s.ch2Shown) return refuse(CsvRefusal::NoChannelShown);
   const MemoryWaveSettings& l = item.LoadedSettings;
-  // Both channels' scales, shown or not, as the positions are worked out for both.
+  // Only a shown channel's scale matters: a channel that is off may carry no scale at all.
   const auto p1 = ValueToPoints(l.Ch1Offset, l.Ch1VoltDiv);
   const auto p2 = ValueToPoints(l.Ch2Offset, l.Ch2VoltDiv);
-  if (!p1 || !p2 || !std::isfinite(l.Ch1VoltDiv) || !std::isfinite(l.Ch2VoltDiv)) return refuse(CsvRefusal::InvalidScale);
-  s.position1 = *p1, s.position2 = *p2;
+  if (s.ch1Shown && (!p1 || !std::isfinite(l.Ch1VoltDiv))) return refuse(CsvRefusal::InvalidScale);
+  if (s.ch2Shown && (!p2 || !std::isfinite(l.Ch2VoltDiv))) return refuse(CsvRefusal::InvalidScale);
+  s.position1 = p1.value_or(0), s.position2 = p2.value_or(0);
   s.voltDiv1 = l.Ch1VoltDiv, s.voltDiv2 = l.Ch2VoltDiv;
   s.alternation = item.TriggerMode == QLatin1String("ALTERNATION");
   if (s.alternation) {

@@ -537,10 +537,10 @@ void frmOpenWaveform::StepOnce() {
   }
 }
 
-void frmOpenWaveform::RecomputeStepped() {
+void frmOpenWaveform::RecomputeStepped(int mode) {
   MemoryWaveItem* item = Item();
   if (!item) return;
-  ComputeScreenData(*item, StepChannel(state_.StepMode), &state_.Pyramids);
+  ComputeScreenData(*item, StepChannel(mode), &state_.Pyramids);
   if (!state_.Loading) RefreshView();
 }
 
@@ -555,15 +555,14 @@ void frmOpenWaveform::StepButtonPress(int button) {
 
 void frmOpenWaveform::Timer2_Timer() {
   StepOnce();
-  RecomputeStepped();
+  RecomputeStepped(state_.StepMode);
 }
 
 void frmOpenWaveform::StepButtonRelease(int button) {
   if (button < 0 || button >= 10) return;
   if (kStepButtons[button].mode <= 1) state_.StepDirection = 0;
   timer2_.stop();
-  state_.StepMode = kStepButtons[button].mode;
-  RecomputeStepped();
+  RecomputeStepped(kStepButtons[button].mode);
 }
 
 // ---- Mouse -------------------------------------------------------------------------------------

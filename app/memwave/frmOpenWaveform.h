@@ -147,7 +147,7 @@ class frmOpenWaveform : public QWidget {
   void ShowPicture();
   void ApplyStrip();
   void StepOnce();
-  void RecomputeStepped();
+  void RecomputeStepped(int mode);
   void Scroll(bool horizontal, bool placeBox);
   void PrintOrPreview(bool preview);
   void CsvFinished(const CsvWriteResult& result, const QString& path);

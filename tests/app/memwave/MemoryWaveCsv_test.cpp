@@ -134,7 +134,9 @@ TEST(MemoryWaveCsv, RefusesWhatCannotBeWritten) {
   EXPECT_FALSE(TakeCsvSnapshot(none, &why));
   EXPECT_EQ(why, CsvRefusal::NoChannelShown);
   MemoryWaveItem zero = item;
-  zero.LoadedSettings.Ch2VoltDiv = 0;  // the channel that is not shown counts too
+  zero.LoadedSettings.Ch2VoltDiv = 0;  // a channel that is off needs no scale
+  EXPECT_TRUE(TakeCsvSnapshot(zero, &why));
+  zero.LoadedSettings.Ch1VoltDiv = 0;
   EXPECT_FALSE(TakeCsvSnapshot(zero, &why));
   EXPECT_EQ(why, CsvRefusal::InvalidScale);
   MemoryWaveItem far = item;

@@ -363,6 +363,32 @@ class frmOpenWaveformViewTest : public QObject {
     delete w_;
   }
 
+  void removingAnEarlierItemMovesTheNextOneIn() {
+    Sheet().MemoryWaveCount = 2;
+    MemoryWaveItem& second = Sheet().MemoryWaveItems[1];
+    second.Name = QStringLiteral("Memory Wave1");
+    second.ColourDisplay = second.GridOn = false;
+    Make(1);
+    QWidget* other = ItemWindow(ItemKind::MemoryWave, 1);
+    SetItemTag(other, 1);
+    other->show();
+    clock_->Advance(1);
+    QVERIFY(second.WindowOpen);
+    RemoveMemoryWaveItem(0);
+    QCOMPARE(Sheet().MemoryWaveCount, std::int16_t{1});
+    auto* moved = qobject_cast<frmOpenWaveform*>(Sheet().MemoryWaveWindows[0].data());
+    QVERIFY(moved);
+    QVERIFY(moved->State().Loading);
+    clock_->Advance(1);
+    // The moved item's options, restored by the window's next first tick.
+    QVERIFY(!moved->State().Loading);
+    QVERIFY(!moved->findChild<QCheckBox*>(QStringLiteral("GridCheck"))->isChecked());
+    QVERIFY(moved->findChild<QRadioButton*>(QStringLiteral("OptionColor(1)"))->isChecked());
+    QCOMPARE(moved->State().Picture.pixel(100, 100), qRgb(255, 255, 255));
+    QVERIFY(Item().WindowOpen);
+    w_ = moved;
+  }
+
   void eachWindowRescalesFromItsOwnPictureSize() {
     Make(1);
     frmOpenWaveform* first = w_;
