@@ -13,7 +13,7 @@ namespace tv {
 
 frmPrgressSave::frmPrgressSave(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::WindowTitleHint | Qt::CustomizeWindowHint) {
   setObjectName(QStringLiteral("frmPrgressSave"));
-  setWindowTitle(Language() == 0 ? QStringLiteral("进度") : QStringLiteral("Progress"));
+  setWindowTitle(QStringLiteral("Progress"));
   const int px = kTwipsPerPixel;
   bar_ = new QProgressBar(this);
   bar_->setObjectName(QStringLiteral("ProgressBar"));
