@@ -634,6 +634,7 @@ void frmOpenWaveform::FlatBttn3_Click() {
   request.save = true;  // asks before overwriting
   request.title = ByLanguage("保存到CSV文件", "Save To CSV file");
   request.filter = ByLanguage("CSV文件 (*.csv)", "CSV Files (*.csv)");
+  request.defaultSuffix = QStringLiteral("csv");
   const QString path = Ui().FileName(request);
   if (path.isEmpty()) return;
   QWidget* owner = MainWindowWidget();
@@ -664,6 +665,7 @@ void frmOpenWaveform::FlatBttn4_Click() {
   request.save = true;  // asks before overwriting
   request.title = ByLanguage("导出文件", "Export File");
   request.filter = ByLanguage("位图文件 (*.bmp)", "BitMap Files (*.bmp)");
+  request.defaultSuffix = QStringLiteral("bmp");
   const QString path = Ui().FileName(request);
   if (path.isEmpty()) return;
   const QString failure = SaveBitmapFile(picture_->Image(), path);

@@ -302,6 +302,7 @@ class frmOpenWaveformViewTest : public QObject {
     QCOMPARE(ui_.fileDialogs.size(), 1);
     QCOMPARE(ui_.fileDialogs[0].title, title);
     QVERIFY(ui_.fileDialogs[0].save);  // asks before overwriting
+    QCOMPARE(ui_.fileDialogs[0].defaultSuffix, QStringLiteral("csv"));
     QVERIFY(csv.startsWith("X,CH2\r\nSecond,Voltage\r\n"));
     QCOMPARE(csv.count('\n'), 1002);
     QVERIFY(ui_.messages.isEmpty());
@@ -419,6 +420,8 @@ class frmOpenWaveformViewTest : public QObject {
     Find<QToolButton>("FlatBttn4")->click();
     QCOMPARE(ui_.fileDialogs.size(), 1);
     QCOMPARE(ui_.fileDialogs[0].title, QStringLiteral("Export File"));
+    QVERIFY(ui_.fileDialogs[0].save);
+    QCOMPARE(ui_.fileDialogs[0].defaultSuffix, QStringLiteral("bmp"));
     QImage saved(bmp);
     QCOMPARE(saved.size(), QSize(350, 250));
     QCOMPARE(saved.pixel(50, 28), w_->State().Picture.pixel(50, 28));
