@@ -182,8 +182,11 @@ class frmOpenWaveformViewTest : public QObject {
 
   void scrollBarsFollowThePictureSize() {
     Make(1);
+    // Without a file the container starts at the top; with one, below the settings strip.
+    QCOMPARE(Find<QWidget>("BackPic")->y(), qRound(100 / 15.0));
     tvfix::WfmFields f;
     Load(f);
+    QCOMPARE(Find<QWidget>("BackPic")->y(), qRound((90 + 795 + 50) / 15.0));
     w_->resize(900, 700);
     Entry(QStringLiteral("100%"));
     QVERIFY(!Find<QScrollBar>("HScroll")->isVisible());
