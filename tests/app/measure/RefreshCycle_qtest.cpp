@@ -73,6 +73,8 @@ class RefreshCycleTest : public QObject {
     uiScope_ = std::make_unique<ScopedUi>(ui_);
   }
   void cleanup() {
+    // A cycle a test left running ends with it.
+    for (RefreshKind kind : {RefreshKind::Measure, RefreshKind::Data}) RefreshCycle::Of(kind).WindowUnloaded(nullptr);
     uiScope_.reset();
     clockScope_.reset();
     Link().Connected = false;
