@@ -145,6 +145,15 @@ class RefreshEmulatorTest : public QObject {
     QVERIFY(runnerDelay < 1000);
     QVERIFY(HasData(kind, 0) && AutoFlag(kind) && w->StopPicturesShown() && w->cmdRefresh->isEnabled());
     QVERIFY(RefreshCycle::Of(KindOf(kind)).Waiting());
+    if (kind == ItemKind::Measure) {
+      // The instrument's plain numbers become texts with their units (Vrms, Frequency, Duty+).
+      const MeasureTable& v = Sheet().MeasureItems[0].Values;
+      QCOMPARE(v[6].Value, QStringLiteral("707mV"));
+      QCOMPARE(v[7].Value, QStringLiteral("1.000kHz"));
+      QCOMPARE(v[16].Value, QStringLiteral("50.0%"));
+    } else {
+      QVERIFY(Sheet().DataItems[0].Rows > 0 && Sheet().DataItems[0].Header.startsWith(QStringLiteral("CH1 ")));
+    }
     const qint64 firstEnded = clock_.NowMs();
     // The next load begins one interval after the first ended, and so on.
     Pass(2 * 1000 + 500);
