@@ -8,6 +8,7 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QImage>
 #include <QScrollBar>
 #include <QTableView>
@@ -80,10 +81,19 @@ void BM_DataTable17000(benchmark::State& state) {
   window.show();
   window.Timer1.stop();
 
+  // The baseline view is set up as the window's own, so the two differ only in the model and
+  // the window around it.
   BareModel bare(item.TimeTexts, item.VoltageTexts, item.Rows);
   QTableView plain;
   plain.setModel(&bare);
-  plain.resize(window.MeasureView->size());
+  const QTableView* ours = window.MeasureView;
+  plain.verticalHeader()->setVisible(ours->verticalHeader()->isVisible());
+  plain.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  plain.verticalHeader()->setDefaultSectionSize(ours->verticalHeader()->defaultSectionSize());
+  plain.setShowGrid(ours->showGrid());
+  plain.setWordWrap(ours->wordWrap());
+  for (int c = 0; c < 3; ++c) plain.setColumnWidth(c, ours->columnWidth(c));
+  plain.resize(ours->size());
   plain.show();
   QCoreApplication::processEvents();
 

@@ -70,7 +70,9 @@ void VirtualClock::Advance(qint64 ms) {
     if (!next->single_) next->due_ += std::max(next->interval_, 1);
     next->Fire();
   }
-  now_ = std::max(now_, target);  // a handler's own pauses may have taken the time past it
+  // A handler that waited itself (a load inside a timer's tick) may have moved the time past
+  // the target; time never runs back.
+  now_ = std::max(now_, target);
 }
 
 }  // namespace tv

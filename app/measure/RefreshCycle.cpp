@@ -111,6 +111,8 @@ void RefreshCycle::Press(QWidget* window) {
     if (guard) Restore(guard);
     return;
   }
+  // A new cycle starts with no wait of an earlier one still armed.
+  timer_->stop();
   target->ShowStopPictures(true);
   ItemAutoRefreshing(slot) = true;
   f.AutoRefresh(kind_) = true;

@@ -165,10 +165,9 @@ void frmData::LoadData() {
     return;
   }
   const TransferResultsRecord& r = TransferResults();
-  // A row count outside the columns' range, or columns shorter than it, is no table.
-  if (r.TransferRows < 0 || r.TransferRows > kDataRowsMax || r.VoltageColumn.size() <= r.TransferRows ||
-      r.TimeColumn.size() <= r.TransferRows)
-    return;
+  // A row count outside the columns' range is no table. The columns themselves are read in
+  // bounds wherever they are shown or written, so a short one only leaves cells empty.
+  if (r.TransferRows < 0 || r.TransferRows > kDataRowsMax) return;
   int target = slot;
   if (node) {
     target = -1;

@@ -198,28 +198,9 @@ std::optional<double> ReadArgument(const std::string& text) {
   return v * f;
 }
 
-std::string EngineeringText(double value, const std::string& unit) {
-  static constexpr std::pair<double, const char*> kPrefixes[] = {
-      {1e9, "G"}, {1e6, "M"}, {1e3, "k"}, {1, ""}, {1e-3, "m"}, {1e-6, "u"}, {1e-9, "n"}, {1e-12, "p"}};
-  double scale = 1;
-  const char* prefix = "";
-  const double a = std::fabs(value);
-  if (unit != "%" && a > 0) {
-    for (const auto& [f, p] : kPrefixes) {
-      if (a >= f * 0.99995) {
-        scale = f;
-        prefix = p;
-        break;
-      }
-      scale = f;
-      prefix = p;
-    }
-  }
-  const double m = value / scale;
-  const double am = std::fabs(m);
-  const int decimals = am >= 99.995 ? 1 : am >= 9.9995 ? 2 : 3;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f%s%s", decimals, m, prefix, unit.c_str());
+std::string MeasureNumberText(double value) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.3E", value);
   return buf;
 }
 
@@ -535,7 +516,8 @@ std::string Instrument::MeasureReply(const std::string& kw, int channel) const {
   for (const M& m : table) {
     if (kw != m.kw) continue;
     if (!measureMark_.empty()) return measureMark_ + "****";
-    return EngineeringText(m.v, m.unit);
+    // A measurement answers a plain number in the base unit, a percentage as a fraction.
+    return MeasureNumberText(m.unit[0] == '%' ? m.v / 100 : m.v);
   }
   return {};
 }

@@ -131,8 +131,7 @@ class Instrument : public CommandTarget {
 // either case ("500MV" is 0.5 V, "2.00DIV" is 2, "1.5E-3" is 0.0015). Nothing readable: nullopt.
 std::optional<double> ReadArgument(const std::string& text);
 
-// A measurement value as the instrument writes it: four significant digits, an engineering prefix
-// and the unit ("1.000kHz", "500.0us", "2.000V", "50.00%").
-std::string EngineeringText(double value, const std::string& unit);
+// A measurement reply: a plain number with four significant digits ("7.071E-01", "1.000E+03").
+std::string MeasureNumberText(double value);
 
 }  // namespace tvemu

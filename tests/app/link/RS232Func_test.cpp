@@ -115,7 +115,7 @@ TEST_F(SerialLinkOverPty, TextReplyInSeveralChunks) {
   ASSERT_TRUE(Connect());
   instrument_.AddFault({Fault::Chunked, 3, ":MEASURE:", 1});
   const std::uint64_t before = tv::Serial().Chunks;
-  EXPECT_EQ(tv::QueryCommand(":MEASURE:FREQUENCY? CHANNEL1"), "1.000kHz");
+  EXPECT_EQ(tv::QueryCommand(":MEASURE:FREQUENCY? CHANNEL1"), "1.000E+03");
   EXPECT_GE(tv::Serial().Chunks - before, 3u);
 }
 

@@ -161,7 +161,7 @@ TEST_F(CommandLayer, CallsInsideAPendingExchangeWaitTheirTurn) {
     nested = tv::QueryCommand(":TRIGGER:STATUS?");
     tv::SendCommand(":STOP");
   });
-  EXPECT_EQ(tv::QueryCommand(":MEASURE:VPP? CHANNEL1"), "2.000V");
+  EXPECT_EQ(tv::QueryCommand(":MEASURE:VPP? CHANNEL1"), "2.000E+00");
   EXPECT_TRUE(ran);
   EXPECT_EQ(nested, "RUN");
   ASSERT_TRUE(WaitForCommands(3));

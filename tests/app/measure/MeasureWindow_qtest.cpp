@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -208,6 +209,28 @@ class MeasureWindowTest : public QObject {
     QVERIFY(ui_.messages.isEmpty());
     // No data yet: the list shows the names only.
     QCOMPARE(Row(w, 0), QStringList({"Vpp", "", "", "", ""}));
+  }
+
+  void passFailDialogInBothLanguages_data() { newItemShowsTheNamesOnly_data(); }
+  void passFailDialogInBothLanguages() {
+    QFETCH(int, language);
+    UseLanguage(language);
+    frmMeasure* w = AddAndSettle();
+    QStringList seen;
+    ScopedDialogRunner runner([&](QDialog& d) -> int {
+      auto& dlg = static_cast<frmPassFailed&>(d);
+      seen << dlg.windowTitle() << dlg.Frame2->title() << dlg.MTypeCombo->currentText()
+           << dlg.MTypeCombo->itemText(10) << dlg.UnderNum->text() << dlg.UnderUnit->currentText()
+           << dlg.OKButton->text();
+      return dlg.result();
+    });
+    w->cmdPassFailed_Click();
+    const QStringList want =
+        language ? QStringList{"Pass & Fail Setting [Measure0]", "Select Measure Type", "Vpp", "Frequency", "100.000",
+                               "mV", "OK"}
+                 : QStringList{QString::fromUtf8("通过&失败设置 [测量0]"), QString::fromUtf8("选择测量参数"),
+                               MeasureNameOf(0, 0), MeasureNameOf(0, 10), "100.000", "mV", QString::fromUtf8("确定")};
+    QCOMPARE(seen, want);
   }
 
   void passFailDialogCancelAndBadTyping() {

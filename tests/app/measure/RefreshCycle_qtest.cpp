@@ -9,6 +9,7 @@
 #include "core/UiService.h"
 #include "link/VQ4400Cmd.h"
 #include "measure/RefreshCycle.h"
+#include "RefreshScene.h"
 #include "sheet/FileFunc.h"
 #include "sheet/SheetState.h"
 #include "support/FrameFixture.h"
@@ -47,9 +48,8 @@ class RefreshCycleTest : public QObject {
   Q_OBJECT
 
   VirtualClock clock_{0};
-  std::unique_ptr<ScopedClock> clockScope_;
   ScriptedUi ui_;
-  std::unique_ptr<ScopedUi> uiScope_;
+  std::unique_ptr<tvtest::RefreshScene> scene_;
   RefreshCycle& Cycle() { return RefreshCycle::Of(RefreshKind::Measure); }
   // Lets `ms` of virtual time pass in steps, running what falls due.
   void Pass(qint64 ms) {
@@ -62,15 +62,9 @@ class RefreshCycleTest : public QObject {
  private slots:
   void init() {
     test::ResetSheetState();
-    RefreshState() = RefreshFlags{};
-    Transfer() = TransferState{};
     LoadMessages(1);
     Link().Connected = true;
-    Frame().Settings.RefreshType = QStringLiteral("Auto");
-    Frame().Settings.RefreshInterval = 1000;
-    clockScope_ = std::make_unique<ScopedClock>(clock_);
-    ui_ = ScriptedUi{};
-    uiScope_ = std::make_unique<ScopedUi>(ui_);
+    scene_ = std::make_unique<tvtest::RefreshScene>(clock_, ui_);
   }
   void cleanup() {
     // A cycle a test left running must not fire into the next one.
@@ -78,8 +72,7 @@ class RefreshCycleTest : public QObject {
       RefreshState().AutoRefresh(kind) = true;
       RefreshCycle::Of(kind).WindowUnloaded(nullptr);
     }
-    uiScope_.reset();
-    clockScope_.reset();
+    scene_.reset();
     Link().Connected = false;
   }
 

@@ -174,17 +174,17 @@ TEST(Instrument, KeyLockRunControlAndKeys) {
 TEST(Instrument, MeasurementsFollowTheSignal) {
   struct Case { const char* q; const char* reply; };
   const Case cases[] = {
-      {":MEASURE:VPP? CHANNEL1", "2.000V\n"},       {":MEASURE:VMAX? CHANNEL1", "1.000V\n"},
-      {":MEASURE:VMIN? CHANNEL1", "-1.000V\n"},     {":MEASURE:VAVERAGE? CHANNEL1", "0.000V\n"},
-      {":MEASURE:VTOP? CHANNEL1", "1.000V\n"},      {":MEASURE:VBASE? CHANNEL1", "-1.000V\n"},
-      {":MEASURE:VRMS? CHANNEL1", "707.1mV\n"},     {":MEASURE:FREQUENCY? CHANNEL1", "1.000kHz\n"},
-      {":MEASURE:RISETIME? CHANNEL1", "295.2us\n"}, {":MEASURE:FALLTIME? CHANNEL1", "295.2us\n"},
-      {":MEASURE:PERIOD? CHANNEL1", "1.000ms\n"},   {":MEASURE:PWIDTH? CHANNEL1", "500.0us\n"},
-      {":MEASURE:NWIDTH? CHANNEL1", "500.0us\n"},   {":MEASURE:OVERSHOOT? CHANNEL1", "0.000%\n"},
-      {":MEASURE:PRESHOOT? CHANNEL1", "0.000%\n"},  {":MEASURE:VAMPLITUDE? CHANNEL1", "2.000V\n"},
-      {":MEASURE:PDUTYCYCLE? CHANNEL1", "50.00%\n"}, {":MEASURE:NDUTYCYCLE? CHANNEL1", "50.00%\n"},
-      {":MEASURE:VRMS? CHANNEL2", "1.000V\n"},      {":MEASURE:RISETIME? CHANNEL2", "20.00ns\n"},
-      {":MEASURE:VPP?", "2.000V\n"},  // the source chosen by ":MEASURE:SOURCE"
+      {":MEASURE:VPP? CHANNEL1", "2.000E+00\n"},         {":MEASURE:VMAX? CHANNEL1", "1.000E+00\n"},
+      {":MEASURE:VMIN? CHANNEL1", "-1.000E+00\n"},       {":MEASURE:VAVERAGE? CHANNEL1", "0.000E+00\n"},
+      {":MEASURE:VTOP? CHANNEL1", "1.000E+00\n"},        {":MEASURE:VBASE? CHANNEL1", "-1.000E+00\n"},
+      {":MEASURE:VRMS? CHANNEL1", "7.071E-01\n"},        {":MEASURE:FREQUENCY? CHANNEL1", "1.000E+03\n"},
+      {":MEASURE:RISETIME? CHANNEL1", "2.952E-04\n"},    {":MEASURE:FALLTIME? CHANNEL1", "2.952E-04\n"},
+      {":MEASURE:PERIOD? CHANNEL1", "1.000E-03\n"},      {":MEASURE:PWIDTH? CHANNEL1", "5.000E-04\n"},
+      {":MEASURE:NWIDTH? CHANNEL1", "5.000E-04\n"},      {":MEASURE:OVERSHOOT? CHANNEL1", "0.000E+00\n"},
+      {":MEASURE:PRESHOOT? CHANNEL1", "0.000E+00\n"},    {":MEASURE:VAMPLITUDE? CHANNEL1", "2.000E+00\n"},
+      {":MEASURE:PDUTYCYCLE? CHANNEL1", "5.000E-01\n"},  {":MEASURE:NDUTYCYCLE? CHANNEL1", "5.000E-01\n"},
+      {":MEASURE:VRMS? CHANNEL2", "1.000E+00\n"},        {":MEASURE:RISETIME? CHANNEL2", "2.000E-08\n"},
+      {":MEASURE:VPP?", "2.000E+00\n"},  // the source chosen by ":MEASURE:SOURCE"
       {":MEASURE:BOGUS? CHANNEL1", "<none>"},
   };
   Instrument in;
@@ -291,7 +291,7 @@ TEST(Instrument, FaultsApplyToMatchingRepliesForTheirCount) {
   EXPECT_FALSE(in.TakeFault("*IDN?").has_value());
 }
 
-TEST(Instrument, ArgumentsAndEngineeringTexts) {
+TEST(Instrument, ArgumentsAndMeasurementNumbers) {
   struct Arg { const char* text; double v; };
   for (const Arg& a : {Arg{"500MV", 0.5}, Arg{"2.00V", 2}, Arg{"500US", 5e-4}, Arg{"1.5E-3", 1.5e-3},
                        Arg{"20NS", 2e-8}, Arg{"0.30div", 0.3}, Arg{"-200mV", -0.2}}) {
@@ -300,7 +300,7 @@ TEST(Instrument, ArgumentsAndEngineeringTexts) {
   }
   EXPECT_FALSE(tvemu::ReadArgument("ON").has_value());
   EXPECT_FALSE(tvemu::ReadArgument("nan").has_value());
-  EXPECT_EQ(tvemu::EngineeringText(999.96, "Hz"), "1.000kHz");
-  EXPECT_EQ(tvemu::EngineeringText(35, "%"), "35.00%");
-  EXPECT_EQ(tvemu::EngineeringText(-0.0025, "V"), "-2.500mV");
+  EXPECT_EQ(tvemu::MeasureNumberText(999.96), "1.000E+03");
+  EXPECT_EQ(tvemu::MeasureNumberText(0.35), "3.500E-01");
+  EXPECT_EQ(tvemu::MeasureNumberText(-0.0025), "-2.500E-03");
 }
