@@ -24,6 +24,10 @@ struct ControllerStateRecord {
   bool ControllerWindowLoaded = false;
   QString SelectedNodePath;         // node texts from the root down, joined by "\"
   AdjustStateRecord AdjustState;
+  // The key of the row the item editor applies: the current language's captions of group,
+  // sub-group and item run together ("CH1Offset", "Time BaseCH2Delay"); one blank before the
+  // first activation and for rows that open no editor. It outlives the activation.
+  QString EditKey = QStringLiteral(" ");
   // The activation of a tree row (double click or Enter while connected); it receives the
   // selected path and empties SelectedNodePath when it ends. Nothing happens while it is unset.
   std::function<void(const QString& path)> PraseCtrlList;

@@ -13,22 +13,11 @@
 #include "controller/CtrlTree.h"
 #include "core/DialogRunner.h"
 #include "core/FrameState.h"
-#include "support/EmulatorLink.h"
+#include "support/ControllerLink.h"
 #include "text/LoadLanguage.h"
 #include "text/StringRES.h"
 
 namespace {
-
-// Virtual time that also notes every blocking pause.
-class RecordingClock : public tv::VirtualClock {
- public:
-  using VirtualClock::VirtualClock;
-  void Sleep(int ms) override {
-    pauses.push_back(ms);
-    VirtualClock::Sleep(ms);
-  }
-  std::vector<int> pauses;
-};
 
 TEST(StepAdjustMicrovolts, CoarseAndFineRules) {
   struct Case {
@@ -53,49 +42,7 @@ TEST(StepAdjustMicrovolts, CoarseAndFineRules) {
   EXPECT_EQ(tv::GetCHProbeNum("10x"), 0);
 }
 
-class AdjustDialogTest : public tvtest::EmulatorLink {
- protected:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "adjust";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-    EmulatorLink::SetUp();
-    Load(1);
-    tv::Frame().ModelSeries = QString::fromLatin1(tv::kModelSeries);
-    tv::ControllerSettings() = tv::ControllerSettingsRecord{};
-    tv::SetControllerDefaults(tv::ControllerSettings());
-    tv::Ctrl() = tv::ControllerStateRecord{};
-    tree_ = std::make_unique<QTreeWidget>();
-    tv::CtrlTree().CtrlTreeView = tree_.get();
-    tv::BuildCtrlTree();
-    ASSERT_TRUE(Connect());
-    instrument_.ClearLog();
-    clockScope_.reset();
-    clockScope_ = std::make_unique<tv::ScopedClock>(rec_);
-  }
-  void TearDown() override {
-    tv::CtrlTree().CtrlTreeView = nullptr;
-    tv::CtrlTree().CtrlTreeNodes.fill(nullptr);
-    tree_.reset();
-    EmulatorLink::TearDown();
-  }
-  static void Load(int language) {
-    tv::Language() = language;
-    tv::LoadMessages(language);
-    tv::LoadStateLabels(language);
-    tv::LoadTreeLabels(language);
-  }
-  std::vector<std::string> Settled() {
-    for (size_t n = instrument_.Log().size();;) {
-      tv::RealClock().WaitEvents(40);
-      if (instrument_.Log().size() == n) return instrument_.Commands();
-      n = instrument_.Log().size();
-    }
-  }
-  std::unique_ptr<QTreeWidget> tree_;
-  RecordingClock rec_{20};
-};
+class AdjustDialogTest : public tvtest::ControllerLink {};
 
 TEST_F(AdjustDialogTest, TenXCoarseDownThenOk) {
   tv::ControllerSettings().Ch1Probe = "10X";
@@ -112,13 +59,7 @@ TEST_F(AdjustDialogTest, TenXCoarseDownThenOk) {
   EXPECT_EQ(d.result(), QDialog::Accepted);
   EXPECT_EQ(Settled(), (std::vector<std::string>{":CHANNEL1:PROBE 10", ":CHANNEL1:SCALE 5", ":CHANNEL1:OFFSET?"}));
   // The scale's own pause, then 200 ms more before the offset query.
-  const std::vector<int> commandPauses = [&] {
-    std::vector<int> out;
-    for (int ms : rec_.pauses)
-      if (ms == 100 || ms == 200) out.push_back(ms);
-    return out;
-  }();
-  EXPECT_EQ(commandPauses, (std::vector<int>{100, 100, 200}));
+  EXPECT_EQ(rec_.pauses, (std::vector<int>{100, 100, 200}));
   const tv::ControllerSettingsRecord& s = tv::ControllerSettings();
   EXPECT_EQ(s.Ch1VoltDiv, "5.00V");
   EXPECT_EQ(s.Ch1Offset, "0.00uV");

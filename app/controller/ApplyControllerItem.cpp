@@ -1,0 +1,239 @@
+#include "controller/ApplyControllerItem.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTreeWidget>
+
+#include "controller/CtrlDialog.h"
+#include "controller/CtrlState.h"
+#include "controller/CtrlTree.h"
+#include "core/ProgramClock.h"
+#include "core/UiService.h"
+#include "link/VQ4400Cmd.h"
+#include "text/NormValue.h"
+#include "text/StringFunc.h"
+#include "text/StringRES.h"
+
+namespace tv {
+namespace {
+
+// TreeLabels indexes the rows of this file name.
+enum : int {
+  kRunStopCaption = 1,
+  kDisplayCaption = 5,
+  kCh1Caption = 6,
+  kVoltDivCaption = 8,
+  kOffsetCaption = 9,
+  kCouplingCaption = 10,
+  kBwLimitCaption = 11,
+  kProbeCaption = 12,
+  kTimeDivCaption = 19,
+};
+
+constexpr int kRunStopNode = 65;
+constexpr int kTimeDivNode = 485;
+
+// After an offset or probe change the instrument needs this long before it reports the result.
+constexpr int kChannelSettleMs = 200;
+
+void ApplyRunStop(const CtrlApplyInput& in) {
+  StoreAndShow(&ControllerSettingsRecord::RunState, kRunStopNode, kRunStopCaption, in.text);
+  SendCommand(RunStateCommand(in.text));
+  // A stopped scan shows another time/div than the one set: read it back.
+  const std::optional<QString> format = ReadBackReply(QStringLiteral(":TIMEBASE:FORMAT?"));
+  if (!format || format->trimmed() != QLatin1String("SCANNING")) return;
+  if (const std::optional<QString> scale = ReadBackNumber(QStringLiteral(":TIMEBASE:SCALE?")))
+    StoreAndShow(&ControllerSettingsRecord::TimeDiv, kTimeDivNode, kTimeDivCaption, NormTime4(*scale));
+}
+
+// The fields and nodes of one channel.
+struct Channel {
+  int n;  // 1 or 2
+  QString ControllerSettingsRecord::*display;
+  QString ControllerSettingsRecord::*voltDiv;
+  QString ControllerSettingsRecord::*offset;
+  QString ControllerSettingsRecord::*coupling;
+  QString ControllerSettingsRecord::*bwLimit;
+  QString ControllerSettingsRecord::*probe;
+  QString Header(const char* what) const { return QStringLiteral(":CHANNEL%1:").arg(n) + QLatin1String(what); }
+  int Node(int item) const { return CtrlNodeId(n + 1, item); }
+};
+
+const Channel kChannels[2] = {
+    {1, &ControllerSettingsRecord::Ch1Display, &ControllerSettingsRecord::Ch1VoltDiv,
+     &ControllerSettingsRecord::Ch1Offset, &ControllerSettingsRecord::Ch1Coupling,
+     &ControllerSettingsRecord::Ch1BwLimit, &ControllerSettingsRecord::Ch1Probe},
+    {2, &ControllerSettingsRecord::Ch2Display, &ControllerSettingsRecord::Ch2VoltDiv,
+     &ControllerSettingsRecord::Ch2Offset, &ControllerSettingsRecord::Ch2Coupling,
+     &ControllerSettingsRecord::Ch2BwLimit, &ControllerSettingsRecord::Ch2Probe}};
+
+// Items of a channel group: Display 2, Volt/Div 3, Offset 4, Coupling 5, BW Limit 6, Probe 7.
+enum : int { kDisplayItem = 2, kVoltDivItem = 3, kOffsetItem = 4, kCouplingItem = 5, kBwLimitItem = 6, kProbeItem = 7 };
+
+void ReadBackVolts(const Channel& c, const char* what, QString ControllerSettingsRecord::*field, int item, int caption) {
+  if (const std::optional<QString> r = ReadBackNumber(c.Header(what) + u'?'))
+    StoreAndShow(field, c.Node(item), caption, NormVolt(*r));
+}
+
+void ApplyDisplay(const Channel& c, const CtrlApplyInput& in) {
+  StoreAndShow(c.display, c.Node(kDisplayItem), kDisplayCaption, in.text);
+  SendCommand(c.Header("DISPLAY ") + OnOffKeyword(in.text));
+  // Only a reply the instrument can mean replaces the word.
+  const std::optional<QString> r = ReadBackReply(c.Header("DISPLAY?"));
+  const QString word = r ? r->trimmed().toUpper() : QString();
+  if (word == QLatin1String("ON") || word == QLatin1String("OFF") || word == u'1' || word == u'0')
+    StoreAndShow(c.display, c.Node(kDisplayItem), kDisplayCaption, OnOffLabel(*r));
+}
+
+void ApplyOffset(const Channel& c, const CtrlApplyInput& in) {
+  StoreAndShow(c.offset, c.Node(kOffsetItem), kOffsetCaption, NormVolt(in.text));
+  SendCommand(c.Header("OFFSET ") + in.text);
+  Clock().Sleep(kChannelSettleMs);
+  ReadBackVolts(c, "OFFSET", c.offset, kOffsetItem, kOffsetCaption);
+}
+
+void ApplyCoupling(const Channel& c, const CtrlApplyInput& in) {
+  StoreAndShow(c.coupling, c.Node(kCouplingItem), kCouplingCaption, in.text);
+  SendCommand(c.Header("COUPLING ") + CouplingKeyword(in.text));
+}
+
+void ApplyBwLimit(const Channel& c, const CtrlApplyInput& in) {
+  StoreAndShow(c.bwLimit, c.Node(kBwLimitItem), kBwLimitCaption, in.text);
+  SendCommand(c.Header("BWLIMIT ") + OnOffKeyword(in.text));
+}
+
+void ApplyProbe(const Channel& c, const CtrlApplyInput& in) {
+  StoreAndShow(c.probe, c.Node(kProbeItem), kProbeCaption, in.text);
+  // The ratio without its X; the probe moves the channel's scale and offset, so both are read.
+  if (!in.text.isEmpty()) SendCommand(c.Header("PROBE ") + in.text.chopped(1));
+  Clock().Sleep(kChannelSettleMs);
+  ReadBackVolts(c, "SCALE", c.voltDiv, kVoltDivItem, kVoltDivCaption);
+  ReadBackVolts(c, "OFFSET", c.offset, kOffsetItem, kOffsetCaption);
+}
+
+bool ReplyStartsWithNumber(const QString& reply) {
+  static const QRegularExpression kLeading(QStringLiteral(R"(^\s*[+-]?(\d|\.\d))"));
+  return kLeading.match(reply).hasMatch();
+}
+
+}  // namespace
+
+std::vector<CtrlApplyRow> RunChannelApplyRows() {
+  std::vector<CtrlApplyRow> rows;
+  rows.push_back({{kRunStopCaption}, CtrlApplyKind::List, kGeneralNumberLimit, ApplyRunStop});
+  for (const Channel& c : kChannels) {
+    const int group = kCh1Caption + c.n - 1;
+    auto bind = [&c](void (*f)(const Channel&, const CtrlApplyInput&)) {
+      return [&c, f](const CtrlApplyInput& in) { f(c, in); };
+    };
+    rows.push_back({{group, kDisplayCaption}, CtrlApplyKind::List, kGeneralNumberLimit, bind(ApplyDisplay)});
+    rows.push_back({{group, kOffsetCaption}, CtrlApplyKind::Number, kOffsetLimit, bind(ApplyOffset)});
+    rows.push_back({{group, kCouplingCaption}, CtrlApplyKind::List, kGeneralNumberLimit, bind(ApplyCoupling)});
+    rows.push_back({{group, kBwLimitCaption}, CtrlApplyKind::List, kGeneralNumberLimit, bind(ApplyBwLimit)});
+    rows.push_back({{group, kProbeCaption}, CtrlApplyKind::List, kGeneralNumberLimit, bind(ApplyProbe)});
+  }
+  return rows;
+}
+
+const std::vector<CtrlApplyRow>& CtrlApplyRows() {
+  static const std::vector<CtrlApplyRow> table = [] {
+    std::vector<CtrlApplyRow> all;
+    for (auto part : {RunChannelApplyRows, TimeBaseApplyRows, TriggerApplyRows, AcquireDisplayApplyRows}) {
+      std::vector<CtrlApplyRow> rows = part();
+      all.insert(all.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    }
+    return all;
+  }();
+  return table;
+}
+
+QString CtrlKeyText(const CtrlKey& key) {
+  QString text;
+  for (int label : key)
+    if (label >= 0 && label < kTreeLabelCount) text += Strings().TreeLabels[static_cast<size_t>(label)];
+  return text;
+}
+
+const CtrlApplyRow* FindApplyRow(const QString& editKey) {
+  for (const CtrlApplyRow& row : CtrlApplyRows())
+    if (CtrlKeyText(row.key) == editKey) return &row;
+  return nullptr;
+}
+
+double ClampToLimit(double value, float limit) {
+  const float v = ToSingle(value);
+  if (v > limit) return limit;
+  if (-limit > v) return -limit;
+  return value;
+}
+
+void StoreAndShow(QString ControllerSettingsRecord::*field, int nodeId, int caption, const QString& value) {
+  ControllerSettings().*field = value;
+  RewriteCtrlNode(nodeId, Strings().TreeLabels[static_cast<size_t>(caption)], value);
+}
+
+std::optional<QString> ReadBackReply(const QString& query) {
+  QString reply;
+  if (!QueryReply(query, reply)) return std::nullopt;
+  reply = CutAtLineFeed(reply);
+  if (reply.trimmed().isEmpty()) return std::nullopt;
+  return reply;
+}
+
+std::optional<QString> ReadBackNumber(const QString& query) {
+  std::optional<QString> reply = ReadBackReply(query);
+  if (reply && !ReplyStartsWithNumber(*reply)) return std::nullopt;
+  return reply;
+}
+
+void RebuildCtrlTreeSelecting(int nodeId) {
+  SaveTreeExpandState();
+  BuildCtrlTree();
+  RestoreTreeExpandState();
+  QTreeWidgetItem* node = CtrlTreeNode(nodeId);
+  QTreeWidget* view = CtrlTree().CtrlTreeView;
+  if (!node || !view) return;
+  view->setCurrentItem(node);
+  // The selected row is the one a following Enter activates.
+  Ctrl().SelectedNodePath = CtrlNodePath(node);
+}
+
+void ApplyControllerItem(CtrlDialog& dialog) {
+  QPointer<CtrlDialog> editor(&dialog);
+  const CtrlApplyRow* row = FindApplyRow(Ctrl().EditKey);
+  if (!row) {
+    dialog.reject();
+    return;
+  }
+  CtrlApplyInput in;
+  in.path = Ctrl().SelectedNodePath;
+  if (row->kind == CtrlApplyKind::List) {
+    if (dialog.Combo->currentIndex() < 0) {
+      dialog.reject();
+      return;
+    }
+    in.text = dialog.Combo->currentText();
+  } else {
+    const QString typed = dialog.inputTxt->text();
+    if (!IsNumberText(typed)) {
+      ShowMessage(Strings().MessageTexts[MsgNumberOnly], QStringLiteral("Tellovance"), MsgButtons::Ok,
+                  MsgIcon::Exclamation);
+      return;
+    }
+    in.number = ClampToLimit(LeadingNumber(typed), row->limit);
+    in.text = GeneralNumber(in.number);
+  }
+  // The instrument must answer before anything is set.
+  QString identity;
+  if (!QueryReply(QStringLiteral("*IDN?"), identity) || CutAtLineFeed(identity).isEmpty()) {
+    if (editor) editor->reject();
+    return;
+  }
+  row->apply(in);
+  Ctrl().ControlFileModified = true;
+  if (editor) editor->accept();
+}
+
+}  // namespace tv

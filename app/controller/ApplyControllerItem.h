@@ -1,0 +1,92 @@
+#pragma once
+// Applying an edited item of the controller tree: the OK action of the item editor. The edited
+// row is found by EditKey in one key -> row table; the frame around the rows takes the chosen
+// list entry or the typed number, checks it, checks that the instrument answers, runs the row and
+// ends it the same way every time (control file marked modified, editor closed).
+//
+// What the frame does before a row runs, in this order (the row sees none of it):
+//   - an EditKey that matches no row closes the editor; nothing is sent or marked modified;
+//   - a list row with no entry selected closes the editor as Cancel does;
+//   - a number row's text that is no number shows "Enter number only!" and keeps the editor open;
+//     a number is clamped by single precision to the row's limit (±1e20, the offsets ±400000);
+//   - "*IDN?" unanswered or answered empty closes the editor; nothing is sent or changed.
+// So a row never sends anything for input it cannot use.
+//
+// Adding a row:
+//   1. Write `void ApplyXxx(const CtrlApplyInput& in)` with the row's own steps (store, node,
+//      command, pause, read-back), using the helpers below. A row never touches the editor and
+//      never sets ControlFileModified; pauses go through Clock(); a read-back without a usable
+//      reply keeps the field and its node (ReadBackReply / ReadBackNumber give nothing then).
+//   2. Add a CtrlApplyRow to its group's list: the key as TreeLabels indexes in the order they
+//      are joined (group, sub-group where there is one, item), the input kind (a list text, or a
+//      number with the limit it is clamped to) and the function.
+//   3. A group's list is a function declared below, in a file of its own (TimeBaseRows.cpp, ...);
+//      CtrlApplyRows() joins the lists in dispatch order. A row that rebuilds the tree ends with
+//      RebuildCtrlTreeSelecting(nodeId).
+
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "controller/ControllerSettings.h"
+
+namespace tv {
+
+class CtrlDialog;
+
+constexpr float kGeneralNumberLimit = 1e20f;
+constexpr float kOffsetLimit = 400000.f;
+
+enum class CtrlApplyKind { List, Number };
+
+// What a row gets from the editor.
+struct CtrlApplyInput {
+  QString text;       // list rows: the chosen entry; number rows: GeneralNumber(number)
+  double number = 0;  // number rows: the typed number after the clamp
+  QString path;       // SelectedNodePath, still set while the editor is open
+};
+
+// A key: indexes of TreeLabels whose current texts are joined without separators.
+using CtrlKey = std::vector<int>;
+
+struct CtrlApplyRow {
+  CtrlKey key;
+  CtrlApplyKind kind = CtrlApplyKind::List;
+  float limit = kGeneralNumberLimit;  // number rows
+  std::function<void(const CtrlApplyInput& in)> apply;
+};
+
+// The groups of rows, in dispatch order.
+std::vector<CtrlApplyRow> RunChannelApplyRows();      // Run|Stop, CH1, CH2 (ApplyControllerItem.cpp)
+std::vector<CtrlApplyRow> TimeBaseApplyRows();        // TimeBaseRows.cpp
+std::vector<CtrlApplyRow> TriggerApplyRows();         // TriggerRows.cpp
+std::vector<CtrlApplyRow> AcquireDisplayApplyRows();  // AcquireDisplayRows.cpp
+
+// The whole table, made once.
+const std::vector<CtrlApplyRow>& CtrlApplyRows();
+
+// The key's text in the language in force.
+QString CtrlKeyText(const CtrlKey& key);
+// The first row whose key reads `editKey` now; null when none does.
+const CtrlApplyRow* FindApplyRow(const QString& editKey);
+
+// A number clamped to ±limit, compared in single precision; a value that rounds to exactly
+// ±limit keeps its own value.
+double ClampToLimit(double value, float limit);
+
+// ---- Helpers for the rows -------------------------------------------------------------------
+// Field := value, and the row's node shows "caption [value]".
+void StoreAndShow(QString ControllerSettingsRecord::*field, int nodeId, int caption, const QString& value);
+// The reply to `query` cut at its line feed; nothing when no reply came or it is empty.
+std::optional<QString> ReadBackReply(const QString& query);
+// The same, only when the reply starts with a number.
+std::optional<QString> ReadBackNumber(const QString& query);
+// Rebuilds the tree keeping its expanded groups and selects the node `nodeId`.
+void RebuildCtrlTreeSelecting(int nodeId);
+
+// The OK action: runs the row of EditKey with what the editor holds, then closes it (except
+// after the number message).
+void ApplyControllerItem(CtrlDialog& dialog);
+
+}  // namespace tv
