@@ -4,9 +4,11 @@
 #include <initializer_list>
 #include <vector>
 
+#include "controller/CtrlDialog.h"
 #include "controller/CtrlTree.h"
 #include "controller/SettingReplies.h"
 #include "controller/TriggerLevel.h"
+#include "core/ProgramClock.h"
 #include "core/UiService.h"
 #include "link/VQ4400Cmd.h"
 #include "text/LoadLanguage.h"
@@ -378,6 +380,37 @@ ReadBackLink& InstrumentReadBackLink() {
   return link;
 }
 
+InstrumentReadBack::InstrumentReadBack()
+    : ReadBackChain(InstrumentReadBackLink(), ControllerSettings()), messagesBefore_(MessagesShown()) {}
+
+bool InstrumentReadBack::Commit() {
+  const ReadBackResult r = CommitTo(ControllerSettings());
+  TellReadBackStopped(r, messagesBefore_);
+  return r.ok;
+}
+
+std::optional<QString> LevelCommandVolts(ReadBackChain& chain, const QString& level, const QString& source) {
+  if (source == u"CH1" || source == u"CH2") {
+    const bool one = source == u"CH1";
+    const int ch = one ? kCh1 : kCh2;
+    const auto scale = chain.AskNumber(one ? QStringLiteral(":CHANNEL1:SCALE?") : QStringLiteral(":CHANNEL2:SCALE?"),
+                                       SettingName({ch, kVoltDiv}));
+    const auto offset = chain.AskNumber(
+        one ? QStringLiteral(":CHANNEL1:OFFSET?") : QStringLiteral(":CHANNEL2:OFFSET?"), SettingName({ch, kOffset}));
+    if (!scale || !offset) return std::nullopt;
+    return LevelToVoltsFrom(level, source, *scale, *offset);
+  }
+  return LevelToVoltsFrom(level, source, QString(), QString());
+}
+
+void SendAlternationPrefix(int channel, int pauseMs) {
+  SendCommand(channel == 1 ? QStringLiteral(":TRIGGER:ALTERNATION:SOURCE CHANNEL1")
+                           : QStringLiteral(":TRIGGER:ALTERNATION:SOURCE CHANNEL2"));
+  Clock().Sleep(pauseMs);
+}
+
+QString CommandTime(double seconds) { return TimeToText(seconds).toUpper(); }
+
 bool GetTriggerMethod() {
   const int before = MessagesShown();
   const ReadBackResult r = ReadTriggerMethod(InstrumentReadBackLink(), ControllerSettings());
@@ -399,5 +432,9 @@ bool GetTimeBaseParameter() {
   if (r.ok) RewriteCtrlNode(kDelayNode, Strings().TreeLabels[kDelay], ControllerSettings().Delay);
   return r.ok;
 }
+
+bool CtrlDialog::GetTriggerMethod() { return tv::GetTriggerMethod(); }
+bool CtrlDialog::GetTriggerAltTrigType(std::uint8_t ChannelSel) { return tv::GetTriggerAltTrigType(ChannelSel).ok; }
+bool CtrlDialog::GetTimeBaseParameter() { return tv::GetTimeBaseParameter(); }
 
 }  // namespace tv

@@ -99,6 +99,29 @@ QString ReadBackStoppedText(const QString& setting);
 // own since `messagesBefore` (MessagesShown() when the chain began).
 void TellReadBackStopped(const ReadBackResult& result, int messagesBefore);
 
+// A chain on the instrument's link into ControllerSettings that tells the user once when it
+// stops (unless the link has told already): the read-backs of the apply rows.
+class InstrumentReadBack : public ReadBackChain {
+ public:
+  InstrumentReadBack();
+  // Commits the copy when the chain ended well, else tells; true when committed.
+  bool Commit();
+
+ private:
+  int messagesBefore_;
+};
+
+// The level in divisions as the volts the instrument's level command takes, for a trigger
+// source as the instrument names it: divisions x scale - offset, a channel's scale and offset
+// asked on `chain` (both must be numbers); EXT and EXT5 fixed; any other source 0.
+std::optional<QString> LevelCommandVolts(ReadBackChain& chain, const QString& level, const QString& source);
+
+// ":TRIGGER:ALTERNATION:SOURCE CHANNEL<n>", which every per-channel alternation setting follows,
+// and the row's pause after it.
+void SendAlternationPrefix(int channel, int pauseMs);
+// A time in seconds as the commands take it: TimeToText in capitals ("0.5MS", "-1000000.0NS").
+QString CommandTime(double seconds);
+
 // The three on the instrument's link and ControllerSettings, with the message. The delay's also
 // rewrites the Time Base / Delay node. True when the chain ended well.
 bool GetTriggerMethod();
