@@ -78,21 +78,8 @@ class ControllerRows : public tvtest::TransferLink {
     for (const char* c : commands) instrument_.Execute(c);
     instrument_.ClearLog();
   }
-  void Answer(const std::string& query, const std::string& text) {
-    Fault f;
-    f.kind = Fault::SetReply;
-    f.match = query;
-    f.count = 1;
-    f.text = text;
-    instrument_.AddFault(f);
-  }
-  void Silent(const std::string& query) {
-    Fault f;
-    f.kind = Fault::NoReply;
-    f.match = query;
-    f.count = 1;
-    instrument_.AddFault(f);
-  }
+  void Answer(const std::string& query, const std::string& text) { tvtest::AnswerOnce(instrument_, query, text); }
+  void Silent(const std::string& query) { tvtest::FaultOnce(instrument_, query); }
 
   // OK on a list face holding `value` among `entries` (the value itself when none are given).
   int List(const QString& key, const QString& value, QStringList entries = {}) {

@@ -34,22 +34,8 @@ class TriggerReadBack : public tvtest::TransferLink {
     for (const char* c : commands) instrument_.Execute(c);
     instrument_.ClearLog();
   }
-  // The instrument answers `query` once with `text`.
-  void Answer(const std::string& query, const std::string& text) {
-    Fault f;
-    f.kind = Fault::SetReply;
-    f.match = query;
-    f.count = 1;
-    f.text = text;
-    instrument_.AddFault(f);
-  }
-  void Fail(const std::string& query, Fault::Kind kind = Fault::NoReply) {
-    Fault f;
-    f.kind = kind;
-    f.match = query;
-    f.count = 1;
-    instrument_.AddFault(f);
-  }
+  void Answer(const std::string& query, const std::string& text) { tvtest::AnswerOnce(instrument_, query, text); }
+  void Silent(const std::string& query) { tvtest::FaultOnce(instrument_, query); }
   tv::ControllerSettingsRecord& S() { return tv::ControllerSettings(); }
   QString Word(tv::StateWord w) { return tv::Strings().StateWords[w]; }
 };
@@ -198,7 +184,7 @@ TEST_F(TriggerReadBack, AReplyThatIsNoSettingStopsTheChainAndChangesNothing) {
     Set({":TRIGGER:PULSE:SOURCE CHANNEL1", ":TRIGGER:PULSE:MODE -LESSTHAN"});
     ui_.messages.clear();
     if (c.reply) Answer(c.query, c.reply);
-    else Fail(c.query);
+    else Silent(c.query);
     EXPECT_FALSE(tv::GetTriggerMethod());
     EXPECT_EQ(tvtest::FiledValues(S()), before);
     EXPECT_EQ(Commands().size(), c.sent);
