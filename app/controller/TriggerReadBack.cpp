@@ -249,17 +249,26 @@ bool ReadBackChain::Send(const QString& command, const QString& setting) {
   return true;
 }
 
-void ReadBackChain::AskDivisor(int channel) {
+std::optional<std::pair<QString, QString>> ReadBackChain::AskScaleOffset(int channel) {
   const bool one = channel == 1;
   const int ch = one ? kCh1 : kCh2;
   const QString scaleName = SettingName({ch, kVoltDiv});
   const auto scale =
       AskNumber(one ? QStringLiteral(":CHANNEL1:SCALE?") : QStringLiteral(":CHANNEL2:SCALE?"), scaleName);
-  if (!scale) return;
-  if (LeadingNumber(*scale) == 0) return Stop(scaleName);
+  if (!scale) return std::nullopt;
+  // A channel has no scale of 0: such a reply is no setting to convert with.
+  if (LeadingNumber(*scale) == 0) {
+    Stop(scaleName);
+    return std::nullopt;
+  }
   const auto offset = AskNumber(one ? QStringLiteral(":CHANNEL1:OFFSET?") : QStringLiteral(":CHANNEL2:OFFSET?"),
                                 SettingName({ch, kOffset}));
-  if (offset) SetDivisor(LeadingNumber(*scale), LeadingNumber(*offset));
+  if (!offset) return std::nullopt;
+  return std::make_pair(*scale, *offset);
+}
+
+void ReadBackChain::AskDivisor(int channel) {
+  if (const auto so = AskScaleOffset(channel)) SetDivisor(LeadingNumber(so->first), LeadingNumber(so->second));
 }
 
 void ReadBackChain::SetDivisor(double scale, double offset) {
@@ -391,14 +400,9 @@ bool InstrumentReadBack::Commit() {
 
 std::optional<QString> LevelCommandVolts(ReadBackChain& chain, const QString& level, const QString& source) {
   if (source == u"CH1" || source == u"CH2") {
-    const bool one = source == u"CH1";
-    const int ch = one ? kCh1 : kCh2;
-    const auto scale = chain.AskNumber(one ? QStringLiteral(":CHANNEL1:SCALE?") : QStringLiteral(":CHANNEL2:SCALE?"),
-                                       SettingName({ch, kVoltDiv}));
-    const auto offset = chain.AskNumber(
-        one ? QStringLiteral(":CHANNEL1:OFFSET?") : QStringLiteral(":CHANNEL2:OFFSET?"), SettingName({ch, kOffset}));
-    if (!scale || !offset) return std::nullopt;
-    return LevelToVoltsFrom(level, source, *scale, *offset);
+    const auto so = chain.AskScaleOffset(source == u"CH1" ? 1 : 2);
+    if (!so) return std::nullopt;
+    return LevelToVoltsFrom(level, source, so->first, so->second);
   }
   return LevelToVoltsFrom(level, source, QString(), QString());
 }

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <utility>
 
 #include "controller/ControllerSettings.h"
 
@@ -62,8 +63,10 @@ class ReadBackChain {
   // False when the link went down (which stops the chain) or the chain had stopped.
   bool Send(const QString& command, const QString& setting);
 
-  // A channel's volts per division and then its offset, what the levels that follow are
-  // converted with; a scale of 0 stops the chain.
+  // A channel's volts per division and then its offset, as the replies read; a scale of 0 stops
+  // the chain.
+  std::optional<std::pair<QString, QString>> AskScaleOffset(int channel);
+  // The same as what the levels that follow are converted with.
   void AskDivisor(int channel);
   void SetDivisor(double scale, double offset);
   void NoDivisor() { scale_.reset(); }
