@@ -2,6 +2,7 @@
 
 #include "controller/CtrlState.h"
 #include "controller/CtrlTree.h"
+#include "controller/PraseCtrlList.h"
 #include "controller/SetupTransfer.h"
 #include "controller/frmCtrlList.h"
 #include "core/FrameHooks.h"
@@ -34,6 +35,7 @@ void InstallControllerHooks() {
   h.ControlFileModified = [] { return Ctrl().ControlFileModified; };
   h.ControlFilePath = [] { return Ctrl().ControlFilePath; };
   InstallSetupTransfers();
+  Ctrl().PraseCtrlList = [](const QString& path) { PraseCtrlList(path); };
   // A waveform read in X-Y format shows the channels' Display rows switched on.
   ControllerNodeTextHook() = [](int nodeId, const QString& text) {
     if (QTreeWidgetItem* node = CtrlTreeNode(nodeId)) node->setText(0, text);

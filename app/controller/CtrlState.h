@@ -31,6 +31,7 @@ struct ControllerStateRecord {
   // The activation of a tree row (double click or Enter while connected); it receives the
   // selected path and empties SelectedNodePath when it ends. Nothing happens while it is unset.
   std::function<void(const QString& path)> PraseCtrlList;
+  bool Activating = false;  // an activation runs (it may wait for the instrument)
 };
 
 ControllerStateRecord& Ctrl();

@@ -175,6 +175,9 @@ void frmCtrlList::Activate() {
     ShowConnectFirst();
     return;
   }
+  // The row the tree shows as current is the one meant, also on a second Enter after the first
+  // activation has emptied the path.
+  if (QTreeWidgetItem* current = CtrlTreeView->currentItem()) Ctrl().SelectedNodePath = CtrlNodePath(current);
   if (Ctrl().PraseCtrlList) Ctrl().PraseCtrlList(Ctrl().SelectedNodePath);
 }
 

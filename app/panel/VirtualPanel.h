@@ -5,8 +5,8 @@ class QDialog;
 
 namespace tv {
 
-// Nothing while a transfer runs (false). Otherwise shows the Virtual Panel (link type 0, USB) or
-// the Virtual Keyboard (any other link type) modally over the main window, through the dialog
+// Nothing while a transfer runs (false). Otherwise shows the Virtual Keyboard (link type 2, RS-232)
+// or the Virtual Panel (any other link type, USB) modally over the main window, through the dialog
 // runner, and returns true once it has closed.
 bool OpenVirtualPanel();
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
+#include <QTimer>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -14,6 +16,9 @@
 #include "controller/CtrlDialog.h"
 #include "controller/CtrlState.h"
 #include "controller/CtrlTree.h"
+#include "controller/PraseCtrlList.h"
+#include "controller/frmCtrlList.h"
+#include "core/FrameHooks.h"
 #include "core/FrameState.h"
 #include "support/ControllerLink.h"
 #include "text/LoadLanguage.h"
@@ -192,6 +197,77 @@ TEST_F(ApplyTest, CaptionsByLanguage) {
     EXPECT_NE(tv::FindApplyRow(tv::Strings().TreeLabels[6] + tv::Strings().TreeLabels[9]), nullptr);
   }
   EXPECT_EQ(tv::FindApplyRow("CH1偏移"), nullptr);
+  Load(1);
+}
+
+// The pane on the screen, rows opened with Enter as a user does, the editor worked with keys and
+// buttons, in both languages.
+TEST_F(ApplyTest, ANewUserEditsThroughTheTree) {
+  for (int language : {0, 1}) {
+    Load(language);
+    tv::Ctrl().ControlFileModified = false;
+    tv::frmCtrlList pane;
+    pane.show();
+    tv::Hooks().PaneWindow = [&pane](const QString&) { return &pane; };
+    tv::Ctrl().PraseCtrlList = [](const QString& path) { tv::PraseCtrlList(path); };
+    const auto& t = tv::Strings().TreeLabels;
+    // Runs `user` on the editor once it is up (and closes whatever is left open after it).
+    auto open = [&](int nodeId, std::function<void(tv::CtrlDialog&)> user) {
+      QTimer::singleShot(0, [user] {
+        auto* d = qobject_cast<tv::CtrlDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(d->isVisible());
+        user(*d);
+        if (QApplication::activeModalWidget() == d) d->reject();
+      });
+      pane.CtrlTreeView->setCurrentItem(tv::CtrlTreeNode(nodeId));
+      QTest::keyClick(pane.CtrlTreeView, Qt::Key_Return);
+    };
+
+    instrument_.ClearLog();
+    ui_.messages.clear();
+    open(130, [&](tv::CtrlDialog& d) {
+      EXPECT_EQ(d.Frame->title(), t[9]);
+      EXPECT_EQ(d.cmdOK->text(), language == 0 ? QStringLiteral("确定") : QStringLiteral("OK"));
+      EXPECT_TRUE(d.cmdEnter[tv::UnitMillivolt]->isVisible());
+      EXPECT_FALSE(d.cmdEnter[tv::UnitMilli]->isVisible());
+      d.inputTxt->selectAll();
+      QTest::keyClicks(d.inputTxt, "abc");
+      QTest::keyClick(d.inputTxt, Qt::Key_Return);  // no default button: nothing
+      EXPECT_TRUE(d.isVisible());
+      QTest::mouseClick(d.cmdEnter[tv::UnitMillivolt], Qt::LeftButton);
+      EXPECT_TRUE(d.isVisible());
+      EXPECT_EQ(d.inputTxt->text(), "abc");
+      d.inputTxt->selectAll();
+      QTest::keyClicks(d.inputTxt, "500");
+      QTest::mouseClick(d.cmdEnter[tv::UnitMillivolt], Qt::LeftButton);
+      EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(Messages().size(), 1);
+    EXPECT_EQ(Settled(), (std::vector<std::string>{"*IDN?", ":CHANNEL1:OFFSET 0.5", ":CHANNEL1:OFFSET?"}));
+    EXPECT_EQ(tv::CtrlTreeNode(130)->text(0), t[9] + " [500mV]");
+    EXPECT_EQ(tv::Ctrl().SelectedNodePath, "");
+
+    // Esc in the list closes without a word to the instrument; Enter applies the entry shown.
+    instrument_.ClearLog();
+    open(162, [](tv::CtrlDialog& d) {
+      EXPECT_TRUE(d.Combo->isVisible());
+      QTest::keyClick(d.Combo, Qt::Key_Escape);
+      EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_TRUE(Settled().empty());
+    const auto& w = tv::Strings().StateWords;
+    open(162, [&](tv::CtrlDialog& d) {
+      d.Combo->setCurrentIndex(d.Combo->findText(w[tv::GndWord]));
+      QTest::keyClick(d.Combo, Qt::Key_Return);
+      EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(Settled(), (std::vector<std::string>{"*IDN?", ":CHANNEL1:COUPLING GND"}));
+    EXPECT_EQ(tv::CtrlTreeNode(162)->text(0), t[10] + " [" + w[tv::GndWord] + "]");
+    EXPECT_TRUE(tv::Ctrl().ControlFileModified);
+    tv::Hooks().PaneWindow = nullptr;
+    tv::Ctrl().PraseCtrlList = nullptr;
+  }
   Load(1);
 }
 

@@ -576,7 +576,7 @@ class VirtualPanelTest : public QObject {
       Link().ScopeIOType = type;
       QVERIFY(OpenVirtualPanel());
     }
-    QCOMPARE(opened, QStringList({"frmV_Panel", "frmV_Key", "frmV_Key"}));
+    QCOMPARE(opened, QStringList({"frmV_Panel", "frmV_Key", "frmV_Panel"}));
     Transfer().TransferRunning = true;
     QVERIFY(!OpenVirtualPanel());
     QCOMPARE(opened.size(), 3);
