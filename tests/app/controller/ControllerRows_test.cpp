@@ -3,7 +3,12 @@
 // clock, the fields and nodes they leave, and the replies that stop a read-back.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <algorithm>
@@ -18,7 +23,10 @@
 #include "controller/CtrlDialog.h"
 #include "controller/CtrlState.h"
 #include "controller/CtrlTree.h"
+#include "controller/PraseCtrlList.h"
 #include "controller/TriggerReadBack.h"
+#include "controller/frmCtrlList.h"
+#include "core/FrameHooks.h"
 #include "core/FrameState.h"
 #include "link/VQ4400Cmd.h"
 #include "support/ControllerChecks.h"
@@ -526,6 +534,68 @@ TEST_F(ControllerRows, RowsInChinese) {
   EXPECT_EQ(List(method, W(tv::PulseWord)), QDialog::Accepted);
   EXPECT_EQ(Sent().front(), ":TRIGGER:MODE PULSE");
   EXPECT_EQ(S().PulseMode, W(tv::PulseGreaterPlusWord));
+  Load(1);
+}
+
+// ---- Through the tree --------------------------------------------------------------------------
+
+// The pane on the screen, rows opened with Enter as a user does, in both languages: the method
+// changed, the delay typed with a unit button, averaging chosen.
+TEST_F(ControllerRows, ANewUserEditsTriggerTimeBaseAndAcquireThroughTheTree) {
+  for (int language : {0, 1}) {
+    Load(language);
+    S() = R{};
+    tv::SetControllerDefaults(S());
+    tv::frmCtrlList pane;
+    pane.show();
+    tv::Hooks().PaneWindow = [&pane](const QString&) { return &pane; };
+    tv::Ctrl().PraseCtrlList = [](const QString& path) { tv::PraseCtrlList(path); };
+    tv::BuildCtrlTree();
+    const auto& t = tv::Strings().TreeLabels;
+    auto open = [&](int nodeId, std::function<void(tv::CtrlDialog&)> user) {
+      QTimer::singleShot(0, [user] {
+        auto* d = qobject_cast<tv::CtrlDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        user(*d);
+        if (QApplication::activeModalWidget() == d) d->reject();
+      });
+      pane.CtrlTreeView->setCurrentItem(tv::CtrlTreeNode(nodeId));
+      QTest::keyClick(pane.CtrlTreeView, Qt::Key_Return);
+    };
+
+    instrument_.ClearLog();
+    open(70, [&](tv::CtrlDialog& d) {
+      EXPECT_EQ(d.Frame->title(), t[25]);
+      d.Combo->setCurrentIndex(d.Combo->findText(W(tv::PulseWord)));
+      QTest::keyClick(d.Combo, Qt::Key_Return);
+      EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(Commands().at(1), ":TRIGGER:MODE PULSE");
+    EXPECT_EQ(S().TriggerMethod, W(tv::PulseWord));
+    EXPECT_EQ(pane.CtrlTreeView->currentItem(), tv::CtrlTreeNode(70));
+    EXPECT_EQ(Node(134), t[33] + " [" + W(tv::PulseGreaterPlusWord) + "]");  // the pulse items are there
+
+    instrument_.ClearLog();
+    open(517, [&](tv::CtrlDialog& d) {
+      EXPECT_TRUE(d.cmdEnter[tv::UnitMilli]->isVisible());
+      d.inputTxt->selectAll();
+      QTest::keyClicks(d.inputTxt, "2");
+      QTest::mouseClick(d.cmdEnter[tv::UnitMilli], Qt::LeftButton);
+      EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(Commands(), (Log{"*IDN?", ":TIMEBASE:OFFSET 0.002S", ":TIMEBASE:OFFSET?"}));
+    EXPECT_EQ(Node(517), t[20] + " [2.0000ms]");
+
+    open(71, [&](tv::CtrlDialog& d) {
+      d.Combo->setCurrentIndex(d.Combo->findText(W(tv::AverageWord)));
+      QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+    });
+    EXPECT_NE(tv::CtrlTreeNode(167), nullptr);
+    EXPECT_EQ(pane.CtrlTreeView->currentItem(), tv::CtrlTreeNode(71));
+    EXPECT_TRUE(Messages().isEmpty());
+    tv::Hooks().PaneWindow = nullptr;
+    tv::Ctrl().PraseCtrlList = nullptr;
+  }
   Load(1);
 }
 
