@@ -61,7 +61,7 @@ void ApplyAnswer(const AnswerRow& r, const CtrlApplyInput& in) {
   SendCommand(header + u' ' + r.keyword(in.text));
   if (r.pauseMs > 0) Clock().Sleep(r.pauseMs);
   InstrumentReadBack read;
-  const QString name = ReadBackSettingName({r.key.front(), r.key.back()});
+  const ReadBackSetting name({r.key.front(), r.key.back()});
   if (const auto reply = read.Ask(header + u'?', name)) {
     if (r.fits(*reply)) read.next().*r.field = r.label(*reply);
     else read.Stop(name);

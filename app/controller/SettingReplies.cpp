@@ -14,10 +14,28 @@ const ReplyWords kConditionReplies = {"+LESS THAN",    "-LESS THAN", "+GREATER T
 const ReplyWords kPolarityReplies = {"POSITIVE", "NEGATIVE"};
 const ReplyWords kSyncReplies = {"ALL LINES", "LINE", "ODD FIELD", "EVEN FIELD"};
 
+// By hand rather than by a pattern: every read-back step asks it.
 bool IsNumberReply(const QString& reply) {
-  static const QRegularExpression re(QRegularExpression::anchoredPattern(
-      QStringLiteral("[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?")));
-  return re.match(reply).hasMatch();
+  const qsizetype n = reply.size();
+  qsizetype i = 0;
+  const auto digits = [&] {
+    const qsizetype from = i;
+    while (i < n && reply[i] >= u'0' && reply[i] <= u'9') ++i;
+    return i - from;
+  };
+  if (i < n && (reply[i] == u'+' || reply[i] == u'-')) ++i;
+  qsizetype mantissa = digits();
+  if (i < n && reply[i] == u'.') {
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (i < n && (reply[i] == u'e' || reply[i] == u'E')) {
+    ++i;
+    if (i < n && (reply[i] == u'+' || reply[i] == u'-')) ++i;
+    if (digits() == 0) return false;
+  }
+  return i == n;
 }
 
 bool IsOneOf(const QString& reply, ReplyWords words) {

@@ -51,8 +51,8 @@ struct AltChannel {
 };
 const AltChannel kAlt[2] = {{1, &R::AltCh1TimeDiv, &R::AltCh1Delay}, {2, &R::AltCh2TimeDiv, &R::AltCh2Delay}};
 
-QString AltName(const AltChannel& c, int caption) {
-  return ReadBackSettingName({kTimeBaseCaption, kCh1Caption + c.n - 1, caption});
+ReadBackSetting AltName(const AltChannel& c, int caption) {
+  return ReadBackSetting({kTimeBaseCaption, kCh1Caption + c.n - 1, caption});
 }
 
 void ApplyAltTimeDiv(const AltChannel& c, const CtrlApplyInput& in) {
@@ -78,7 +78,7 @@ void ApplyAltDelay(const AltChannel& c, const CtrlApplyInput& in) {
 // The time/div reply on `read`.
 void ReadTimeDiv(InstrumentReadBack& read) {
   if (const auto r = read.AskNumber(QStringLiteral(":TIMEBASE:SCALE?"),
-                                    ReadBackSettingName({kTimeBaseCaption, kTimeDivCaption})))
+                                    ReadBackSetting({kTimeBaseCaption, kTimeDivCaption})))
     read.next().TimeDiv = NormTime4(*r);
 }
 
@@ -106,7 +106,7 @@ void ApplyFormat(const CtrlApplyInput& in) {
   Clock().Sleep(kFormatSettleMs);
   InstrumentReadBack read;
   R& next = read.next();
-  const QString name = ReadBackSettingName({kTimeBaseCaption, kFormatCaption});
+  const ReadBackSetting name({kTimeBaseCaption, kFormatCaption});
   if (const auto r = read.Ask(QStringLiteral(":TIMEBASE:FORMAT?"), name)) {
     if (IsOneOf(*r, {"Y-T", "X-Y", "SCANNING"})) next.TimeFormat = ScanningToRoll(*r);
     else read.Stop(name);

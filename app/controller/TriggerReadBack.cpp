@@ -33,11 +33,7 @@ enum Caption : int {
 
 constexpr int kDelayNode = CtrlNodeId(5, 16);  // Time Base / Delay
 
-QString SettingName(std::initializer_list<int> captions) {
-  QStringList parts;
-  for (int c : captions) parts.append(Strings().TreeLabels[static_cast<size_t>(c)]);
-  return parts.join(u' ');
-}
+
 
 bool IsMethod(const QString& text, StateWord w) { return text == Strings().StateWords[w]; }
 
@@ -161,7 +157,7 @@ const std::vector<AltTable>& AltTables() {
   return tables;
 }
 
-void RunStep(ReadBackChain& c, const Step& s, const QString& prefix, int slot, const QString& setting) {
+void RunStep(ReadBackChain& c, const Step& s, const QString& prefix, int slot, const ReadBackSetting& setting) {
   if (!c.ok()) return;
   const QString query = prefix + QLatin1String(s.query);
   QString& field = c.next().*(s.field[slot]);
@@ -194,7 +190,7 @@ void RunStep(ReadBackChain& c, const Step& s, const QString& prefix, int slot, c
 
 // The method's source, and what its levels are divided by.
 void ReadSource(ReadBackChain& c, const MethodTable& t, bool& skipLevel, bool& threshold) {
-  const QString name = SettingName({kTrigger, kSource});
+  const ReadBackSetting name({kTrigger, kSource});
   const auto r = c.Ask(QString::fromLatin1(t.sourceQuery), name);
   if (!r) return;
   const bool acLine = *r == u"ACLINE";
@@ -210,15 +206,24 @@ void ReadSource(ReadBackChain& c, const MethodTable& t, bool& skipLevel, bool& t
 
 }  // namespace
 
-QString ReadBackSettingName(std::initializer_list<int> captions) { return SettingName(captions); }
-
-void ReadBackChain::Stop(const QString& setting) {
-  if (!result_.ok) return;
-  result_.ok = false;
-  result_.setting = setting;
+ReadBackSetting::ReadBackSetting(std::initializer_list<int> captions) {
+  for (int c : captions)
+    if (count_ < static_cast<int>(captions_.size())) captions_[static_cast<size_t>(count_++)] = c;
 }
 
-std::optional<QString> ReadBackChain::Ask(const QString& query, const QString& setting) {
+QString ReadBackSetting::Name() const {
+  QStringList parts;
+  for (int i = 0; i < count_; ++i) parts.append(Strings().TreeLabels[static_cast<size_t>(captions_[static_cast<size_t>(i)])]);
+  return parts.join(u' ');
+}
+
+void ReadBackChain::Stop(const ReadBackSetting& setting) {
+  if (!result_.ok) return;
+  result_.ok = false;
+  result_.setting = setting.Name();
+}
+
+std::optional<QString> ReadBackChain::Ask(const QString& query, const ReadBackSetting& setting) {
   if (!result_.ok) return std::nullopt;
   const std::optional<QString> raw = link_.Query(query);
   QString reply = raw ? CutAtLineFeed(*raw) : QString();
@@ -231,7 +236,7 @@ std::optional<QString> ReadBackChain::Ask(const QString& query, const QString& s
   return reply;
 }
 
-std::optional<QString> ReadBackChain::AskNumber(const QString& query, const QString& setting) {
+std::optional<QString> ReadBackChain::AskNumber(const QString& query, const ReadBackSetting& setting) {
   auto r = Ask(query, setting);
   if (r && !IsNumberReply(*r)) {
     Stop(setting);
@@ -240,7 +245,7 @@ std::optional<QString> ReadBackChain::AskNumber(const QString& query, const QStr
   return r;
 }
 
-bool ReadBackChain::Send(const QString& command, const QString& setting) {
+bool ReadBackChain::Send(const QString& command, const ReadBackSetting& setting) {
   if (!result_.ok) return false;
   if (!link_.Send(command)) {
     Stop(setting);
@@ -252,7 +257,7 @@ bool ReadBackChain::Send(const QString& command, const QString& setting) {
 std::optional<std::pair<QString, QString>> ReadBackChain::AskScaleOffset(int channel) {
   const bool one = channel == 1;
   const int ch = one ? kCh1 : kCh2;
-  const QString scaleName = SettingName({ch, kVoltDiv});
+  const ReadBackSetting scaleName({ch, kVoltDiv});
   const auto scale =
       AskNumber(one ? QStringLiteral(":CHANNEL1:SCALE?") : QStringLiteral(":CHANNEL2:SCALE?"), scaleName);
   if (!scale) return std::nullopt;
@@ -262,7 +267,7 @@ std::optional<std::pair<QString, QString>> ReadBackChain::AskScaleOffset(int cha
     return std::nullopt;
   }
   const auto offset = AskNumber(one ? QStringLiteral(":CHANNEL1:OFFSET?") : QStringLiteral(":CHANNEL2:OFFSET?"),
-                                SettingName({ch, kOffset}));
+                                ReadBackSetting({ch, kOffset}));
   if (!offset) return std::nullopt;
   return std::make_pair(*scale, *offset);
 }
@@ -276,7 +281,7 @@ void ReadBackChain::SetDivisor(double scale, double offset) {
   offset_ = offset;
 }
 
-std::optional<QString> ReadBackChain::AskLevel(const QString& query, const QString& setting) {
+std::optional<QString> ReadBackChain::AskLevel(const QString& query, const ReadBackSetting& setting) {
   if (!result_.ok) return std::nullopt;
   if (!scale_) {  // the source has no scale to divide by
     Stop(setting);
@@ -305,10 +310,10 @@ ReadBackResult ReadTriggerMethod(ReadBackLink& link, R& settings) {
     bool skipLevel = false, threshold = false;
     ReadSource(c, t, skipLevel, threshold);
     for (const Step& s : t.steps) {
-      const QString name = SettingName({kTrigger, s.caption});
+      const ReadBackSetting name({kTrigger, s.caption});
       if (s.kind == Kind::Level && skipLevel) continue;
       if (s.kind == Kind::Level && threshold) {
-        const QString laName = SettingName({kLa, kThreshold});
+        const ReadBackSetting laName({kLa, kThreshold});
         if (const auto r = c.Ask(QStringLiteral(":LA:THRESHOLD?"), laName)) {
           if (const auto text = LaThresholdText(*r)) c.next().LaThreshold = *text;
           else c.Stop(laName);
@@ -319,7 +324,7 @@ ReadBackResult ReadTriggerMethod(ReadBackLink& link, R& settings) {
     }
     break;
   }
-  if (const auto r = c.AskNumber(QStringLiteral(":TRIGGER:HOLDOFF?"), SettingName({kTrigger, kHoldoff})))
+  if (const auto r = c.AskNumber(QStringLiteral(":TRIGGER:HOLDOFF?"), ReadBackSetting({kTrigger, kHoldoff})))
     c.next().TriggerHoldoff = NormTime3(*r);
   return c.CommitTo(settings);
 }
@@ -331,19 +336,19 @@ ReadBackResult ReadAltTrigType(ReadBackLink& link, R& settings, std::uint8_t cha
   c.AskDivisor(n);
   const QString select = n == 1 ? QStringLiteral(":TRIGGER:ALTERNATION:SOURCE CHANNEL1")
                                 : QStringLiteral(":TRIGGER:ALTERNATION:SOURCE CHANNEL2");
-  c.result().channelSelected = c.Send(select, SettingName({kTrigger, n == 1 ? kCh1 : kCh2}));
+  c.result().channelSelected = c.Send(select, ReadBackSetting({kTrigger, n == 1 ? kCh1 : kCh2}));
   const QString& type = n == 1 ? settings.AltCh1TrigType : settings.AltCh2TrigType;
   const QString prefix = QStringLiteral(":TRIGGER:ALTERNATION:");
   for (const AltTable& t : AltTables()) {
     if (!IsMethod(type, t.word)) continue;
-    for (const Step& s : t.steps) RunStep(c, s, prefix, slot, SettingName({kTrigger, n == 1 ? kCh1 : kCh2, s.caption}));
+    for (const Step& s : t.steps) RunStep(c, s, prefix, slot, ReadBackSetting({kTrigger, n == 1 ? kCh1 : kCh2, s.caption}));
     break;
   }
   return c.CommitTo(settings);
 }
 
 void ReadTimeBaseDelay(ReadBackChain& c) {
-  if (const auto r = c.AskNumber(QStringLiteral(":TIMEBASE:OFFSET?"), SettingName({kTimeBase, kDelay})))
+  if (const auto r = c.AskNumber(QStringLiteral(":TIMEBASE:OFFSET?"), ReadBackSetting({kTimeBase, kDelay})))
     c.next().Delay = NormTime5(*r);
 }
 

@@ -14,6 +14,7 @@
 // scale (the external inputs have fixed scales and no offset).
 
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -43,6 +44,18 @@ struct ReadBackResult {
   bool channelSelected = false;  // the alternation source command went out
 };
 
+// A setting named by its TreeLabels captions (group, sub-group, item); the name is made only for
+// the message.
+class ReadBackSetting {
+ public:
+  ReadBackSetting(std::initializer_list<int> captions);
+  QString Name() const;  // in the loaded language ("Trigger CH1 Level")
+
+ private:
+  std::array<int, 3> captions_{};
+  int count_ = 0;
+};
+
 // One chain of read-back queries: the replies go into a copy of the settings, and the first reply
 // that is no setting stops the chain. The rows' own read-backs run on one too.
 class ReadBackChain {
@@ -53,15 +66,15 @@ class ReadBackChain {
   ReadBackResult& result() { return result_; }
   bool ok() const { return result_.ok; }
   // Stops the chain (the first stop names the setting).
-  void Stop(const QString& setting);
+  void Stop(const ReadBackSetting& setting);
 
   // The reply cut at its line feed (a carriage return before it goes too), blanks trimmed. No
   // reply, an empty one or one marked out of range stops the chain. Nothing once stopped.
-  std::optional<QString> Ask(const QString& query, const QString& setting);
+  std::optional<QString> Ask(const QString& query, const ReadBackSetting& setting);
   // A reply that is a number and nothing else.
-  std::optional<QString> AskNumber(const QString& query, const QString& setting);
+  std::optional<QString> AskNumber(const QString& query, const ReadBackSetting& setting);
   // False when the link went down (which stops the chain) or the chain had stopped.
-  bool Send(const QString& command, const QString& setting);
+  bool Send(const QString& command, const ReadBackSetting& setting);
 
   // A channel's volts per division and then its offset, as the replies read; a scale of 0 stops
   // the chain.
@@ -71,7 +84,7 @@ class ReadBackChain {
   void SetDivisor(double scale, double offset);
   void NoDivisor() { scale_.reset(); }
   // A level reply in volts as divisions of the divisor; no divisor stops the chain.
-  std::optional<QString> AskLevel(const QString& query, const QString& setting);
+  std::optional<QString> AskLevel(const QString& query, const ReadBackSetting& setting);
 
   // The copy into `settings` when the chain ended well.
   ReadBackResult CommitTo(ControllerSettingsRecord& settings);
@@ -84,8 +97,6 @@ class ReadBackChain {
   double offset_ = 0;
 };
 
-// The setting `captions` (TreeLabels indexes) name, in the loaded language ("Trigger CH1 Level").
-QString ReadBackSettingName(std::initializer_list<int> captions);
 
 // Every setting of the current trigger method, then the trigger holdoff.
 ReadBackResult ReadTriggerMethod(ReadBackLink& link, ControllerSettingsRecord& settings);
@@ -97,7 +108,7 @@ ReadBackResult ReadTimeBaseDelay(ReadBackLink& link, ControllerSettingsRecord& s
 void ReadTimeBaseDelay(ReadBackChain& chain);
 
 // The message for a chain that stopped, in the loaded language.
-QString ReadBackStoppedText(const QString& setting);
+QString ReadBackStoppedText(const ReadBackSetting& setting);
 // Tells the user once: nothing when the chain ended well, or when the link has shown a box of its
 // own since `messagesBefore` (MessagesShown() when the chain began).
 void TellReadBackStopped(const ReadBackResult& result, int messagesBefore);

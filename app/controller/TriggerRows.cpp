@@ -49,14 +49,14 @@ bool MethodIs(StateWord w) { return ControllerSettings().TriggerMethod == Word(w
 void Show(int nodeId, int caption, const QString& value) {
   RewriteCtrlNode(nodeId, Strings().TreeLabels[static_cast<size_t>(caption)], value);
 }
-QString Name(std::initializer_list<int> captions) { return ReadBackSettingName(captions); }
+ReadBackSetting Name(std::initializer_list<int> captions) { return ReadBackSetting(captions); }
 
 QString Same(const QString& text) { return text; }
 QString SyncCommandWord(const QString& text) { return VideoSyncKeyword(text).toUpper(); }
 
 // A time row: the number as a time text, the row's pause, and what the instrument then holds.
 void ApplyTime(Field field, int node, int caption, const QString& header, double seconds, int pauseMs,
-               const QString& name) {
+               const ReadBackSetting& name) {
   SendCommand(header + u' ' + CommandTime(seconds));
   if (pauseMs > 0) Clock().Sleep(pauseMs);
   InstrumentReadBack read;
@@ -75,7 +75,7 @@ std::optional<QString> LevelVolts(InstrumentReadBack& read, const QString& level
 // The method's source as the instrument reports it, then the level in volts.
 std::optional<QString> MethodLevelVolts(const QString& keyword, const QString& level) {
   InstrumentReadBack read;
-  const QString name = Name({kTriggerCaption, kSourceCaption});
+  const ReadBackSetting name = Name({kTriggerCaption, kSourceCaption});
   std::optional<QString> source = read.Ask(QStringLiteral(":TRIGGER:") + keyword + QStringLiteral(":SOURCE?"), name);
   if (source && !IsSourceReply(*source)) read.Stop(name);
   return LevelVolts(read, level, source.value_or(QString()));
@@ -217,7 +217,7 @@ void ApplyVideoStandard(const CtrlApplyInput& in) {
   SendCommand(QStringLiteral(":TRIGGER:VIDEO:STANDARD ") + VideoStandardKeyword(in.text));
   Clock().Sleep(kStandardSettleMs);
   InstrumentReadBack read;
-  const QString name = Name({kTriggerCaption, kLineCaption});
+  const ReadBackSetting name = Name({kTriggerCaption, kLineCaption});
   if (const auto r = read.Ask(QStringLiteral(":TRIGGER:VIDEO:LINE?"), name)) {
     if (IsIntegerReply(*r)) read.next().VideoLine = *r;
     else read.Stop(name);
@@ -251,7 +251,7 @@ struct AltChannel {
   int Group() const { return 18 + n; }
   int Node(int item) const { return CtrlNodeId(Group(), item); }
   QString Source() const { return n == 1 ? QStringLiteral("CH1") : QStringLiteral("CH2"); }
-  QString Name(int caption) const { return ReadBackSettingName({kTriggerCaption, kCh1Caption + n - 1, caption}); }
+  ReadBackSetting Name(int caption) const { return ReadBackSetting({kTriggerCaption, kCh1Caption + n - 1, caption}); }
 };
 
 const AltChannel kAlt[2] = {
@@ -368,7 +368,7 @@ void ApplyAltStandard(const AltChannel& c, const CtrlApplyInput& in) {
   SendCommand(QStringLiteral(":TRIGGER:ALTERNATION:VIDEO:STANDARD ") + VideoStandardKeyword(in.text));
   Clock().Sleep(kStandardSettleMs);
   InstrumentReadBack read;
-  const QString name = c.Name(kLineCaption);
+  const ReadBackSetting name = c.Name(kLineCaption);
   if (const auto r = read.Ask(QStringLiteral(":TRIGGER:ALTERNATION:VIDEO:LINE?"), name)) {
     if (IsIntegerReply(*r)) read.next().*(c.videoLine) = *r;
     else read.Stop(name);
