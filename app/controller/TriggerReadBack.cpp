@@ -213,7 +213,10 @@ ReadBackSetting::ReadBackSetting(std::initializer_list<int> captions) {
 
 QString ReadBackSetting::Name() const {
   QStringList parts;
-  for (int i = 0; i < count_; ++i) parts.append(Strings().TreeLabels[static_cast<size_t>(captions_[static_cast<size_t>(i)])]);
+  for (int i = 0; i < count_; ++i) {
+    const int caption = captions_[static_cast<size_t>(i)];
+    if (caption >= 0 && caption < kTreeLabelCount) parts.append(Strings().TreeLabels[static_cast<size_t>(caption)]);
+  }
   return parts.join(u' ');
 }
 
@@ -341,7 +344,8 @@ ReadBackResult ReadAltTrigType(ReadBackLink& link, R& settings, std::uint8_t cha
   const QString prefix = QStringLiteral(":TRIGGER:ALTERNATION:");
   for (const AltTable& t : AltTables()) {
     if (!IsMethod(type, t.word)) continue;
-    for (const Step& s : t.steps) RunStep(c, s, prefix, slot, ReadBackSetting({kTrigger, n == 1 ? kCh1 : kCh2, s.caption}));
+    for (const Step& s : t.steps)
+      RunStep(c, s, prefix, slot, ReadBackSetting({kTrigger, n == 1 ? kCh1 : kCh2, s.caption}));
     break;
   }
   return c.CommitTo(settings);

@@ -510,12 +510,41 @@ TEST_F(ControllerRows, RowsKeepWhatTheyCouldNotRead) {
   }
 }
 
+TEST_F(ControllerRows, ALateReplyOrAnUnpluggedInstrumentLeavesTheRowsFieldsAndDoesNotHang) {
+  S().TriggerMethod = W(tv::PulseWord);
+  Rebuild();
+  const std::vector<QString> before = tvtest::FiledValues(S());
+  const QString node = Node(166);
+  Fault late;
+  late.kind = Fault::LateReply;
+  late.value = 60000;
+  late.match = ":TRIGGER:PULSE:WIDTH?";
+  late.count = 1;
+  instrument_.AddFault(late);
+  EXPECT_EQ(Number("TriggerPulse width", "0.002"), QDialog::Accepted);
+  EXPECT_EQ(Sent(), (Log{":TRIGGER:PULSE:WIDTH 0.002S", ":TRIGGER:PULSE:WIDTH?"}));
+  EXPECT_EQ(tvtest::FiledValues(S()), before);
+  EXPECT_EQ(Node(166), node);
+  EXPECT_EQ(Messages().size(), 1);
+
+  // The instrument leaves in the middle of the method's read-back.
+  ui_.messages.clear();
+  plugged_->usb.SetFault(tvemu::UsbFault::UnplugMidTransfer);
+  List("TriggerMethod", W(tv::SlopeWord));
+  R after = S();
+  after.TriggerMethod = W(tv::PulseWord);
+  EXPECT_EQ(tvtest::FiledValues(after), before);
+  EXPECT_LE(Messages().size(), 1);
+  EXPECT_FALSE(tv::Link().Connected);
+}
+
 TEST_F(ControllerRows, ALevelThatCannotBeConvertedIsNotSent) {
   Answer(":CHANNEL1:SCALE?", "*");
   const QString level = S().EdgeLevel;
   List("TriggerLevel", "2.00div");
   const Log sent = Sent();
-  EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [](const std::string& c) { return c.rfind(":TRIGGER:EDGE:LEVEL ", 0) == 0; }), 0);
+  const auto isLevel = [](const std::string& c) { return c.rfind(":TRIGGER:EDGE:LEVEL ", 0) == 0; };
+  EXPECT_EQ(std::count_if(sent.begin(), sent.end(), isLevel), 0);
   EXPECT_EQ(S().EdgeLevel, level);
 }
 
