@@ -9,13 +9,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cmath>
-#include <malloc.h>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <span>
 
 #include "LibsBenchReport.h"
+#include "MemoryWaveBenchItem.h"
 #include "fixtures/WaveformFixtures.h"
 #include "link/SystemData.h"
 #include "memwave/MemoryWaveRender.h"
@@ -28,43 +28,6 @@ namespace {
 
 constexpr std::int32_t kLong = 2000000, kShort = 20000;
 
-// A noisy sine on both channels and 16 logic channels toggling at their own rates, zoomed out so
-// that the record spans 10 of the 12 divisions.
-MemoryWaveItem MakeItem(std::int32_t n) {
-  MemoryWaveItem item;
-  item.FileLoaded = item.YtMode = item.ColourDisplay = item.GridOn = true;
-  item.HasCh1 = item.HasCh2 = item.HasLa = true;
-  item.TriggerMode = QStringLiteral("EDGE");
-  item.FftDisplay = QStringLiteral("OFF");
-  item.PointsAcross = 600;
-  item.PointCount = n;
-  item.SampleRate = 1e8f;
-  item.LaRateSelectTime = 1e-6;
-  item.TimeDiv = n * 1e-8 / 10;
-  item.Ch1VoltDiv = item.Ch1AcqVoltDiv = item.Ch2VoltDiv = item.Ch2AcqVoltDiv = 0.5f;
-  item.Ch1Samples = QList<std::int16_t>(n + 1, std::int16_t(0));
-  item.Ch2Samples = QList<std::int16_t>(n + 1, std::int16_t(0));
-  for (std::int32_t i = 0; i < n; ++i) {
-    const double t = double(i) / n;
-    item.Ch1Samples[i] = static_cast<std::int16_t>(125 + 80 * std::sin(t * 40) + (i * 7919) % 9 - 4);
-    item.Ch2Samples[i] = static_cast<std::int16_t>(125 + 60 * std::cos(t * 25) + (i * 104729) % 7 - 3);
-  }
-  const qsizetype laElements = (n > kMemoryWaveLaWords ? n : 2 * qsizetype(n)) + 1;
-  const std::int32_t words = n > kMemoryWaveLaWords ? n / 2 : n;
-  item.LaSamples = QList<std::int16_t>(laElements, std::int16_t(0));
-  for (std::int32_t i = 0; i < words; ++i) {
-    const std::int64_t k = std::int64_t(i) * 300 / words * 64;  // the same pattern on screen at any length
-    item.LaSamples[i] = static_cast<std::int16_t>(k ^ (k >> 3) ^ (k >> 7));
-  }
-  SystemData sd;
-  sd.Ch1Shown = sd.Ch2Shown = sd.LaShown = 1;
-  sd.LaMask = 0xFFFF;
-  sd.LaSelected = 5;
-  for (int k = 0; k < 16; ++k) sd.LaRows[k] = static_cast<std::int16_t>(222 - 12 * k);
-  item.SystemData = EncodeSystemData(sd);
-  return item;
-}
-
 struct Scene {
   MemoryWaveItem item;
   ScreenPyramids pyramids;
@@ -72,7 +35,7 @@ struct Scene {
   MemoryWaveLook look;
   QImage picture;
   int pan = 0;
-  explicit Scene(std::int32_t n) : item(MakeItem(n)) {
+  explicit Scene(std::int32_t n) : item(MakeBenchItem(n)) {
     pyramids.Build(item);
     look.Zoom = 2.0;
   }
@@ -187,11 +150,7 @@ BENCHMARK(BM_PyramidBuild)->Apply(Repeat);
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Freed blocks stay with the process, for the baselines as for the measured code: the figures
-  // compare the work, not how often the system hands the same pages back.
-  mallopt(M_MMAP_THRESHOLD, 64 << 20);
-  mallopt(M_TRIM_THRESHOLD, 256 << 20);
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  PrepareMemoryWaveBench();
   QApplication app(argc, argv);
   QTemporaryDir dir;
   tvfix::WfmFields largest;

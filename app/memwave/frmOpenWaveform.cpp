@@ -1,71 +1,262 @@
 #include "memwave/frmOpenWaveform.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
-#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
-#include <QScrollArea>
+#include <QRadioButton>
+#include <QScrollBar>
 #include <QToolButton>
-#include <QVBoxLayout>
+#include <cmath>
 
+#include "core/DialogRunner.h"
+#include "core/FrameHooks.h"
+#include "core/FrameState.h"
 #include "core/UiService.h"
 #include "memwave/WaveformFile.h"
+#include "memwave/frmPrgressSave.h"
 #include "sheet/FileFunc.h"
 #include "sheet/SheetState.h"
 #include "text/LoadLanguage.h"
+#include "text/NormValue.h"
+#include "text/StringFunc.h"
 #include "text/StringRES.h"
+#include "wave/CursorGdi.h"
+#include "wave/WaveOutput.h"
+#include "wave/WaveViewFunc.h"
 
 namespace tv {
 
-MemoryWavePicture::MemoryWavePicture(QWidget* parent) : QWidget(parent) {
+namespace {
+
+int Px(double twips) { return static_cast<int>(RoundEven(twips / kTwipsPerPixel)); }
+QRect PxRect(int left, int top, int width, int height) { return {Px(left), Px(top), Px(width), Px(height)}; }
+
+template <class T>
+T* Named(QWidget* parent, const char* name, const QRect& r) {
+  auto* w = new T(parent);
+  w->setObjectName(QLatin1String(name));
+  w->setGeometry(r);
+  return w;
+}
+
+QToolButton* FlatButton(QWidget* parent, const char* name, const QRect& r, const char* text) {
+  auto* b = Named<QToolButton>(parent, name, r);
+  b->setAutoRaise(true);
+  b->setText(QLatin1String(text));
+  return b;
+}
+
+// Checking or unchecking runs the box's click handler, as a click would.
+void SetChecked(QAbstractButton* b, bool on) {
+  if (b && b->isChecked() != on) b->setChecked(on);
+}
+
+// The stepping buttons in table order: the control, the value it steps, its direction.
+struct StepButton {
+  int control;
+  int mode;
+  int direction;
+};
+constexpr StepButton kStepButtons[10] = {
+    {abtnCH1DivDec, 0, -1},     {abtnCH1DivInc, 0, 1},     {abtnCH2DivDec, 1, -1},     {abtnCH2DivInc, 1, 1},
+    {abtnTimeDivDec, 2, -1},    {abtnTimeDivInc, 2, 1},    {abtnCH1TimeDivDec, 3, -1}, {abtnCH1TimeDivInc, 3, 1},
+    {abtnCH2TimeDivDec, 4, -1}, {abtnCH2TimeDivInc, 4, 1},
+};
+
+// The channel a stepped value recomputes: 0 CH1, 1 CH2, 3 everything.
+std::uint8_t StepChannel(int mode) { return mode == 0 || mode == 3 ? 0 : (mode == 1 || mode == 4 ? 1 : 3); }
+
+Qt::CursorShape PointerShape(MemoryWavePointer p) {
+  switch (p) {
+    case MemoryWavePointer::SizeNS: return Qt::SizeVerCursor;
+    case MemoryWavePointer::SizeWE: return Qt::SizeHorCursor;
+    case MemoryWavePointer::OverTrace: return Qt::OpenHandCursor;
+    case MemoryWavePointer::Dragging: return Qt::ClosedHandCursor;
+    default: return Qt::ArrowCursor;
+  }
+}
+
+QString General(double v) { return GeneralNumberText(v, false); }
+
+QString ByLanguage(const char* chinese, const char* english) {
+  const int language = Language();
+  if (language == 0) return QString::fromUtf8(chinese);
+  if (language == 1) return QString::fromUtf8(english);
+  return {};
+}
+
+QString CancelledExportText() {
+  return ByLanguage("已取消导出，原文件未改动。", "The export was cancelled; the file was not changed.");
+}
+
+}  // namespace
+
+MemoryWavePrinting& MemoryWavePrint() {
+  static MemoryWavePrinting printing;
+  return printing;
+}
+
+// ---- The picture box ---------------------------------------------------------------------------
+
+MemoryWavePicture::MemoryWavePicture(frmOpenWaveform* owner, QWidget* parent) : QWidget(parent), owner_(owner) {
   setObjectName(QStringLiteral("MemoryWavePic"));
   setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(true);
 }
 
 void MemoryWavePicture::SetImage(const QImage& image) {
   image_ = image;
-  if (size() != image_.size()) setFixedSize(image_.size());
   update();
 }
 
 void MemoryWavePicture::paintEvent(QPaintEvent*) {
   QPainter p(this);
+  if (image_.width() < width() || image_.height() < height()) p.fillRect(rect(), Qt::black);
   p.drawImage(0, 0, image_);
 }
+
+void MemoryWavePicture::mousePressEvent(QMouseEvent* e) {
+  owner_->MemoryWavePic_MouseDown(static_cast<float>(e->position().x()), static_cast<float>(e->position().y()));
+}
+void MemoryWavePicture::mouseMoveEvent(QMouseEvent* e) {
+  owner_->MemoryWavePic_MouseMove(static_cast<float>(e->position().x()), static_cast<float>(e->position().y()));
+}
+void MemoryWavePicture::mouseReleaseEvent(QMouseEvent*) { owner_->MemoryWavePic_MouseUp(); }
+
+// ---- The window ----------------------------------------------------------------------------
 
 frmOpenWaveform::frmOpenWaveform(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frmOpenWaveform"));
   setWindowTitle(QStringLiteral("Memory Wave"));
-  frame1_ = new QGroupBox(QStringLiteral("Open"), this);
-  frame1_->setObjectName(QStringLiteral("Frame1"));
-  flatBttn1_ = new QToolButton(frame1_);
-  flatBttn1_->setObjectName(QStringLiteral("FlatBttn1"));
-  flatBttn1_->setText(QStringLiteral("  File   "));
-  auto* openLayout = new QVBoxLayout(frame1_);
-  openLayout->addWidget(flatBttn1_);
-  reset_ = new QPushButton(QStringLiteral("Reset"), this);
-  reset_->setObjectName(QStringLiteral("Reset"));
-  backPic_ = new QScrollArea(this);
-  backPic_->setObjectName(QStringLiteral("BackPic"));
-  picture_ = new MemoryWavePicture;
-  backPic_->setWidget(picture_);
-  auto* strip = new QVBoxLayout;
-  strip->addWidget(frame1_);
-  strip->addWidget(reset_);
-  strip->addStretch(1);
-  auto* layout = new QHBoxLayout(this);
-  layout->addLayout(strip);
-  layout->addWidget(backPic_, 1);
-  resize(12720 / 15, 8745 / 15);
+  resize(Px(12720), Px(8745));
+
+  auto* frame1 = Named<QGroupBox>(this, "Frame1", PxRect(30, 90, 1245, 855));
+  frame1->setTitle(QStringLiteral("Open"));
+  Named<QLabel>(frame1, "Image1", PxRect(120, 360, 240, 240));
+  flatBttn1_ = FlatButton(frame1, "FlatBttn1", PxRect(460, 360, 610, 270), "  File   ");
+
+  auto* display = Named<QGroupBox>(this, "Frame2(0)", PxRect(30, 960, 1245, 2145));
+  display->setTitle(QStringLiteral("Display"));
+  auto* frame6 = Named<QGroupBox>(display, "Frame6", PxRect(60, 270, 1125, 675));
+  frame6->setTitle(QStringLiteral("Zoom"));
+  zoomCombo_ = Named<QComboBox>(frame6, "ZoomCombo", PxRect(60, 240, 855, 315));
+  zoomCombo_->setEditable(true);
+  zoomCombo_->setInsertPolicy(QComboBox::NoInsert);
+  zoomCombo_->setEnabled(false);
+  auto* frame3 = Named<QWidget>(display, "Frame3", PxRect(60, 930, 1125, 765));
+  optionColor_[0] = Named<QRadioButton>(frame3, "OptionColor(0)", PxRect(60, 180, 855, 225));
+  optionColor_[0]->setText(QStringLiteral("Color"));
+  optionColor_[0]->setChecked(true);
+  optionColor_[1] = Named<QRadioButton>(frame3, "OptionColor(1)", PxRect(60, 450, 795, 285));
+  optionColor_[1]->setText(QStringLiteral("B&&W"));
+  gridCheck_ = Named<QCheckBox>(display, "GridCheck", PxRect(150, 1710, 825, 375));
+  gridCheck_->setText(QStringLiteral("  Grid"));
+  gridCheck_->setChecked(true);
+
+  auto* cursor = Named<QGroupBox>(this, "Frame2(2)", PxRect(30, 3120, 1245, 885));
+  cursor->setTitle(QStringLiteral("Cursor"));
+  chkCursorX_ = Named<QCheckBox>(cursor, "ChkCursorX", PxRect(135, 210, 975, 315));
+  chkCursorX_->setText(QStringLiteral("CursorX"));
+  chkCursorY_ = Named<QCheckBox>(cursor, "ChkCursorY", PxRect(120, 510, 975, 315));
+  chkCursorY_->setText(QStringLiteral("CursorY"));
+
+  auto* output = Named<QGroupBox>(this, "Frame2(1)", PxRect(30, 4080, 1245, 1695));
+  output->setTitle(QStringLiteral("Output"));
+  flatBttn3_ = FlatButton(output, "FlatBttn3", PxRect(120, 240, 1035, 360), "       CSV");
+  flatBttn4_ = FlatButton(output, "FlatBttn4", PxRect(120, 600, 1035, 360), "       Bitmap");
+  cmdPrint_ = FlatButton(output, "cmdPrint", PxRect(120, 960, 1035, 300), "       Print");
+  cmdPreview_ = FlatButton(output, "cmdPreview", PxRect(120, 1260, 1035, 300), "      Preview");
+
+  // The settings strip from its design table; frames first, so each control finds its frame.
+  for (int i = 0; i < kStripControls; ++i) {
+    const int parentIndex = StripControlParent(i);
+    QWidget* parentWidget = parentIndex < 0 ? this : stripControls_[static_cast<std::size_t>(parentIndex)];
+    const QString name = QLatin1String(StripControlName(i));
+    QWidget* w = nullptr;
+    if (name.startsWith(QLatin1String("fram"))) {
+      w = new QGroupBox(parentWidget);
+    } else if (name.startsWith(QLatin1String("lbl")) || name.startsWith(QLatin1String("Label"))) {
+      static const char* const kLabel[] = {"CH1", "CH2", "Time/Div", "CH1", "CH2"};
+      const int n = i == lblCH1 ? 0 : i == lblCH2 ? 1 : i == Label4 ? 2 : i == Label5 ? 3 : 4;
+      w = new QLabel(QLatin1String(kLabel[n]), parentWidget);
+    } else if (name.startsWith(QLatin1String("txt"))) {
+      auto* box = new QLineEdit(parentWidget);
+      // Display only; the time/div box takes typing, which nothing reads.
+      box->setReadOnly(i != txtTimeDiv);
+      w = box;
+    } else if (name.startsWith(QLatin1String("abtn"))) {
+      auto* b = new QToolButton(parentWidget);
+      b->setText(name.endsWith(QLatin1String("Dec")) ? QStringLiteral("-") : QStringLiteral("+"));
+      w = b;
+    } else {
+      w = new QPushButton(QStringLiteral("Reset"), parentWidget);
+    }
+    w->setObjectName(name);
+    stripControls_[static_cast<std::size_t>(i)] = w;
+  }
+  ApplyStrip();
+  for (int b = 0; b < 10; ++b) {
+    auto* button = qobject_cast<QToolButton*>(stripControls_[static_cast<std::size_t>(kStepButtons[b].control)]);
+    stepButtons_[static_cast<std::size_t>(b)] = button;
+    connect(button, &QToolButton::pressed, this, [this, b] { StepButtonPress(b); });
+    connect(button, &QToolButton::released, this, [this, b] { StepButtonRelease(b); });
+  }
+
+  backPic_ = Named<QWidget>(this, "BackPic", PxRect(1320, 900, 6975, 6375));
+  backPic_->setAutoFillBackground(true);
+  QPalette black = backPic_->palette();
+  black.setColor(QPalette::Window, Qt::black);
+  backPic_->setPalette(black);
+  picture_ = new MemoryWavePicture(this, backPic_);
+  picture_->setGeometry(PxRect(450, 270, 5145, 4575));
+  picRefreshProgress_ = Named<QWidget>(backPic_, "picRefreshProgress", PxRect(0, 0, 2025, 285));
+  hScroll_ = Named<QScrollBar>(this, "HScroll", PxRect(1440, 6900, 6165, 255));
+  hScroll_->setOrientation(Qt::Horizontal);
+  hScroll_->setPageStep(100);
+  vScroll_ = Named<QScrollBar>(this, "VScroll", PxRect(8010, 960, 255, 5505));
+  vScroll_->setOrientation(Qt::Vertical);
+  for (QScrollBar* bar : {hScroll_, vScroll_}) {
+    bar->setRange(0, 100);
+    bar->hide();
+    const bool h = bar == hScroll_;
+    connect(bar, &QScrollBar::valueChanged, this, [this, h] { Scroll(h, true); });
+    connect(bar, &QScrollBar::sliderMoved, this, [this, h] { Scroll(h, false); });
+  }
 
   connect(flatBttn1_, &QToolButton::clicked, this, &frmOpenWaveform::OpenWaveformFile);
-  connect(reset_, &QPushButton::clicked, this, &frmOpenWaveform::ResetClick);
+  connect(qobject_cast<QPushButton*>(stripControls_[Reset]), &QPushButton::clicked, this, &frmOpenWaveform::ResetClick);
+  // The zoom box is read when an entry is complete (Enter, leaving the box, a list choice).
+  connect(zoomCombo_->lineEdit(), &QLineEdit::editingFinished, this, &frmOpenWaveform::ZoomCombo_Entry);
+  connect(zoomCombo_, &QComboBox::activated, this, &frmOpenWaveform::ZoomCombo_Entry);
+  connect(gridCheck_, &QCheckBox::toggled, this, &frmOpenWaveform::GridCheck_Click);
+  for (QRadioButton* b : optionColor_)
+    connect(b, &QRadioButton::toggled, this, [this](bool on) { if (on) OptionColor_Click(); });
+  connect(chkCursorX_, &QCheckBox::toggled, this, &frmOpenWaveform::ChkCursor_Click);
+  connect(chkCursorY_, &QCheckBox::toggled, this, &frmOpenWaveform::ChkCursor_Click);
+  connect(flatBttn3_, &QToolButton::clicked, this, &frmOpenWaveform::FlatBttn3_Click);
+  connect(flatBttn4_, &QToolButton::clicked, this, &frmOpenWaveform::FlatBttn4_Click);
+  connect(cmdPrint_, &QToolButton::clicked, this, &frmOpenWaveform::cmdPrint_Click);
+  connect(cmdPreview_, &QToolButton::clicked, this, &frmOpenWaveform::cmdPreview_Click);
+
   timer1_.setSingleShot(true);
-  connect(&timer1_, &QTimer::timeout, this, &frmOpenWaveform::FirstTick);
+  connect(&timer1_, &ClockTimer::timeout, this, &frmOpenWaveform::Timer1_Timer);
+  connect(&timer2_, &ClockTimer::timeout, this, &frmOpenWaveform::Timer2_Timer);
+  csv_ = new CsvExportJob(this);
   Form_Load();
 }
+
+frmOpenWaveform::~frmOpenWaveform() { Unload(); }
+
+frmPrgressSave* frmOpenWaveform::ProgressWindow() const { return progress_; }
 
 int frmOpenWaveform::Slot() {
   const int slot = ItemTag(this);
@@ -77,41 +268,201 @@ MemoryWaveItem* frmOpenWaveform::Item() {
   return slot < 0 ? nullptr : &Sheet().MemoryWaveItems[static_cast<std::size_t>(slot)];
 }
 
+// ---- Life cycle ----------------------------------------------------------------------------
+
 void frmOpenWaveform::Form_Load() {
   // Drawing waits for the first tick, which comes once the creator has set tag and caption.
   state_.Loading = true;
   timer1_.start(1);
+  state_.Zoom = 1.0;
+  {
+    const QSignalBlocker block(zoomCombo_);
+    zoomCombo_->clear();
+    for (const char* z : {"100%", "200%", "300%"}) zoomCombo_->addItem(QLatin1String(z));
+    zoomCombo_->setCurrentIndex(1);
+  }
+  ZoomCombo_Entry();  // every window opens at 200 %
+  state_.Cursors.SetDefaults();
+  picRefreshProgress_->hide();
+  state_.PrevPictureWidth = picture_->width();
+  state_.PrevPictureHeight = picture_->height();
+  state_.Drag.DragCh1 = state_.Drag.DragCh2 = false;
 }
 
-void frmOpenWaveform::FirstTick() {
-  MemoryWaveItem* item = Item();
-  if (!item) return;
+void frmOpenWaveform::Timer1_Timer() {
+  timer1_.stop();
+  if (!state_.Loading) return;
+  state_.Loading = false;
   SheetState& s = Sheet();
   const bool modified = s.DataSheetModified;
-  item->WindowOpen = true;
-  // The screen buffers are not filed: a loaded item (also one just read from a Data Sheet, or
-  // moved into this slot) gets them anew.
-  state_.Pyramids.Build(*item);
-  if (item->FileLoaded) ComputeScreenData(*item, 3, &state_.Pyramids);
-  state_.Loading = false;
+  if (MemoryWaveItem* item = Item()) {
+    item->WindowOpen = true;
+    if (item->FileLoaded) {
+      LayoutMemoryWaveInfo();
+      // The screen buffers are not filed: a loaded item (also one just read from a Data Sheet,
+      // or moved into this slot) gets them anew.
+      state_.Pyramids.Build(*item);
+      ComputeScreenData(*item, 3, &state_.Pyramids);
+    }
+    zoomCombo_->setEnabled(true);
+    SetChecked(gridCheck_, item->GridOn);
+    SetChecked(optionColor_[item->ColourDisplay ? 0 : 1], true);
+  }
+  SetChecked(chkCursorX_, state_.Cursors.CursorXOn);
+  SetChecked(chkCursorY_, state_.Cursors.CursorYOn);
   Form_Resize();
   s.DataSheetModified = modified;
 }
 
+void frmOpenWaveform::closeEvent(QCloseEvent* event) {
+  // Never refused: a running export is cancelled, leaves the old file whole and says so here,
+  // as its own end will not reach a closed window.
+  const bool exporting = Exporting();
+  Unload();
+  event->accept();
+  if (exporting) ShowMessage(CancelledExportText(), QString(), MsgButtons::Ok, MsgIcon::Information);
+}
+
+void frmOpenWaveform::Unload() {
+  if (unloaded_) return;
+  unloaded_ = true;
+  printJob_.reset();
+  if (csv_) {
+    csv_->disconnect(this);
+    csv_->Abort();
+  }
+  if (progress_) {
+    progress_->SetSaving(false);
+    progress_->close();
+    progress_->deleteLater();
+  }
+  timer1_.stop();
+  timer2_.stop();
+  if (MemoryWaveItem* item = Item()) item->WindowOpen = false;
+  DeleteCursorGdi();
+  state_.Grid.Clear();
+}
+
+// ---- Drawing and layout ------------------------------------------------------------------------
+
 MemoryWaveLook frmOpenWaveform::Look() const { return CurrentMemoryWaveLook(state_.Zoom); }
+
+void frmOpenWaveform::DrawScrGrid() {
+  MemoryWaveItem* item = Item();
+  if (!item) return;
+  state_.Picture = state_.Grid.Grid(*item, Look());
+}
+
+void frmOpenWaveform::DrawOSC() {
+  MemoryWaveItem* item = Item();
+  if (item && !state_.Picture.isNull()) tv::DrawOSC(state_.Picture, *item, Look());
+}
+
+void frmOpenWaveform::DrawCursors() {
+  MemoryWaveItem* item = Item();
+  if (item && !state_.Picture.isNull()) tv::DrawCursors(state_.Picture, *item, state_.Zoom, state_.Cursors);
+}
+
+void frmOpenWaveform::ShowPicture() { picture_->SetImage(state_.Picture); }
+
+void frmOpenWaveform::RefreshView() {
+  if (state_.Loading) return;
+  DrawScrGrid();
+  DrawOSC();
+  DrawCursors();
+  ShowPicture();
+}
+
+void frmOpenWaveform::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  Form_Resize();
+}
+
+void frmOpenWaveform::Form_Resize() {
+  picture_->move(0, picture_->y());
+  hScroll_->setValue(0);
+  picture_->move(picture_->x(), 0);
+  vScroll_->setValue(0);
+  MemoryWaveItem* item = Item();
+  if (!state_.Loading) {
+    const bool data = item && (item->HasCh1 || item->HasCh2 || item->HasLa);
+    const TwipRect& bar = strip_.place[framRefresh];
+    const int sw = width() * kTwipsPerPixel, sh = height() * kTwipsPerPixel;
+    const int backTop = data ? bar.top + bar.height + 50 : 100;
+    // A window too small for the container keeps the container as it was.
+    if (sw - 1200 > 0 && sh - 100 > 0) backPic_->setGeometry(Px(1300), Px(backTop), Px(sw - 1200), Px(sh - 100));
+    const QSize size = MemoryWavePictureSize(state_.Zoom);
+    picture_->resize(size);
+    const QRect back = backPic_->geometry();
+    const bool wider = size.width() > back.width(), taller = size.height() > back.height();
+    const int bl = back.x() * kTwipsPerPixel, bt = back.y() * kTwipsPerPixel;
+    const int bw = back.width() * kTwipsPerPixel, bh = back.height() * kTwipsPerPixel;
+    const int t = data ? bt + bh - 1090 : bt + bar.height + 50 + bh - 1090;
+    const int h = data ? bh - (bar.height + 50) : bh;
+    const int h2 = data ? bh - (bar.height + 50) : bh - 45;
+    auto place = [](QWidget* w, int left, int top, int width, int height) {
+      if (width > 0 && height > 0) w->setGeometry(Px(left), Px(top), Px(width), Px(height));
+    };
+    const int barHeight = 255;
+    if (wider) place(hScroll_, bl + 20, t, taller ? bw - 40 - 330 : bw - 100, barHeight);
+    if (taller) place(vScroll_, bl + bw - 360, bt + 20, barHeight, taller && wider ? h - 45 - 250 : h2);
+    if (wider) {
+      state_.ScrollRangeX = size.width() - back.width();
+      hScroll_->setPageStep(static_cast<int>(RoundEven(100.0 * back.width() / size.width())));
+      hScroll_->setSingleStep(1);
+    }
+    if (taller) {
+      state_.ScrollRangeY = static_cast<int>(RoundEven(size.height() - back.height()));
+      vScroll_->setPageStep(static_cast<int>(RoundEven(100.0 * back.height() / size.height())));
+      vScroll_->setSingleStep(1);
+    }
+    hScroll_->setVisible(wider);
+    vScroll_->setVisible(taller);
+    if (wider) hScroll_->raise();
+    if (taller) vScroll_->raise();
+  }
+  PlaceRefreshProgress(picRefreshProgress_, picture_->x(), picture_->y(), state_.Zoom);
+  // The cursors keep their place on the graticule when the picture changes size (this window's
+  // own last size: another window's resize must not move them).
+  const double w = picture_->width(), h = picture_->height();
+  RescaleCursors(state_.Cursors, state_.PrevPictureWidth, state_.PrevPictureHeight, w, h);
+  state_.PrevPictureHeight = static_cast<int>(RoundEven(h));
+  state_.PrevPictureWidth = w;
+  if (state_.Loading) return;
+  RefreshView();
+}
+
+void frmOpenWaveform::Scroll(bool horizontal, bool placeBox) {
+  if (horizontal) picture_->move(static_cast<int>(RoundEven(ScrollOffset(hScroll_->value(), state_.ScrollRangeX))), picture_->y());
+  else picture_->move(picture_->x(), static_cast<int>(RoundEven(ScrollOffset(vScroll_->value(), state_.ScrollRangeY))));
+  if (placeBox) PlaceRefreshProgress(picRefreshProgress_, picture_->x(), picture_->y(), state_.Zoom);
+}
+
+void frmOpenWaveform::ApplyStrip() {
+  for (int i = 0; i < kStripControls; ++i) {
+    QWidget* w = stripControls_[static_cast<std::size_t>(i)];
+    const TwipRect& r = strip_.place[static_cast<std::size_t>(i)];
+    w->setGeometry(PxRect(r.left, r.top, r.width, r.height));
+    w->setVisible(strip_.visible[static_cast<std::size_t>(i)]);
+    if (auto* box = qobject_cast<QLineEdit*>(w)) box->setText(strip_.text[static_cast<std::size_t>(i)]);
+  }
+}
+
+void frmOpenWaveform::LayoutMemoryWaveInfo() {
+  if (const MemoryWaveItem* item = Item()) tv::LayoutMemoryWaveInfo(*item, strip_);
+  ApplyStrip();
+}
+
+// ---- File and Reset ----------------------------------------------------------------------------
 
 void frmOpenWaveform::OpenWaveformFile() {
   MemoryWaveItem* item = Item();
   if (!item) return;
   const int language = Language();
   FileDialogRequest request;
-  if (language == 1) {
-    request.title = QStringLiteral("Open Waveform Files");
-    request.filter = QStringLiteral("Waveform Files (*.wfm)");
-  } else if (language == 0) {
-    request.title = QStringLiteral("打开波形文件");
-    request.filter = QStringLiteral("波形文件 (*.wfm)");
-  }
+  request.title = ByLanguage("打开波形文件", "Open Waveform Files");
+  if (language == 1) request.filter = QStringLiteral("Waveform Files (*.wfm)");
+  else if (language == 0) request.filter = QStringLiteral("波形文件 (*.wfm)");
   const QString path = Ui().FileName(request);
   // A cancel keeps the file on show.
   if (path.isEmpty()) return;
@@ -127,10 +478,12 @@ void frmOpenWaveform::OpenWaveformFile() {
     return;
   }
   const qint64 missing = parse.record->MissingBytes;
-  RescaleCursorY(parse.record->Alternation, item->SplitDisplay, state_.CursorYOn, state_.CursorY1, state_.CursorY2);
+  MemoryWaveCursors& k = state_.Cursors;
+  RescaleCursorY(parse.record->Alternation, item->SplitDisplay, k.CursorYOn, k.CursorY1, k.CursorY2);
   TakeOverWaveformFile(*item, std::move(*parse.record), path);
   if (item->FileLoaded) setWindowTitle(ItemCaption(ItemKind::MemoryWave, Slot()));
   Sheet().DataSheetModified = true;
+  LayoutMemoryWaveInfo();
   state_.Pyramids.Build(*item);
   ComputeScreenData(*item, 3, &state_.Pyramids);
   Form_Resize();
@@ -142,43 +495,215 @@ void frmOpenWaveform::ResetClick() {
   if (!item) return;
   Sheet().DataSheetModified = true;
   RestoreLoadedSettings(*item);
+  LayoutMemoryWaveInfo();
   ComputeScreenData(*item, 3, &state_.Pyramids);
   RefreshView();
 }
 
-void frmOpenWaveform::DrawScrGrid() {
+// ---- Stepping ----------------------------------------------------------------------------------
+
+void frmOpenWaveform::StepOnce() {
   MemoryWaveItem* item = Item();
   if (!item) return;
-  state_.Picture = state_.Grid.Grid(*item, Look());
+  const std::int16_t dir = static_cast<std::int16_t>(state_.StepDirection);
+  auto setText = [&](int control, const QString& text) {
+    strip_.text[static_cast<std::size_t>(control)] = text;
+    if (auto* box = qobject_cast<QLineEdit*>(stripControls_[static_cast<std::size_t>(control)])) box->setText(text);
+  };
+  switch (state_.StepMode) {
+    case 0:
+    case 1: {
+      const bool ch1 = state_.StepMode == 0;
+      float& voltDiv = ch1 ? item->Ch1VoltDiv : item->Ch2VoltDiv;
+      float& offset = ch1 ? item->Ch1Offset : item->Ch2Offset;
+      const float old = voltDiv;
+      if (const auto stepped = StepVoltsPerDiv(voltDiv, dir)) voltDiv = *stepped;
+      // The trace keeps its place in divisions; a volts/div of 0 (only from a file) keeps the
+      // offset, which has no place in divisions to keep.
+      if (old != 0 && std::isfinite(old)) offset = voltDiv * offset / old;
+      setText(ch1 ? txtCH1Div : txtCH2Div, NormVolt(General(voltDiv)));
+      break;
+    }
+    case 2: item->TimeDiv = StepTimebase(item->TimeDiv, dir); setText(txtTimeDiv, NormTime4(General(item->TimeDiv))); break;
+    case 3:
+      item->AltCh1TimeDiv = StepTimebase(item->AltCh1TimeDiv, dir);
+      setText(txtCH1TimeDiv, NormTime4(General(item->AltCh1TimeDiv)));
+      break;
+    case 4:
+      item->AltCh2TimeDiv = StepTimebase(item->AltCh2TimeDiv, dir);
+      setText(txtCH2TimeDiv, NormTime4(General(item->AltCh2TimeDiv)));
+      break;
+    default: break;
+  }
 }
 
-void frmOpenWaveform::DrawOSC() {
+void frmOpenWaveform::RecomputeStepped(int mode) {
   MemoryWaveItem* item = Item();
-  if (item && !state_.Picture.isNull()) tv::DrawOSC(state_.Picture, *item, Look());
+  if (!item) return;
+  ComputeScreenData(*item, StepChannel(mode), &state_.Pyramids);
+  if (!state_.Loading) RefreshView();
 }
 
-void frmOpenWaveform::DrawCursors() {}
-
-void frmOpenWaveform::ShowPicture() { picture_->SetImage(state_.Picture); }
-
-void frmOpenWaveform::RefreshView() {
-  if (state_.Loading) return;
-  DrawScrGrid();
-  DrawOSC();
-  DrawCursors();
-  ShowPicture();
+void frmOpenWaveform::StepButtonPress(int button) {
+  if (button < 0 || button >= 10) return;
+  Sheet().DataSheetModified = true;
+  state_.StepMode = kStepButtons[button].mode;
+  state_.StepDirection = kStepButtons[button].direction;
+  StepOnce();
+  timer2_.start(200);
 }
 
-void frmOpenWaveform::Form_Resize() {
-  if (state_.Loading) return;
+void frmOpenWaveform::Timer2_Timer() {
+  StepOnce();
+  RecomputeStepped(state_.StepMode);
+}
+
+void frmOpenWaveform::StepButtonRelease(int button) {
+  if (button < 0 || button >= 10) return;
+  if (kStepButtons[button].mode <= 1) state_.StepDirection = 0;
+  timer2_.stop();
+  RecomputeStepped(kStepButtons[button].mode);
+}
+
+// ---- Mouse -------------------------------------------------------------------------------------
+
+void frmOpenWaveform::MemoryWavePic_MouseDown(float x, float y) {
+  MemoryWaveItem* item = Item();
+  if (!item) return;
+  const MouseOutcome out = MemoryWaveMouseDown(*item, state_.Cursors, state_.Drag, state_.Hit, state_.Zoom, x, y);
+  if (out.pointer != MemoryWavePointer::Unchanged) picture_->setCursor(PointerShape(out.pointer));
+}
+
+void frmOpenWaveform::MemoryWavePic_MouseMove(float x, float y) {
+  MemoryWaveItem* item = Item();
+  if (!item) return;
+  const MouseOutcome out = MemoryWaveMouseMove(*item, state_.Cursors, state_.Drag, state_.Hit, state_.Zoom, x, y);
+  if (out.modified) Sheet().DataSheetModified = true;
+  if (out.recompute >= 0) ComputeScreenData(*item, static_cast<std::uint8_t>(out.recompute), &state_.Pyramids);
+  if (out.refresh) RefreshView();
+  if (out.pointer != MemoryWavePointer::Unchanged) picture_->setCursor(PointerShape(out.pointer));
+}
+
+void frmOpenWaveform::MemoryWavePic_MouseUp() { MemoryWaveMouseUp(state_.Drag, state_.Hit); }
+
+// ---- Options -------------------------------------------------------------------------------
+
+void frmOpenWaveform::ZoomCombo_Entry() {
+  state_.Zoom = ApplyZoomEntry(zoomCombo_, state_.Zoom);
+  Form_Resize();
+}
+
+void frmOpenWaveform::GridCheck_Click() {
+  MemoryWaveItem* item = Item();
+  if (!item) return;
+  item->GridOn = gridCheck_->isChecked();
+  Sheet().DataSheetModified = true;
   RefreshView();
 }
 
-void frmOpenWaveform::closeEvent(QCloseEvent* event) {
-  timer1_.stop();
-  if (MemoryWaveItem* item = Item()) item->WindowOpen = false;
-  event->accept();
+void frmOpenWaveform::OptionColor_Click() {
+  MemoryWaveItem* item = Item();
+  if (!item) return;
+  item->ColourDisplay = optionColor_[0]->isChecked();
+  Sheet().DataSheetModified = true;
+  RefreshView();
 }
+
+void frmOpenWaveform::ChkCursor_Click() {
+  state_.Cursors.CursorXOn = chkCursorX_->isChecked();
+  state_.Cursors.CursorYOn = chkCursorY_->isChecked();
+  RefreshView();
+}
+
+// ---- Output --------------------------------------------------------------------------------
+
+void frmOpenWaveform::FlatBttn3_Click() {
+  MemoryWaveItem* item = Item();
+  // One export at a time per window: a second click shows the one that runs.
+  if (!item || Exporting()) {
+    if (progress_) progress_->raise();
+    return;
+  }
+  CsvRefusal why = CsvRefusal::None;
+  std::optional<MemoryWaveCsvSnapshot> snapshot = TakeCsvSnapshot(*item, &why);
+  if (!snapshot) {
+    ShowMessage(Strings().MessageTexts[MsgInvalidWaveData], QString(), MsgButtons::Ok, MsgIcon::None);
+    return;
+  }
+  FileDialogRequest request;
+  request.save = true;  // asks before overwriting
+  request.title = ByLanguage("保存到CSV文件", "Save To CSV file");
+  request.filter = ByLanguage("CSV文件 (*.csv)", "CSV Files (*.csv)");
+  request.defaultSuffix = QStringLiteral("csv");
+  const QString path = Ui().FileName(request);
+  if (path.isEmpty()) return;
+  QWidget* owner = MainWindowWidget();
+  progress_ = new frmPrgressSave(owner ? owner : this);
+  progress_->setAttribute(Qt::WA_DeleteOnClose);
+  progress_->SetSaving(true);
+  connect(progress_, &frmPrgressSave::cancelRequested, csv_, &CsvExportJob::Cancel);
+  connect(csv_, &CsvExportJob::progressed, progress_, &frmPrgressSave::SetProgress, Qt::UniqueConnection);
+  disconnect(csv_, &CsvExportJob::finished, this, nullptr);
+  connect(csv_, &CsvExportJob::finished, this, [this, path](const CsvWriteResult& r) { CsvFinished(r, path); });
+  progress_->show();
+  csv_->Start(std::move(*snapshot), path);
+}
+
+void frmOpenWaveform::CsvFinished(const CsvWriteResult& result, const QString& path) {
+  if (progress_) {
+    progress_->SetSaving(false);
+    progress_->close();
+  }
+  if (result.cancelled)
+    ShowMessage(CancelledExportText(), QString(), MsgButtons::Ok, MsgIcon::Information);
+  else if (!result.ok)
+    ShowFileError(result.error, path);
+}
+
+void frmOpenWaveform::FlatBttn4_Click() {
+  FileDialogRequest request;
+  request.save = true;  // asks before overwriting
+  request.title = ByLanguage("导出文件", "Export File");
+  request.filter = ByLanguage("位图文件 (*.bmp)", "BitMap Files (*.bmp)");
+  request.defaultSuffix = QStringLiteral("bmp");
+  const QString path = Ui().FileName(request);
+  if (path.isEmpty()) return;
+  const QString failure = SaveBitmapFile(picture_->Image(), path);
+  if (!failure.isEmpty()) ShowFileError(failure, path);
+}
+
+QImage frmOpenWaveform::PrintImage() {
+  const MemoryWaveItem* item = Item();
+  // Before the first tick nothing new is drawn: the picture goes out as it is.
+  if (!item || state_.Loading) return picture_->Image();
+  const double zoom = 2.0;
+  const QSize size = MemoryWavePictureSize(zoom);
+  MemoryWaveCursors cursors = state_.Cursors;
+  RescaleCursors(cursors, picture_->width(), picture_->height(), size.width(), size.height());
+  QImage image = RenderMemoryWave(*item, CurrentMemoryWaveLook(zoom));
+  tv::DrawCursors(image, *item, zoom, cursors);
+  return image;
+}
+
+void frmOpenWaveform::PrintOrPreview(bool preview) {
+  const QImage image = PrintImage();
+  // The job owns its printer: the window keeps its last one until its next job or its closing,
+  // and another window's closing never touches it.
+  auto job = std::make_shared<QPrinter>(QPrinter::HighResolution);
+  printJob_ = job;
+  if (MemoryWavePrint().PrepareJob) MemoryWavePrint().PrepareJob(*job);
+  if (preview) {
+    QPrintPreviewDialog dialog(job.get());
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+            [image](QPrinter* p) { PaintPrintPage(*p, image, true); });
+    RunDialog(dialog);
+  } else if (!PaintPrintPage(*job, image, false)) {
+    ShowMessage(ByLanguage("打印失败！", "The page could not be printed."), QString(), MsgButtons::Ok, MsgIcon::None);
+  }
+}
+
+void frmOpenWaveform::cmdPrint_Click() { PrintOrPreview(false); }
+void frmOpenWaveform::cmdPreview_Click() { PrintOrPreview(true); }
 
 QString MissingBytesText(qint64 missing, int language) {
   if (language == 0) return QStringLiteral("文件不完整：缺少 %1 字节的波形数据，按 0 读取。").arg(missing);

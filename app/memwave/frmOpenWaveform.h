@@ -1,63 +1,105 @@
 #pragma once
 // The Memory Wave item window: opens a waveform file into its item and shows the item on a
-// replica of the instrument screen (MemoryWavePic, 200 % at the start). The window's own state
-// lives in one MemoryWaveWindowState; the drawing is the plain functions of MemoryWaveRender.h and
-// the screen computation those of ScreenData.h.
+// replica of the instrument screen (MemoryWavePic, 200 % at the start) with the settings strip,
+// the stepping buttons, the display options, cursors, trace and logic-row drags, CSV and bitmap
+// export, print and preview. The window's own state lives in one MemoryWaveWindowState; the
+// drawing is the plain functions of MemoryWaveRender.h and MemoryWaveCursors.h, the screen
+// computation those of ScreenData.h.
 
 #include <QImage>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
 
+#include "core/ClockTimer.h"
+#include "memwave/MemoryWave.h"
+#include "memwave/MemoryWaveCsv.h"
+#include "memwave/MemoryWaveCursors.h"
 #include "memwave/MemoryWaveItem.h"
+#include "memwave/MemoryWaveMouse.h"
 #include "memwave/MemoryWaveRender.h"
 #include "memwave/ScreenData.h"
 
+class QCheckBox;
+class QComboBox;
 class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPrinter;
 class QPushButton;
-class QScrollArea;
+class QRadioButton;
+class QScrollBar;
 class QToolButton;
 
 namespace tv {
 
+class frmOpenWaveform;
+class frmPrgressSave;
+
 // Everything the window holds itself (never filed): zoom, the loading flag, the cursors, the
-// hit state, the record's pyramids and this window's own grid cache and picture.
+// hit and drag state, the record's pyramids and this window's own grid cache and picture.
 struct MemoryWaveWindowState {
-  double Zoom = 2.0;
+  double Zoom = 1.0;
   bool Loading = true;
-  bool CursorXOn = false, CursorYOn = false;
-  double CursorX1 = 0, CursorX2 = 0, CursorY1 = 0, CursorY2 = 0;
+  MemoryWaveCursors Cursors;
   HitState Hit;
+  MemoryWaveDrag Drag;
   ScreenPyramids Pyramids;
   GridCache Grid;
   QImage Picture;
+  // The picture's size at this window's last resize (the cursors scale from it).
+  double PrevPictureWidth = 0;
+  int PrevPictureHeight = 0;
+  double ScrollRangeX = 0;
+  int ScrollRangeY = 0;
+  // The value the held stepping button steps (0 CH1, 1 CH2 volts/div, 2 time/div, 3 and 4 the
+  // two time bases under ALTERNATION) and its direction.
+  int StepMode = 0;
+  int StepDirection = 0;
 };
 
-// The picture box: shows the window's picture at its size.
+// The picture box: paints the window's picture and hands its mouse events to the window.
 class MemoryWavePicture : public QWidget {
   Q_OBJECT
  public:
-  explicit MemoryWavePicture(QWidget* parent = nullptr);
+  explicit MemoryWavePicture(frmOpenWaveform* owner, QWidget* parent = nullptr);
   void SetImage(const QImage& image);
   const QImage& Image() const { return image_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  frmOpenWaveform* owner_;
   QImage image_;
 };
+
+// Process-wide print settings of the Memory Wave windows: `PrepareJob` sees every new job's
+// printer before it is painted on (tests point it at a PDF file).
+struct MemoryWavePrinting {
+  std::function<void(QPrinter&)> PrepareJob;
+};
+MemoryWavePrinting& MemoryWavePrint();
 
 class frmOpenWaveform : public QWidget {
   Q_OBJECT
  public:
   explicit frmOpenWaveform(QWidget* parent = nullptr);
+  ~frmOpenWaveform() override;
 
   MemoryWaveWindowState& State() { return state_; }
   // The slot in the window's tag (0..3), or -1.
   int Slot();
   // The item of the slot; nullptr without a valid tag.
   MemoryWaveItem* Item();
+  const MemoryWaveStrip& Strip() const { return strip_; }
+  bool Exporting() const { return csv_ && csv_->Running(); }
+  frmPrgressSave* ProgressWindow() const;
 
   void OpenWaveformFile();
   void ResetClick();
@@ -65,28 +107,77 @@ class frmOpenWaveform : public QWidget {
   void RefreshView();
   void DrawScrGrid();
   void DrawOSC();
-  // The cursor overlay; its drawing comes with the cursor controls.
   void DrawCursors();
   void Form_Resize();
+  void LayoutMemoryWaveInfo();
+
+  // The stepping buttons by their place in the table (0 abtnCH1DivDec .. 9 abtnCH2TimeDivInc).
+  void StepButtonPress(int button);
+  void StepButtonRelease(int button);
+  void Timer2_Timer();
+
+  // Mouse events of the picture, in its pixels.
+  void MemoryWavePic_MouseDown(float x, float y);
+  void MemoryWavePic_MouseMove(float x, float y);
+  void MemoryWavePic_MouseUp();
+
+  void ZoomCombo_Entry();
+  void GridCheck_Click();
+  void OptionColor_Click();
+  void ChkCursor_Click();
+
+  void FlatBttn3_Click();  // CSV
+  void FlatBttn4_Click();  // bitmap
+  void cmdPrint_Click();
+  void cmdPreview_Click();
+  // The picture print and preview put on the page: the screen at zoom 2 with the cursors in
+  // their places on it; the window's own picture, zoom and cursors stay.
+  QImage PrintImage();
 
  public slots:
   void Form_Load();
 
  protected:
+  void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void FirstTick();
+  void Timer1_Timer();
   MemoryWaveLook Look() const;
   void ShowPicture();
+  void ApplyStrip();
+  void StepOnce();
+  void RecomputeStepped(int mode);
+  void Scroll(bool horizontal, bool placeBox);
+  void PrintOrPreview(bool preview);
+  void CsvFinished(const CsvWriteResult& result, const QString& path);
+  void Unload();
 
   MemoryWaveWindowState state_;
-  QTimer timer1_;
-  QGroupBox* frame1_ = nullptr;
+  MemoryWaveStrip strip_;
+  ClockTimer timer1_;
+  ClockTimer timer2_;
+  std::array<QWidget*, kStripControls> stripControls_{};
+  std::array<QToolButton*, 10> stepButtons_{};
   QToolButton* flatBttn1_ = nullptr;
-  QPushButton* reset_ = nullptr;
-  QScrollArea* backPic_ = nullptr;
+  QComboBox* zoomCombo_ = nullptr;
+  std::array<QRadioButton*, 2> optionColor_{};
+  QCheckBox* gridCheck_ = nullptr;
+  QCheckBox* chkCursorX_ = nullptr;
+  QCheckBox* chkCursorY_ = nullptr;
+  QToolButton* flatBttn3_ = nullptr;
+  QToolButton* flatBttn4_ = nullptr;
+  QToolButton* cmdPrint_ = nullptr;
+  QToolButton* cmdPreview_ = nullptr;
+  QWidget* backPic_ = nullptr;
   MemoryWavePicture* picture_ = nullptr;
+  QWidget* picRefreshProgress_ = nullptr;
+  QScrollBar* hScroll_ = nullptr;
+  QScrollBar* vScroll_ = nullptr;
+  CsvExportJob* csv_ = nullptr;
+  QPointer<frmPrgressSave> progress_;
+  std::shared_ptr<QPrinter> printJob_;  // this window's last job; it owns its printer
+  bool unloaded_ = false;
 };
 
 // The text that warns of a truncated file.

@@ -1,0 +1,47 @@
+#include "memwave/frmPrgressSave.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+
+#include "core/FrameState.h"
+#include "text/LoadLanguage.h"
+
+namespace tv {
+
+frmPrgressSave::frmPrgressSave(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::WindowTitleHint | Qt::CustomizeWindowHint) {
+  setObjectName(QStringLiteral("frmPrgressSave"));
+  setWindowTitle(QStringLiteral("Progress"));
+  const int px = kTwipsPerPixel;
+  bar_ = new QProgressBar(this);
+  bar_->setObjectName(QStringLiteral("ProgressBar"));
+  bar_->setRange(0, 100);
+  bar_->setGeometry(270 / px, 120 / px, 3975 / px, 345 / px);
+  cancel_ = new QPushButton(Language() == 0 ? QStringLiteral("取消") : QStringLiteral("Cancel"), this);
+  cancel_->setObjectName(QStringLiteral("cmdCancel"));
+  cancel_->setGeometry(270 / px + 3975 / px - 80, 120 / px + 345 / px + 8, 80, 24);
+  connect(cancel_, &QPushButton::clicked, this, &frmPrgressSave::cancelRequested);
+  setFixedSize(4485 / px, 120 / px + 345 / px + 8 + 24 + 8);
+  // Centred on the screen, as the export starts.
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect s = screen->availableGeometry();
+    move(s.x() + (s.width() - width()) / 2, s.y() + (s.height() - height()) / 2);
+  }
+  SetProgress(0);
+}
+
+void frmPrgressSave::SetProgress(int percent) {
+  bar_->setValue(percent);
+  bar_->repaint();
+}
+
+int frmPrgressSave::Progress() const { return bar_->value(); }
+
+void frmPrgressSave::closeEvent(QCloseEvent* event) {
+  if (saving_) event->ignore();
+  else event->accept();
+}
+
+}  // namespace tv
