@@ -185,6 +185,28 @@ TEST_F(ApplyTest, UnitButtonsScaleThenApply) {
   EXPECT_EQ(Messages(), QStringList{"Enter number only!"});
 }
 
+TEST_F(ApplyTest, ThresholdPresetsFillTheField) {
+  auto d = List("LAThreshold", {"TTL", "ECL", "CMOS", "USER"}, "USER");
+  d->ThresholdField("1.20", true);
+  struct Case {
+    int entry;
+    const char* field;
+    bool editable;
+  };
+  for (const Case& c : {Case{0, "1.4", false}, Case{3, "1.0", true}, Case{2, "2.5", false}, Case{1, "-1.3", false}}) {
+    d->Combo->setCurrentIndex(c.entry);
+    emit d->Combo->activated(c.entry);
+    EXPECT_EQ(d->inputTxt->text(), c.field);
+    EXPECT_EQ(d->inputTxt->isEnabled(), c.editable);
+    EXPECT_EQ(d->cmdEnter[tv::UnitPico]->isEnabled(), c.editable);
+  }
+  // Any other row's list leaves the field alone.
+  auto e = List("CH1Coupling", {"TTL", "DC"}, "DC");
+  e->inputTxt->setText("7");
+  emit e->Combo->activated(0);
+  EXPECT_EQ(e->inputTxt->text(), "7");
+}
+
 TEST_F(ApplyTest, CaptionsByLanguage) {
   for (int language : {0, 1}) {
     Load(language);

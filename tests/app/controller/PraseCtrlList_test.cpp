@@ -303,6 +303,36 @@ TEST_F(ActivationTest, SetTrigTo50WithALogicSourceReadsTheThreshold) {
   EXPECT_EQ(s.EdgeLevel, "1.00div");
 }
 
+TEST_F(ActivationTest, SetTrigTo50UnderTheAlternationAndTheAcLine) {
+  tv::ControllerSettingsRecord& s = tv::ControllerSettings();
+  s.TriggerMethod = "ALTERNATIVE";
+  s.AltCh1TrigType = "EDGE";
+  s.AltCh2TrigType = "SLOPE";
+  tv::BuildCtrlTree();
+  Activate("VQ4400E\\Running Control\\Set Trig to 50%");
+  EXPECT_EQ(Settled(), (std::vector<std::string>{
+                           ":TRIG%50", ":TRIGGER:ALTERNATION:SOURCE CHANNEL1", ":CHANNEL1:SCALE?", ":CHANNEL1:OFFSET?",
+                           ":TRIGGER:ALTERNATION:EDGE:LEVEL?", ":TRIGGER:ALTERNATION:SOURCE CHANNEL2",
+                           ":CHANNEL2:SCALE?", ":CHANNEL2:OFFSET?", ":TRIGGER:ALTERNATION:SLOPE:LEVELA?",
+                           ":TRIGGER:ALTERNATION:SLOPE:LEVELB?"}));
+  EXPECT_EQ(tv::CtrlTreeNode(563)->text(0), "Level [" + s.AltCh1EdgeLevel + "]");
+  EXPECT_EQ(tv::CtrlTreeNode(596)->text(0), "LevelA [" + s.AltCh2SlopeLevelA + "]");
+  EXPECT_EQ(tv::CtrlTreeNode(628)->text(0), "LevelB [" + s.AltCh2SlopeLevelB + "]");
+  EXPECT_TRUE(s.AltCh2SlopeLevelB.endsWith("div"));
+
+  // The AC line has no scale: the source shows its word, the level stays.
+  s.TriggerMethod = "EDGE";
+  s.EdgeLevel = "0.40div";
+  tv::BuildCtrlTree();
+  instrument_.Execute(":TRIGGER:EDGE:SOURCE ACLINE");
+  instrument_.ClearLog();
+  Activate("VQ4400E\\Running Control\\Set Trig to 50%");
+  EXPECT_EQ(Settled(), (std::vector<std::string>{":TRIG%50", ":TRIGGER:EDGE:SOURCE?", ":TRIGGER:EDGE:LEVEL?"}));
+  EXPECT_EQ(s.EdgeSource, tv::Strings().StateWords[tv::AcLineWord]);
+  EXPECT_EQ(s.EdgeLevel, "0.40div");
+  EXPECT_EQ(tv::CtrlTreeNode(102)->text(0), "Source [AC]");
+}
+
 TEST_F(ActivationTest, PanelRowFollowsTheLinkType) {
   tv::Transfer().TransferRunning = true;
   EXPECT_TRUE(Activate("VQ4400E\\Virtual Panel").empty());
