@@ -10,6 +10,7 @@
 
 #include "core/FrameState.h"
 #include "core/UiService.h"
+#include "text/StringFunc.h"
 #include "text/StringRES.h"
 
 namespace tv {
@@ -76,7 +77,7 @@ bool IsStandard(const QString& t) { return t == u"NTSC" || t == u"PAL/SECAM"; }
 bool IsCode(const QString& t) {
   for (int label : {HighCodeLabel, LowCodeLabel, DontCareCodeLabel, RisingCodeLabel, FallingCodeLabel})
     if (t == TreeLabelOf(0, label) || t == TreeLabelOf(1, label)) return true;
-  return false;
+  return PatternCodeCaption(t) != t;  // an edge as older files wrote it ("RISING")
 }
 bool IsAny(const QString&) { return true; }
 
@@ -249,6 +250,10 @@ CtrlReadStatus ParseControlFile(const QByteArray& bytes, ControllerSettingsRecor
   }
   int i = 0;
   for (QString* field : ControllerFiledTexts(s)) *field = values[static_cast<size_t>(i++)];
+  for (int k = 1; k <= 16; ++k) {
+    s.PatternCode[k] = PatternCodeCaption(s.PatternCode[k]);
+    s.DurationCode[k] = PatternCodeCaption(s.DurationCode[k]);
+  }
   return CtrlReadStatus::Ok;
 }
 

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <cstdint>
 #include <optional>
 
 class QComboBox;
@@ -59,6 +60,12 @@ class CtrlDialog : public QDialog {
   void PressUnit(int index);
   // cmdOK pressed (also Enter in the list).
   void Apply();
+
+  // The read-backs the rows call after a change of trigger method, alternation trig type or time
+  // base (controller/TriggerReadBack.h).
+  static bool GetTriggerMethod();
+  static bool GetTriggerAltTrigType(std::uint8_t ChannelSel);
+  static bool GetTimeBaseParameter();
 
   QGroupBox* Frame;
   QComboBox* Combo;

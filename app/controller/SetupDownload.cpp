@@ -1,10 +1,9 @@
 // Setup download: the instrument's whole setup into ControllerSettings, as display words.
 #include <QCoreApplication>
-#include <QRegularExpression>
-#include <initializer_list>
 
 #include "controller/ControllerSettings.h"
 #include "controller/CtrlTree.h"
+#include "controller/SettingReplies.h"
 #include "controller/SetupTransfer.h"
 #include "controller/TriggerLevel.h"
 #include "link/VQ4400Cmd.h"
@@ -21,35 +20,6 @@ constexpr double kDownloadStep = 100.0 / 67;
 
 using R = ControllerSettingsRecord;
 using Label = QString (*)(const QString&);
-
-bool IsNumber(const QString& reply) {
-  static const QRegularExpression re(QRegularExpression::anchoredPattern(
-      QStringLiteral("[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?")));
-  return re.match(reply).hasMatch();
-}
-
-bool OneOf(const QString& reply, std::initializer_list<const char*> words) {
-  for (const char* w : words)
-    if (reply == QLatin1String(w)) return true;
-  return false;
-}
-
-bool IsSourceReply(const QString& reply) {
-  if (OneOf(reply, {"CH1", "CH2", "EXT", "EXT5", "ACLINE"})) return true;
-  static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("D(\\d|1[0-5])")));
-  return re.match(reply).hasMatch();
-}
-
-// The replies each display-word map knows; anything else keeps the field.
-const std::initializer_list<const char*> kOnOff = {"ON", "OFF"};
-const std::initializer_list<const char*> kCoupling = {"AC", "DC", "LF", "HF", "GND"};
-const std::initializer_list<const char*> kMode = {"EDGE", "PULSE", "VIDEO", "SLOPE", "ALTERNATION", "PATTERN", "DURATION"};
-const std::initializer_list<const char*> kSlope = {"POSITIVE", "NEGATIVE", "ALTERNATION"};
-const std::initializer_list<const char*> kSweep = {"AUTO", "NORMAL", "SINGLE"};
-const std::initializer_list<const char*> kCondition = {"+LESS THAN",    "-LESS THAN", "+GREATER THAN",
-                                                       "-GREATER THAN", "+EQUAL",     "-EQUAL"};
-const std::initializer_list<const char*> kPolarity = {"POSITIVE", "NEGATIVE"};
-const std::initializer_list<const char*> kSync = {"ALL LINES", "LINE", "ODD FIELD", "EVEN FIELD"};
 
 class Downloader {
  public:
@@ -69,8 +39,7 @@ class Downloader {
       return std::nullopt;
     }
     // Marks of a measurement that is out of range, and noise, are no setting.
-    for (QChar c : reply)
-      if (c == u'*' || c == u'<' || c == u'>' || c.unicode() < 0x20 || c.unicode() >= 0x7f) return QString();
+    if (HasNoValueMarks(reply)) return QString();
     return reply;
   }
 
@@ -88,14 +57,14 @@ class Downloader {
   }
 
   // A display word from one of `replies`.
-  void Word(const char* query, Label label, std::initializer_list<const char*> replies, QString R::*field) {
+  void Word(const char* query, Label label, ReplyWords replies, QString R::*field) {
     const auto r = Ask(query);
-    if (r && OneOf(*r, replies)) next_.*field = label(*r);
+    if (r && IsOneOf(*r, replies)) next_.*field = label(*r);
   }
   // A number reply formatted by `format`.
   void Number(const char* query, QString (*format)(const QString&), QString R::*field) {
     const auto r = Ask(query);
-    if (r && IsNumber(*r)) next_.*field = format(*r);
+    if (r && IsNumberReply(*r)) next_.*field = format(*r);
   }
   // A reply stored as received when it passes `fits`.
   void Received(const char* query, bool (*fits)(const QString&), QString R::*field) {
@@ -104,12 +73,12 @@ class Downloader {
   }
   void Sensitivity(const char* query, QString R::*field) {
     const auto r = Ask(query);
-    if (r && IsNumber(*r)) next_.*field = DivisionText(LeadingNumber(*r));
+    if (r && IsNumberReply(*r)) next_.*field = DivisionText(LeadingNumber(*r));
   }
   // A level in volts as divisions of the source scale, from the screen centre the offset moves.
   void Level(const char* query, QString R::*field) {
     const auto r = Ask(query);
-    if (!r || !IsNumber(*r)) return;
+    if (!r || !IsNumberReply(*r)) return;
     if (const auto div = LevelDivisions(LeadingNumber(*r), scale_, offset_)) next_.*field = DivisionText(*div);
   }
 
@@ -120,7 +89,7 @@ class Downloader {
     if (source == u"CH1" || source == u"CH2") {
       const bool one = source == u"CH1";
       const auto r = Ask(one ? ":CHANNEL1:SCALE?" : ":CHANNEL2:SCALE?");
-      scale_ = r && IsNumber(*r) ? LeadingNumber(*r) : 0;
+      scale_ = r && IsNumberReply(*r) ? LeadingNumber(*r) : 0;
       offset_ = channelOffset_[one ? 0 : 1];
     } else if (source == u"EXT") {
       scale_ = 0.2;
@@ -138,7 +107,7 @@ class Downloader {
   // The offset a channel's levels are counted from, as group 4 read it.
   void Offset(int ch, const char* query, QString R::*field) {
     const auto r = Ask(query);
-    if (r && IsNumber(*r)) {
+    if (r && IsNumberReply(*r)) {
       next_.*field = NormVolt(*r);
       channelOffset_[ch] = LeadingNumber(*r);
     } else {
@@ -148,7 +117,7 @@ class Downloader {
 
   void AltScale(const char* query, int ch) {
     const auto r = Ask(query);
-    scale_ = r && IsNumber(*r) ? LeadingNumber(*r) : 0;
+    scale_ = r && IsNumberReply(*r) ? LeadingNumber(*r) : 0;
     offset_ = channelOffset_[ch];
   }
 
@@ -165,13 +134,8 @@ class Downloader {
   bool logic_ = false;
 };
 
-bool IsInteger(const QString& r) {
-  static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("-?\\d{1,9}")));
-  return re.match(r).hasMatch();
-}
-bool IsStandard(const QString& r) { return r == u"NTSC" || r == u"PAL/SECAM"; }
 bool IsProbe(const QString& r) {
-  if (!IsNumber(r)) return false;
+  if (!IsNumberReply(r)) return false;
   const double n = LeadingNumber(r);
   for (double ratio : {1, 2, 5, 10, 50, 100, 500, 1000})
     if (n == ratio) return true;
@@ -187,12 +151,12 @@ void ReadChannel(Downloader& d, int ch) {
   }
   d.Number(one ? ":CHANNEL1:SCALE?" : ":CHANNEL2:SCALE?", NormVolt, one ? &R::Ch1VoltDiv : &R::Ch2VoltDiv);
   d.Step();
-  d.Word(one ? ":CHANNEL1:COUPLING?" : ":CHANNEL2:COUPLING?", CouplingLabel, kCoupling,
+  d.Word(one ? ":CHANNEL1:COUPLING?" : ":CHANNEL2:COUPLING?", CouplingLabel, kCouplingReplies,
          one ? &R::Ch1Coupling : &R::Ch2Coupling);
   d.Step();
-  d.Word(one ? ":CHANNEL1:BWLIMIT?" : ":CHANNEL2:BWLIMIT?", OnOffLabel, kOnOff, one ? &R::Ch1BwLimit : &R::Ch2BwLimit);
+  d.Word(one ? ":CHANNEL1:BWLIMIT?" : ":CHANNEL2:BWLIMIT?", OnOffLabel, kOnOffReplies, one ? &R::Ch1BwLimit : &R::Ch2BwLimit);
   d.Step();
-  d.Word(one ? ":CHANNEL1:DISPLAY?" : ":CHANNEL2:DISPLAY?", OnOffLabel, kOnOff, one ? &R::Ch1Display : &R::Ch2Display);
+  d.Word(one ? ":CHANNEL1:DISPLAY?" : ":CHANNEL2:DISPLAY?", OnOffLabel, kOnOffReplies, one ? &R::Ch1Display : &R::Ch2Display);
   d.Step();
   d.Offset(ch - 1, one ? ":CHANNEL1:OFFSET?" : ":CHANNEL2:OFFSET?", one ? &R::Ch1Offset : &R::Ch2Offset);
   d.Step();
@@ -245,30 +209,30 @@ void ReadAlternation(Downloader& d, int ch) {
   d.AltScale(ch == 1 ? ":CHANNEL1:SCALE?" : ":CHANNEL2:SCALE?", ch - 1);
   d.Send(ch == 1 ? QStringLiteral(":TRIGGER:ALTERNATION:SOURCE CHANNEL1")
                  : QStringLiteral(":TRIGGER:ALTERNATION:SOURCE CHANNEL2"));
-  d.Word(":TRIGGER:ALTERNATION:TYPE?", TriggerModeLabel, kMode, f.type);
-  d.Word(":TRIGGER:ALTERNATION:EDGE:SLOPE?", EdgeSlopeLabel, kSlope, f.edgeSlope);
-  d.Word(":TRIGGER:ALTERNATION:EDGE:COUPLING?", CouplingLabel, kCoupling, f.edgeCoupling);
+  d.Word(":TRIGGER:ALTERNATION:TYPE?", TriggerModeLabel, kModeReplies, f.type);
+  d.Word(":TRIGGER:ALTERNATION:EDGE:SLOPE?", EdgeSlopeLabel, kSlopeReplies, f.edgeSlope);
+  d.Word(":TRIGGER:ALTERNATION:EDGE:COUPLING?", CouplingLabel, kCouplingReplies, f.edgeCoupling);
   d.Level(":TRIGGER:ALTERNATION:EDGE:LEVEL?", f.edgeLevel);
   d.Number(":TRIGGER:ALTERNATION:EDGE:HOLDOFF?", NormTime3, f.edgeHoldoff);
   d.Sensitivity(":TRIGGER:ALTERNATION:EDGE:SENSITIVITY?", f.edgeSens);
   d.Step();
-  d.Word(":TRIGGER:ALTERNATION:PULSE:MODE?", PulseConditionLabel, kCondition, f.pulseMode);
+  d.Word(":TRIGGER:ALTERNATION:PULSE:MODE?", PulseConditionLabel, kConditionReplies, f.pulseMode);
   d.Number(":TRIGGER:ALTERNATION:PULSE:TIME?", NormTime3, f.pulseWidth);
-  d.Word(":TRIGGER:ALTERNATION:PULSE:COUPLING?", CouplingLabel, kCoupling, f.pulseCoupling);
+  d.Word(":TRIGGER:ALTERNATION:PULSE:COUPLING?", CouplingLabel, kCouplingReplies, f.pulseCoupling);
   d.Level(":TRIGGER:ALTERNATION:PULSE:LEVEL?", f.pulseLevel);
   d.Number(":TRIGGER:ALTERNATION:PULSE:HOLDOFF?", NormTime3, f.pulseHoldoff);
   d.Sensitivity(":TRIGGER:ALTERNATION:PULSE:SENSITIVITY?", f.pulseSens);
   d.Step();
-  d.Word(":TRIGGER:ALTERNATION:VIDEO:POLARITY?", PolarityLabel, kPolarity, f.videoPolarity);
-  d.Word(":TRIGGER:ALTERNATION:VIDEO:MODE?", VideoSyncLabel, kSync, f.videoSync);
-  d.Received(":TRIGGER:ALTERNATION:VIDEO:LINE?", IsInteger, f.videoLine);
-  d.Received(":TRIGGER:ALTERNATION:VIDEO:STANDARD?", IsStandard, f.videoStandard);
+  d.Word(":TRIGGER:ALTERNATION:VIDEO:POLARITY?", PolarityLabel, kPolarityReplies, f.videoPolarity);
+  d.Word(":TRIGGER:ALTERNATION:VIDEO:MODE?", VideoSyncLabel, kSyncReplies, f.videoSync);
+  d.Received(":TRIGGER:ALTERNATION:VIDEO:LINE?", IsIntegerReply, f.videoLine);
+  d.Received(":TRIGGER:ALTERNATION:VIDEO:STANDARD?", IsStandardReply, f.videoStandard);
   d.Level(":TRIGGER:ALTERNATION:VIDEO:LEVEL?", f.videoLevel);
   d.Sensitivity(":TRIGGER:ALTERNATION:VIDEO:SENSITIVITY?", f.videoSens);
   d.Number(":TRIGGER:ALTERNATION:VIDEO:HOLDOFF?", NormTime3, f.videoHoldoff);
   d.Step();
-  d.Word(":TRIGGER:ALTERNATION:SLOPE:COUPLING?", CouplingLabel, kCoupling, f.slopeCoupling);
-  d.Word(":TRIGGER:ALTERNATION:SLOPE:MODE?", SlopeConditionLabel, kCondition, f.slopeMode);
+  d.Word(":TRIGGER:ALTERNATION:SLOPE:COUPLING?", CouplingLabel, kCouplingReplies, f.slopeCoupling);
+  d.Word(":TRIGGER:ALTERNATION:SLOPE:MODE?", SlopeConditionLabel, kConditionReplies, f.slopeMode);
   d.Number(":TRIGGER:ALTERNATION:SLOPE:TIME?", NormTime3, f.slopeTime);
   d.Level(":TRIGGER:ALTERNATION:SLOPE:LEVELA?", f.slopeLevelA);
   d.Level(":TRIGGER:ALTERNATION:SLOPE:LEVELB?", f.slopeLevelB);
@@ -310,7 +274,7 @@ bool DownloadSetup(const SetupBar& bar) {
   // 3. Time base.
   {
     const auto r = d.Ask(":TIMEBASE:FORMAT?");
-    if (r && OneOf(*r, {"Y-T", "X-Y", "SCANNING"})) n.TimeFormat = ScanningToRoll(*r);
+    if (r && IsOneOf(*r, {"Y-T", "X-Y", "SCANNING"})) n.TimeFormat = ScanningToRoll(*r);
     d.Step();
   }
   d.Number(":TIMEBASE:SCALE?", NormTime4, &R::TimeDiv);
@@ -321,7 +285,7 @@ bool DownloadSetup(const SetupBar& bar) {
   ReadChannel(d, 1);
   ReadChannel(d, 2);
   // 5. Trigger mode.
-  d.Word(":TRIGGER:MODE?", TriggerModeLabel, kMode, &R::TriggerMethod);
+  d.Word(":TRIGGER:MODE?", TriggerModeLabel, kModeReplies, &R::TriggerMethod);
   d.Step();
   d.Number(":TRIGGER:HOLDOFF?", NormTime3, &R::TriggerHoldoff);
   d.Step();
@@ -332,11 +296,11 @@ bool DownloadSetup(const SetupBar& bar) {
     d.Step();
   }
   d.SelectSource(n.EdgeSource, true, true);
-  d.Word(":TRIGGER:EDGE:SLOPE?", EdgeSlopeLabel, kSlope, &R::EdgeSlope);
+  d.Word(":TRIGGER:EDGE:SLOPE?", EdgeSlopeLabel, kSlopeReplies, &R::EdgeSlope);
   d.Step();
-  d.Word(":TRIGGER:EDGE:SWEEP?", TriggerSweepLabel, kSweep, &R::EdgeSweep);
+  d.Word(":TRIGGER:EDGE:SWEEP?", TriggerSweepLabel, kSweepReplies, &R::EdgeSweep);
   d.Step();
-  d.Word(":TRIGGER:EDGE:COUPLING?", CouplingLabel, kCoupling, &R::EdgeCoupling);
+  d.Word(":TRIGGER:EDGE:COUPLING?", CouplingLabel, kCouplingReplies, &R::EdgeCoupling);
   d.Step();
   ReadLevelOrThreshold(d, ":TRIGGER:EDGE:LEVEL?", &R::EdgeLevel);
   d.Step();
@@ -346,13 +310,13 @@ bool DownloadSetup(const SetupBar& bar) {
   d.Received(":TRIGGER:PULSE:SOURCE?", IsSourceReply, &R::PulseSource);
   d.Step();
   d.SelectSource(n.PulseSource, false, true);
-  d.Word(":TRIGGER:PULSE:MODE?", PulseConditionLabel, kCondition, &R::PulseMode);
+  d.Word(":TRIGGER:PULSE:MODE?", PulseConditionLabel, kConditionReplies, &R::PulseMode);
   d.Step();
   d.Number(":TRIGGER:PULSE:WIDTH?", NormTime3, &R::PulseWidth);
   d.Step();
-  d.Word(":TRIGGER:PULSE:SWEEP?", TriggerSweepLabel, kSweep, &R::PulseSweep);
+  d.Word(":TRIGGER:PULSE:SWEEP?", TriggerSweepLabel, kSweepReplies, &R::PulseSweep);
   d.Step();
-  d.Word(":TRIGGER:PULSE:COUPLING?", CouplingLabel, kCoupling, &R::PulseCoupling);
+  d.Word(":TRIGGER:PULSE:COUPLING?", CouplingLabel, kCouplingReplies, &R::PulseCoupling);
   d.Step();
   ReadLevelOrThreshold(d, ":TRIGGER:PULSE:LEVEL?", &R::PulseLevel);
   d.Step();
@@ -362,13 +326,13 @@ bool DownloadSetup(const SetupBar& bar) {
   d.Received(":TRIGGER:VIDEO:SOURCE?", IsSourceReply, &R::VideoSource);
   d.Step();
   d.SelectSource(n.VideoSource, false, false);
-  d.Word(":TRIGGER:VIDEO:POLARITY?", PolarityLabel, kPolarity, &R::VideoPolarity);
+  d.Word(":TRIGGER:VIDEO:POLARITY?", PolarityLabel, kPolarityReplies, &R::VideoPolarity);
   d.Step();
-  d.Word(":TRIGGER:VIDEO:MODE?", VideoSyncLabel, kSync, &R::VideoSync);
+  d.Word(":TRIGGER:VIDEO:MODE?", VideoSyncLabel, kSyncReplies, &R::VideoSync);
   d.Step();
-  d.Received(":TRIGGER:VIDEO:LINE?", IsInteger, &R::VideoLine);
+  d.Received(":TRIGGER:VIDEO:LINE?", IsIntegerReply, &R::VideoLine);
   d.Step();
-  d.Received(":TRIGGER:VIDEO:STANDARD?", IsStandard, &R::VideoStandard);
+  d.Received(":TRIGGER:VIDEO:STANDARD?", IsStandardReply, &R::VideoStandard);
   d.Step();
   d.Level(":TRIGGER:VIDEO:LEVEL?", &R::VideoLevel);
   d.Step();
@@ -378,11 +342,11 @@ bool DownloadSetup(const SetupBar& bar) {
   d.Received(":TRIGGER:SLOPE:SOURCE?", IsSourceReply, &R::SlopeSource);
   d.Step();
   d.SelectSource(n.SlopeSource, false, false);
-  d.Word(":TRIGGER:SLOPE:COUPLING?", CouplingLabel, kCoupling, &R::SlopeCoupling);
+  d.Word(":TRIGGER:SLOPE:COUPLING?", CouplingLabel, kCouplingReplies, &R::SlopeCoupling);
   d.Step();
-  d.Word(":TRIGGER:SLOPE:SWEEP?", TriggerSweepLabel, kSweep, &R::SlopeSweep);
+  d.Word(":TRIGGER:SLOPE:SWEEP?", TriggerSweepLabel, kSweepReplies, &R::SlopeSweep);
   d.Step();
-  d.Word(":TRIGGER:SLOPE:MODE?", SlopeConditionLabel, kCondition, &R::SlopeMode);
+  d.Word(":TRIGGER:SLOPE:MODE?", SlopeConditionLabel, kConditionReplies, &R::SlopeMode);
   d.Step();
   d.Number(":TRIGGER:SLOPE:TIME?", NormTime3, &R::SlopeTime);
   d.Step();
@@ -400,12 +364,12 @@ bool DownloadSetup(const SetupBar& bar) {
   d.Step();
   d.Word(":ACQUIRE:TYPE?", AcquireTypeLabel, {"NORMAL", "PEAKDETECT", "AVERAGE"}, &R::AcquireType);
   d.Step();
-  d.Received(":ACQUIRE:AVERAGES?", IsInteger, &R::AcquireAverages);
+  d.Received(":ACQUIRE:AVERAGES?", IsIntegerReply, &R::AcquireAverages);
   d.Step();
   // 12. Display.
   d.Word(":DISPLAY:TYPE?", DisplayTypeLabel, {"VECTORS", "DOTS"}, &R::DisplayType);
   d.Step();
-  d.Word(":DISPLAY:PERSIST?", OnOffLabel, kOnOff, &R::DisplayPersist);
+  d.Word(":DISPLAY:PERSIST?", OnOffLabel, kOnOffReplies, &R::DisplayPersist);
   d.Step();
   d.Word(":DISPLAY:GRID?", GridLabel, {"FULL", "HALF", "NONE"}, &R::DisplayGrid);
   d.Step();

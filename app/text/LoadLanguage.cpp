@@ -16,6 +16,7 @@
 #include "controller/ControllerSettings.h"
 #include "core/SettingsStore.h"
 #include "sheet/SheetState.h"
+#include "text/StringFunc.h"
 #include "text/StringRES.h"
 #include "text/WindowTexts.h"
 
@@ -271,6 +272,9 @@ class Translator {
         code = Strings().TreeLabels[label];
         return;
       }
+    // An edge as the instrument names it ("RISING") becomes the caption the code list offers.
+    for (StateWord w : {RisingWord, FallingWord})
+      if (code == StateWordOf(old_, w)) code = PatternCodeCaption(code);
   }
 
  private:

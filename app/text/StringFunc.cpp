@@ -210,11 +210,16 @@ namespace {
 
 enum class Edge { None, Rising, Falling };
 
-// The edge words are the tree captions "Rising" and "Falling"; either language counts.
+// The edge words are the tree captions "Rising" and "Falling" and the state words "RISING" and
+// "FALLING"; either language counts.
 Edge EdgeOf(const QString& code) {
   if (code.isEmpty()) return Edge::None;
-  if (code == TreeLabelOf(1, RisingCodeLabel) || code == TreeLabelOf(0, RisingCodeLabel)) return Edge::Rising;
-  if (code == TreeLabelOf(1, FallingCodeLabel) || code == TreeLabelOf(0, FallingCodeLabel)) return Edge::Falling;
+  for (int language : {0, 1}) {
+    if (code == TreeLabelOf(language, RisingCodeLabel) || code == StateWordOf(language, RisingWord))
+      return Edge::Rising;
+    if (code == TreeLabelOf(language, FallingCodeLabel) || code == StateWordOf(language, FallingWord))
+      return Edge::Falling;
+  }
   return Edge::None;
 }
 
@@ -222,12 +227,32 @@ QString EdgePart(int channel, Edge e) {
   return QString::number(channel) + (e == Edge::Rising ? QStringLiteral(",1") : QStringLiteral(",0"));
 }
 
+QString ChannelNodeText(int entry, const QString& code) {
+  return Strings().TreeLabels[ChannelD15Label + entry - 1] + QStringLiteral(" [") + code + u']';
+}
+
 }  // namespace
+
+QString PatternCodeCaption(const QString& code) {
+  switch (EdgeOf(code)) {
+    case Edge::Rising: return Strings().TreeLabels[RisingCodeLabel];
+    case Edge::Falling: return Strings().TreeLabels[FallingCodeLabel];
+    case Edge::None: break;
+  }
+  return code;
+}
 
 PatternTriggerPlan PlanPatternTrigger(ControllerSettingsRecord& s, int n) {
   PatternTriggerPlan plan;
   const bool pattern = IsWord(s.TriggerMethod, PatternWord);
   std::array<QString, 18>& codes = pattern ? s.PatternCode : s.DurationCode;
+  // An edge held as the instrument's word is kept as the caption the code list offers.
+  for (int i = 1; i <= 16; ++i) {
+    const QString caption = PatternCodeCaption(codes[i]);
+    if (caption == codes[i]) continue;
+    codes[i] = caption;
+    if (pattern) plan.nodes.push_back({32 * (i + 4) + 21, ChannelNodeText(i, caption)});
+  }
 
   QString edgePart;
   const bool validChannel = n >= 0 && n <= 15;
@@ -237,10 +262,7 @@ PatternTriggerPlan PlanPatternTrigger(ControllerSettingsRecord& s, int n) {
     for (int i = 1; i <= 16; ++i) {
       if (i == 16 - n || EdgeOf(codes[i]) == Edge::None) continue;
       codes[i] = QStringLiteral("X");
-      if (pattern) {
-        plan.nodes.push_back({32 * (i + 4) + 21, Strings().TreeLabels[ChannelD15Label + i - 1] +
-                                                     QStringLiteral(" [X]")});
-      }
+      if (pattern) plan.nodes.push_back({32 * (i + 4) + 21, ChannelNodeText(i, codes[i])});
     }
     edgePart = EdgePart(n, own);
   }

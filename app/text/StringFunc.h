@@ -80,6 +80,10 @@ struct PatternNodeText {
   int node;  // 32 x item + group of the controller tree
   QString text;
 };
+// An edge word of a pattern code as the tree caption of the loaded language ("Rising",
+// "Falling"): the captions of either language and the instrument's state words ("RISING",
+// "FALLING", older files and downloads) are the same edge. Any other code comes back unchanged.
+QString PatternCodeCaption(const QString& code);
 struct PatternTriggerPlan {
   QString command;
   std::vector<PatternNodeText> nodes;  // channels whose edge was set to don't care

@@ -38,4 +38,24 @@ inline std::vector<std::string> StateSnapshot(tvemu::Instrument& instrument, con
   return out;
 }
 
+// The instrument answers the next `query` with `text` (and a line feed), whatever it holds.
+inline void AnswerOnce(tvemu::Instrument& instrument, const std::string& query, const std::string& text) {
+  tvemu::Fault f;
+  f.kind = tvemu::Fault::SetReply;
+  f.match = query;
+  f.count = 1;
+  f.text = text;
+  instrument.AddFault(f);
+}
+
+// The next `query` gets the fault `kind` (no reply unless said otherwise).
+inline void FaultOnce(tvemu::Instrument& instrument, const std::string& query,
+                      tvemu::Fault::Kind kind = tvemu::Fault::NoReply) {
+  tvemu::Fault f;
+  f.kind = kind;
+  f.match = query;
+  f.count = 1;
+  instrument.AddFault(f);
+}
+
 }  // namespace tvtest

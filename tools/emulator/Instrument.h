@@ -48,11 +48,13 @@ struct Fault {
     NoLineFeed,      // a text reply without its line feed
     Garbage,         // `value` bytes of noise in place of the reply
     Chunked,         // the reply is written in pieces of `value` bytes with a pause between them
+    SetReply,        // the query is answered `text` and a line feed, whatever the instrument holds
   };
   Kind kind = NoReply;
   long long value = 0;
   std::string match;
   int count = -1;
+  std::string text{};  // SetReply only
 };
 
 struct LogEntry {

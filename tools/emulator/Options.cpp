@@ -21,7 +21,8 @@ bool ParseFault(const std::string& text, Fault* fault) {
   static const std::map<std::string, Fault::Kind> kKinds = {
       {"no-reply", Fault::NoReply},     {"late", Fault::LateReply},   {"cut", Fault::CutShort},
       {"huge-prefix", Fault::HugePrefix}, {"trailing", Fault::TrailingBytes},
-      {"no-lf", Fault::NoLineFeed},     {"garbage", Fault::Garbage},  {"chunked", Fault::Chunked}};
+      {"no-lf", Fault::NoLineFeed},     {"garbage", Fault::Garbage},  {"chunked", Fault::Chunked},
+      {"reply", Fault::SetReply}};
   std::string rest = text;
   Fault f;
   const auto hash = rest.rfind('#');
@@ -37,7 +38,10 @@ bool ParseFault(const std::string& text, Fault* fault) {
     rest.erase(at);
   }
   const auto eq = rest.find('=');
-  if (eq != std::string::npos) {
+  if (eq != std::string::npos && rest.compare(0, eq, "reply") == 0) {
+    f.text = rest.substr(eq + 1);
+    rest.erase(eq);
+  } else if (eq != std::string::npos) {
     if (!ReadLong(rest.substr(eq + 1), &f.value)) return false;
     rest.erase(eq);
   }

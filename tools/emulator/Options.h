@@ -18,7 +18,7 @@ bool ApplyOption(Instrument& instrument, const std::string& name, const std::str
 bool OptionTakesValue(const std::string& name);
 
 // "KIND[=VALUE][@PREFIX][#COUNT]", kinds: no-reply, late, cut, huge-prefix, trailing, no-lf,
-// garbage, chunked.
+// garbage, chunked, and reply=TEXT (the query answered TEXT).
 bool ParseFault(const std::string& text, Fault* fault);
 
 // USB faults: none, wrong-id, zero-size, never-ready, status-stall, bulk-in-fails, bulk-out-fails,

@@ -40,6 +40,7 @@ std::string FrameSerialReply(const Reply& reply, const Fault* fault) {
   const long long value = fault ? fault->value : 0;
   if (fault && kind == Fault::NoReply) return {};
   if (fault && kind == Fault::Garbage) return Noise(value);
+  if (fault && kind == Fault::SetReply) return fault->text + "\n";
   std::string out;
   if (reply.binary) {
     const unsigned long long announced =

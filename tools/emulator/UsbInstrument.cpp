@@ -48,6 +48,7 @@ void UsbInstrument::TakeReply(const std::string& command, std::string bytes) {
         break;
       case tvemu::Fault::Garbage: garbage_ = value; break;
       case tvemu::Fault::Chunked: break;  // bulk transfers are pieces already
+      case tvemu::Fault::SetReply: bytes = f->text + "\n"; break;
     }
   }
   reply_ = std::move(bytes);

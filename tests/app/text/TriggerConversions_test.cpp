@@ -105,6 +105,20 @@ TEST_F(PatternTrigger, OneEdgeChannelOnly) {
   EXPECT_EQ(zh.nodes[0].node, 32 * 5 + 21);
 }
 
+TEST_F(PatternTrigger, TheInstrumentsEdgeWordIsTheSameEdgeAndBecomesTheCaption) {
+  // A download or an older file holds "RISING": it is D3's edge, never sent as a low level.
+  s.TriggerMethod = "PATTERN";
+  SetCodes(s.PatternCode, "X X X X X X X X X X X X RISING X X X");
+  const PatternTriggerPlan plan = PlanPatternTrigger(s, 0);
+  EXPECT_EQ(plan.command, ":TRIGGER:PATTERN:PATTERN 0,8,3,1");
+  EXPECT_EQ(s.PatternCode[16 - 3], "Rising");
+  ASSERT_EQ(plan.nodes.size(), 1u);
+  EXPECT_EQ(plan.nodes[0].text, "D3 [Rising]");
+  EXPECT_EQ(PatternCodeCaption(QString::fromUtf8("下降沿")), "Falling");
+  EXPECT_EQ(PatternCodeCaption("FALLING"), "Falling");
+  EXPECT_EQ(PatternCodeCaption("L"), "L");
+}
+
 TEST_F(PatternTrigger, DurationCodesKeepTheirOwnArray) {
   s.TriggerMethod = "DURATION";
   SetCodes(s.PatternCode, "H H H H H H H H H H H H H H H Rising");

@@ -83,6 +83,8 @@ TEST(PtyServer, FramingWithFaults) {
   }
   Fault garbage{Fault::Garbage, 4000, "", -1};
   EXPECT_EQ(FrameSerialReply(text, &garbage).find('\n'), std::string::npos);
+  Fault set{Fault::SetReply, 0, "", -1, "0.5\r"};
+  EXPECT_EQ(FrameSerialReply(text, &set), "0.5\r\n");
 }
 
 TEST(PtyServer, ServesTextAndBlocksOverThePseudoTerminal) {
@@ -177,6 +179,7 @@ TEST(EmulatorOptions, FaultTextsAndOptions) {
       {"late=500@*IDN?", true, Fault::LateReply, 500, "*IDN?", -1},
       {"huge-prefix=70000@:SYSTEM:DATA?#2", true, Fault::HugePrefix, 70000, ":SYSTEM:DATA?", 2},
       {"chunked=7", true, Fault::Chunked, 7, "", -1},
+      {"reply=+GREATER THAN@:TRIGGER:PULSE:MODE?#1", true, Fault::SetReply, 0, ":TRIGGER:PULSE:MODE?", 1},
       {"late=x", false, Fault::NoReply, 0, "", -1},
       {"sideways", false, Fault::NoReply, 0, "", -1},
       {"cut=3#z", false, Fault::NoReply, 0, "", -1},
@@ -189,6 +192,9 @@ TEST(EmulatorOptions, FaultTextsAndOptions) {
     EXPECT_EQ(f.value, c.value) << c.text;
     EXPECT_EQ(f.match, c.match) << c.text;
     EXPECT_EQ(f.count, c.count) << c.text;
+    if (c.kind == Fault::SetReply) {
+      EXPECT_EQ(f.text, "+GREATER THAN");
+    }
   }
   tvemu::Instrument in;
   std::string err;

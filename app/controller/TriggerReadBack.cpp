@@ -1,0 +1,453 @@
+#include "controller/TriggerReadBack.h"
+
+#include <cmath>
+#include <initializer_list>
+#include <vector>
+
+#include "controller/CtrlDialog.h"
+#include "controller/CtrlTree.h"
+#include "controller/SettingReplies.h"
+#include "controller/TriggerLevel.h"
+#include "core/ProgramClock.h"
+#include "core/UiService.h"
+#include "link/VQ4400Cmd.h"
+#include "text/LoadLanguage.h"
+#include "text/NormValue.h"
+#include "text/StringFunc.h"
+#include "text/StringRES.h"
+
+namespace tv {
+namespace {
+
+using R = ControllerSettingsRecord;
+using Field = QString R::*;
+using Label = QString (*)(const QString&);
+
+// TreeLabels entries that name the settings in a message.
+enum Caption : int {
+  kCh1 = 6, kCh2 = 7, kVoltDiv = 8, kOffset = 9, kCoupling = 10, kLa = 14, kThreshold = 17, kTimeBase = 18,
+  kDelay = 20, kHoldoff = 21, kTrigger = 24, kSource = 26, kSlope = 27, kMode = 28, kPolarity = 29, kSync = 30,
+  kLineNumber = 31, kVideoStandard = 32, kPulseMode = 33, kPulseWidth = 34, kSlopeMode = 35, kSlopeTime = 36,
+  kLevel = 66, kLevelA = 67, kLevelB = 68, kSensitivity = 69,
+};
+
+constexpr int kDelayNode = CtrlNodeId(5, 16);  // Time Base / Delay
+
+
+
+bool IsMethod(const QString& text, StateWord w) { return text == Strings().StateWords[w]; }
+
+enum class Kind {
+  Word,         // a display word of `label` from one of `replies`
+  Time,         // NormTime3 of a number
+  Received,     // the reply as it came, when `fits`
+  Level,        // volts as divisions of the source's scale
+  Sensitivity,  // "#0.00div" of a number
+};
+
+struct Step {
+  const char* query;  // after the chain's prefix
+  Kind kind;
+  Field field[2];     // main trigger: [0] only; alternation: CH1, CH2
+  int caption;
+  Label label = nullptr;
+  const ReplyWords* replies = nullptr;
+  bool (*fits)(const QString&) = nullptr;
+};
+
+Step WordStep(const char* q, Field f1, Field f2, int caption, Label label, const ReplyWords& replies) {
+  return {q, Kind::Word, {f1, f2}, caption, label, &replies, nullptr};
+}
+Step TimeStep(const char* q, Field f1, Field f2, int caption) { return {q, Kind::Time, {f1, f2}, caption}; }
+Step LevelStep(const char* q, Field f1, Field f2, int caption) { return {q, Kind::Level, {f1, f2}, caption}; }
+Step SensStep(const char* q, Field f1, Field f2) { return {q, Kind::Sensitivity, {f1, f2}, kSensitivity}; }
+Step ReceivedStep(const char* q, Field f1, Field f2, int caption, bool (*fits)(const QString&)) {
+  return {q, Kind::Received, {f1, f2}, caption, nullptr, nullptr, fits};
+}
+
+// One trigger method's table: its source, then its settings in the instrument's order.
+struct MethodTable {
+  StateWord word;
+  const char* sourceQuery;
+  Field sourceField;
+  bool acLine;          // the AC-line source is offered (its level is not read)
+  bool logicThreshold;  // a logic-channel source reads the threshold in place of the level
+  std::vector<Step> steps;
+};
+
+const std::vector<MethodTable>& MethodTables() {
+  static const std::vector<MethodTable> tables = {
+      {EdgeWord, ":TRIGGER:EDGE:SOURCE?", &R::EdgeSource, true, true,
+       {WordStep(":TRIGGER:EDGE:SLOPE?", &R::EdgeSlope, nullptr, kSlope, EdgeSlopeLabel, kSlopeReplies),
+        WordStep(":TRIGGER:EDGE:SWEEP?", &R::EdgeSweep, nullptr, kMode, TriggerSweepLabel, kSweepReplies),
+        WordStep(":TRIGGER:EDGE:COUPLING?", &R::EdgeCoupling, nullptr, kCoupling, CouplingLabel, kCouplingReplies),
+        LevelStep(":TRIGGER:EDGE:LEVEL?", &R::EdgeLevel, nullptr, kLevel),
+        SensStep(":TRIGGER:EDGE:SENSITIVITY?", &R::EdgeSensitivity, nullptr)}},
+      {PulseWord, ":TRIGGER:PULSE:SOURCE?", &R::PulseSource, false, true,
+       {WordStep(":TRIGGER:PULSE:MODE?", &R::PulseMode, nullptr, kPulseMode, PulseConditionLabel, kConditionReplies),
+        TimeStep(":TRIGGER:PULSE:WIDTH?", &R::PulseWidth, nullptr, kPulseWidth),
+        WordStep(":TRIGGER:PULSE:SWEEP?", &R::PulseSweep, nullptr, kMode, TriggerSweepLabel, kSweepReplies),
+        WordStep(":TRIGGER:PULSE:COUPLING?", &R::PulseCoupling, nullptr, kCoupling, CouplingLabel, kCouplingReplies),
+        LevelStep(":TRIGGER:PULSE:LEVEL?", &R::PulseLevel, nullptr, kLevel),
+        SensStep(":TRIGGER:PULSE:SENSITIVITY?", &R::PulseSensitivity, nullptr)}},
+      {VideoWord, ":TRIGGER:VIDEO:SOURCE?", &R::VideoSource, false, false,
+       {WordStep(":TRIGGER:VIDEO:POLARITY?", &R::VideoPolarity, nullptr, kPolarity, PolarityLabel, kPolarityReplies),
+        WordStep(":TRIGGER:VIDEO:MODE?", &R::VideoSync, nullptr, kSync, VideoSyncLabel, kSyncReplies),
+        ReceivedStep(":TRIGGER:VIDEO:LINE?", &R::VideoLine, nullptr, kLineNumber, IsIntegerReply),
+        ReceivedStep(":TRIGGER:VIDEO:STANDARD?", &R::VideoStandard, nullptr, kVideoStandard, IsStandardReply),
+        LevelStep(":TRIGGER:VIDEO:LEVEL?", &R::VideoLevel, nullptr, kLevel),
+        SensStep(":TRIGGER:VIDEO:SENSITIVITY?", &R::VideoSensitivity, nullptr)}},
+      {SlopeWord, ":TRIGGER:SLOPE:SOURCE?", &R::SlopeSource, false, false,
+       {WordStep(":TRIGGER:SLOPE:COUPLING?", &R::SlopeCoupling, nullptr, kCoupling, CouplingLabel, kCouplingReplies),
+        WordStep(":TRIGGER:SLOPE:SWEEP?", &R::SlopeSweep, nullptr, kMode, TriggerSweepLabel, kSweepReplies),
+        WordStep(":TRIGGER:SLOPE:MODE?", &R::SlopeMode, nullptr, kSlopeMode, SlopeConditionLabel, kConditionReplies),
+        TimeStep(":TRIGGER:SLOPE:TIME?", &R::SlopeTime, nullptr, kSlopeTime),
+        LevelStep(":TRIGGER:SLOPE:LEVELA?", &R::SlopeLevelA, nullptr, kLevelA),
+        LevelStep(":TRIGGER:SLOPE:LEVELB?", &R::SlopeLevelB, nullptr, kLevelB),
+        SensStep(":TRIGGER:SLOPE:SENSITIVITY?", &R::SlopeSensitivity, nullptr)}},
+  };
+  return tables;
+}
+
+// One alternation trig type's table; every query follows ":TRIGGER:ALTERNATION:".
+struct AltTable {
+  StateWord word;
+  std::vector<Step> steps;
+};
+
+const std::vector<AltTable>& AltTables() {
+  static const std::vector<AltTable> tables = {
+      {EdgeWord,
+       {WordStep("EDGE:SLOPE?", &R::AltCh1EdgeSlope, &R::AltCh2EdgeSlope, kSlope, EdgeSlopeLabel, kSlopeReplies),
+        WordStep("EDGE:COUPLING?", &R::AltCh1EdgeCoupling, &R::AltCh2EdgeCoupling, kCoupling, CouplingLabel,
+                 kCouplingReplies),
+        LevelStep("EDGE:LEVEL?", &R::AltCh1EdgeLevel, &R::AltCh2EdgeLevel, kLevel),
+        TimeStep("EDGE:HOLDOFF?", &R::AltCh1EdgeHoldoff, &R::AltCh2EdgeHoldoff, kHoldoff),
+        SensStep("EDGE:SENSITIVITY?", &R::AltCh1EdgeSensitivity, &R::AltCh2EdgeSensitivity)}},
+      {PulseWord,
+       {WordStep("PULSE:MODE?", &R::AltCh1PulseMode, &R::AltCh2PulseMode, kPulseMode, PulseConditionLabel,
+                 kConditionReplies),
+        TimeStep("PULSE:TIME?", &R::AltCh1PulseWidth, &R::AltCh2PulseWidth, kPulseWidth),
+        WordStep("PULSE:COUPLING?", &R::AltCh1PulseCoupling, &R::AltCh2PulseCoupling, kCoupling, CouplingLabel,
+                 kCouplingReplies),
+        LevelStep("PULSE:LEVEL?", &R::AltCh1PulseLevel, &R::AltCh2PulseLevel, kLevel),
+        TimeStep("PULSE:HOLDOFF?", &R::AltCh1PulseHoldoff, &R::AltCh2PulseHoldoff, kHoldoff),
+        SensStep("PULSE:SENSITIVITY?", &R::AltCh1PulseSensitivity, &R::AltCh2PulseSensitivity)}},
+      {VideoWord,
+       {WordStep("VIDEO:POLARITY?", &R::AltCh1VideoPolarity, &R::AltCh2VideoPolarity, kPolarity, PolarityLabel,
+                 kPolarityReplies),
+        WordStep("VIDEO:MODE?", &R::AltCh1VideoSync, &R::AltCh2VideoSync, kSync, VideoSyncLabel, kSyncReplies),
+        ReceivedStep("VIDEO:LINE?", &R::AltCh1VideoLine, &R::AltCh2VideoLine, kLineNumber, IsIntegerReply),
+        ReceivedStep("VIDEO:STANDARD?", &R::AltCh1VideoStandard, &R::AltCh2VideoStandard, kVideoStandard,
+                     IsStandardReply),
+        LevelStep("VIDEO:LEVEL?", &R::AltCh1VideoLevel, &R::AltCh2VideoLevel, kLevel),
+        SensStep("VIDEO:SENSITIVITY?", &R::AltCh1VideoSensitivity, &R::AltCh2VideoSensitivity),
+        TimeStep("VIDEO:HOLDOFF?", &R::AltCh1VideoHoldoff, &R::AltCh2VideoHoldoff, kHoldoff)}},
+      {SlopeWord,
+       {WordStep("SLOPE:COUPLING?", &R::AltCh1SlopeCoupling, &R::AltCh2SlopeCoupling, kCoupling, CouplingLabel,
+                 kCouplingReplies),
+        WordStep("SLOPE:MODE?", &R::AltCh1SlopeMode, &R::AltCh2SlopeMode, kSlopeMode, SlopeConditionLabel,
+                 kConditionReplies),
+        TimeStep("SLOPE:TIME?", &R::AltCh1SlopeTime, &R::AltCh2SlopeTime, kSlopeTime),
+        LevelStep("SLOPE:LEVELA?", &R::AltCh1SlopeLevelA, &R::AltCh2SlopeLevelA, kLevelA),
+        LevelStep("SLOPE:LEVELB?", &R::AltCh1SlopeLevelB, &R::AltCh2SlopeLevelB, kLevelB),
+        SensStep("SLOPE:SENSITIVITY?", &R::AltCh1SlopeSensitivity, &R::AltCh2SlopeSensitivity),
+        TimeStep("SLOPE:HOLDOFF?", &R::AltCh1SlopeHoldoff, &R::AltCh2SlopeHoldoff, kHoldoff)}},
+  };
+  return tables;
+}
+
+void RunStep(ReadBackChain& c, const Step& s, const QString& prefix, int slot, const ReadBackSetting& setting) {
+  if (!c.ok()) return;
+  const QString query = prefix + QLatin1String(s.query);
+  QString& field = c.next().*(s.field[slot]);
+  switch (s.kind) {
+    case Kind::Word: {
+      const auto r = c.Ask(query, setting);
+      if (!r) return;
+      if (!IsOneOf(*r, *s.replies)) return c.Stop(setting);
+      field = s.label(*r);
+      return;
+    }
+    case Kind::Time:
+      if (const auto r = c.AskNumber(query, setting)) field = NormTime3(*r);
+      return;
+    case Kind::Received: {
+      const auto r = c.Ask(query, setting);
+      if (!r) return;
+      if (!s.fits(*r)) return c.Stop(setting);
+      field = *r;
+      return;
+    }
+    case Kind::Level:
+      if (const auto r = c.AskLevel(query, setting)) field = *r;
+      return;
+    case Kind::Sensitivity:
+      if (const auto r = c.AskNumber(query, setting)) field = DivisionText(LeadingNumber(*r));
+      return;
+  }
+}
+
+// The method's source, and what its levels are divided by.
+void ReadSource(ReadBackChain& c, const MethodTable& t, bool& skipLevel, bool& threshold) {
+  const ReadBackSetting name({kTrigger, kSource});
+  const auto r = c.Ask(QString::fromLatin1(t.sourceQuery), name);
+  if (!r) return;
+  const bool acLine = *r == u"ACLINE";
+  if (!IsSourceReply(*r) || (acLine && !t.acLine)) return c.Stop(name);
+  c.next().*t.sourceField = t.acLine ? AcLineLabel(*r) : *r;
+  if (*r == u"CH1" || *r == u"CH2") c.AskDivisor(*r == u"CH1" ? 1 : 2);
+  else if (*r == u"EXT") c.SetDivisor(0.2, 0);
+  else if (*r == u"EXT5") c.SetDivisor(1, 0);
+  else if (acLine) skipLevel = true;
+  else if (t.logicThreshold) threshold = true;  // a logic channel
+  else c.NoDivisor();
+}
+
+}  // namespace
+
+ReadBackSetting::ReadBackSetting(std::initializer_list<int> captions) {
+  for (int c : captions)
+    if (count_ < static_cast<int>(captions_.size())) captions_[static_cast<size_t>(count_++)] = c;
+}
+
+QString ReadBackSetting::Name() const {
+  QStringList parts;
+  for (int i = 0; i < count_; ++i) {
+    const int caption = captions_[static_cast<size_t>(i)];
+    if (caption >= 0 && caption < kTreeLabelCount) parts.append(Strings().TreeLabels[static_cast<size_t>(caption)]);
+  }
+  return parts.join(u' ');
+}
+
+void ReadBackChain::Stop(const ReadBackSetting& setting) {
+  if (!result_.ok) return;
+  result_.ok = false;
+  result_.setting = setting.Name();
+}
+
+std::optional<QString> ReadBackChain::Ask(const QString& query, const ReadBackSetting& setting) {
+  if (!result_.ok) return std::nullopt;
+  const std::optional<QString> raw = link_.Query(query);
+  QString reply = raw ? CutAtLineFeed(*raw) : QString();
+  if (reply.endsWith(u'\r')) reply.chop(1);
+  reply = reply.trimmed();
+  if (reply.isEmpty() || HasNoValueMarks(reply)) {
+    Stop(setting);
+    return std::nullopt;
+  }
+  return reply;
+}
+
+std::optional<QString> ReadBackChain::AskNumber(const QString& query, const ReadBackSetting& setting) {
+  auto r = Ask(query, setting);
+  if (r && !IsNumberReply(*r)) {
+    Stop(setting);
+    return std::nullopt;
+  }
+  return r;
+}
+
+bool ReadBackChain::Send(const QString& command, const ReadBackSetting& setting) {
+  if (!result_.ok) return false;
+  if (!link_.Send(command)) {
+    Stop(setting);
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::pair<QString, QString>> ReadBackChain::AskScaleOffset(int channel) {
+  const bool one = channel == 1;
+  const int ch = one ? kCh1 : kCh2;
+  const ReadBackSetting scaleName({ch, kVoltDiv});
+  const auto scale =
+      AskNumber(one ? QStringLiteral(":CHANNEL1:SCALE?") : QStringLiteral(":CHANNEL2:SCALE?"), scaleName);
+  if (!scale) return std::nullopt;
+  // A channel has no scale of 0: such a reply is no setting to convert with.
+  if (LeadingNumber(*scale) == 0) {
+    Stop(scaleName);
+    return std::nullopt;
+  }
+  const auto offset = AskNumber(one ? QStringLiteral(":CHANNEL1:OFFSET?") : QStringLiteral(":CHANNEL2:OFFSET?"),
+                                ReadBackSetting({ch, kOffset}));
+  if (!offset) return std::nullopt;
+  return std::make_pair(*scale, *offset);
+}
+
+void ReadBackChain::AskDivisor(int channel) {
+  if (const auto so = AskScaleOffset(channel)) SetDivisor(LeadingNumber(so->first), LeadingNumber(so->second));
+}
+
+void ReadBackChain::SetDivisor(double scale, double offset) {
+  scale_ = scale;
+  offset_ = offset;
+}
+
+std::optional<QString> ReadBackChain::AskLevel(const QString& query, const ReadBackSetting& setting) {
+  if (!result_.ok) return std::nullopt;
+  if (!scale_) {  // the source has no scale to divide by
+    Stop(setting);
+    return std::nullopt;
+  }
+  const auto volts = AskNumber(query, setting);
+  if (!volts) return std::nullopt;
+  const auto div = LevelDivisions(LeadingNumber(*volts), *scale_, offset_);
+  if (!div || !std::isfinite(*div)) {
+    Stop(setting);
+    return std::nullopt;
+  }
+  return DivisionText(*div);
+}
+
+ReadBackResult ReadBackChain::CommitTo(ControllerSettingsRecord& settings) {
+  if (result_.ok) settings = next_;
+  return result_;
+}
+
+ReadBackResult ReadTriggerMethod(ReadBackLink& link, R& settings) {
+  ReadBackChain c(link, settings);
+  const QString& method = settings.TriggerMethod;
+  for (const MethodTable& t : MethodTables()) {
+    if (!IsMethod(method, t.word)) continue;
+    bool skipLevel = false, threshold = false;
+    ReadSource(c, t, skipLevel, threshold);
+    for (const Step& s : t.steps) {
+      const ReadBackSetting name({kTrigger, s.caption});
+      if (s.kind == Kind::Level && skipLevel) continue;
+      if (s.kind == Kind::Level && threshold) {
+        const ReadBackSetting laName({kLa, kThreshold});
+        if (const auto r = c.Ask(QStringLiteral(":LA:THRESHOLD?"), laName)) {
+          if (const auto text = LaThresholdText(*r)) c.next().LaThreshold = *text;
+          else c.Stop(laName);
+        }
+        continue;
+      }
+      RunStep(c, s, QString(), 0, name);
+    }
+    break;
+  }
+  if (const auto r = c.AskNumber(QStringLiteral(":TRIGGER:HOLDOFF?"), ReadBackSetting({kTrigger, kHoldoff})))
+    c.next().TriggerHoldoff = NormTime3(*r);
+  return c.CommitTo(settings);
+}
+
+ReadBackResult ReadAltTrigType(ReadBackLink& link, R& settings, std::uint8_t channelSel) {
+  const int n = channelSel == 1 ? 1 : 2;
+  const int slot = n - 1;
+  ReadBackChain c(link, settings);
+  c.AskDivisor(n);
+  const QString select = n == 1 ? QStringLiteral(":TRIGGER:ALTERNATION:SOURCE CHANNEL1")
+                                : QStringLiteral(":TRIGGER:ALTERNATION:SOURCE CHANNEL2");
+  c.result().channelSelected = c.Send(select, ReadBackSetting({kTrigger, n == 1 ? kCh1 : kCh2}));
+  const QString& type = n == 1 ? settings.AltCh1TrigType : settings.AltCh2TrigType;
+  const QString prefix = QStringLiteral(":TRIGGER:ALTERNATION:");
+  for (const AltTable& t : AltTables()) {
+    if (!IsMethod(type, t.word)) continue;
+    for (const Step& s : t.steps)
+      RunStep(c, s, prefix, slot, ReadBackSetting({kTrigger, n == 1 ? kCh1 : kCh2, s.caption}));
+    break;
+  }
+  return c.CommitTo(settings);
+}
+
+void ReadTimeBaseDelay(ReadBackChain& c) {
+  if (const auto r = c.AskNumber(QStringLiteral(":TIMEBASE:OFFSET?"), ReadBackSetting({kTimeBase, kDelay})))
+    c.next().Delay = NormTime5(*r);
+}
+
+ReadBackResult ReadTimeBaseDelay(ReadBackLink& link, R& settings) {
+  ReadBackChain c(link, settings);
+  ReadTimeBaseDelay(c);
+  return c.CommitTo(settings);
+}
+
+QString ReadBackStoppedText(const QString& setting) {
+  return Language() == 0
+             ? QStringLiteral("示波器没有给出%1的可用回答，控制器的设置保持不变。").arg(setting)
+             : QStringLiteral("The oscilloscope gave no usable answer for %1; the controller's settings were not "
+                              "changed.")
+                   .arg(setting);
+}
+
+void TellReadBackStopped(const ReadBackResult& result, int messagesBefore) {
+  if (result.ok || MessagesShown() != messagesBefore) return;
+  ShowMessage(ReadBackStoppedText(result.setting));
+}
+
+namespace {
+
+class InstrumentLink : public ReadBackLink {
+ public:
+  std::optional<QString> Query(const QString& query) override {
+    QString reply;
+    if (!QueryReply(query, reply)) return std::nullopt;
+    return reply;
+  }
+  bool Send(const QString& command) override {
+    if (!Link().Connected) return false;
+    SendCommand(command);
+    return Link().Connected;
+  }
+};
+
+}  // namespace
+
+ReadBackLink& InstrumentReadBackLink() {
+  static InstrumentLink link;
+  return link;
+}
+
+InstrumentReadBack::InstrumentReadBack()
+    : ReadBackChain(InstrumentReadBackLink(), ControllerSettings()), messagesBefore_(MessagesShown()) {}
+
+bool InstrumentReadBack::Commit() {
+  const ReadBackResult r = CommitTo(ControllerSettings());
+  TellReadBackStopped(r, messagesBefore_);
+  return r.ok;
+}
+
+std::optional<QString> LevelCommandVolts(ReadBackChain& chain, const QString& level, const QString& source) {
+  if (source == u"CH1" || source == u"CH2") {
+    const auto so = chain.AskScaleOffset(source == u"CH1" ? 1 : 2);
+    if (!so) return std::nullopt;
+    return LevelToVoltsFrom(level, source, so->first, so->second);
+  }
+  return LevelToVoltsFrom(level, source, QString(), QString());
+}
+
+void SendAlternationPrefix(int channel, int pauseMs) {
+  SendCommand(channel == 1 ? QStringLiteral(":TRIGGER:ALTERNATION:SOURCE CHANNEL1")
+                           : QStringLiteral(":TRIGGER:ALTERNATION:SOURCE CHANNEL2"));
+  Clock().Sleep(pauseMs);
+}
+
+QString CommandTime(double seconds) { return TimeToText(seconds).toUpper(); }
+
+bool GetTriggerMethod() {
+  const int before = MessagesShown();
+  const ReadBackResult r = ReadTriggerMethod(InstrumentReadBackLink(), ControllerSettings());
+  TellReadBackStopped(r, before);
+  return r.ok;
+}
+
+ReadBackResult GetTriggerAltTrigType(std::uint8_t channelSel) {
+  const int before = MessagesShown();
+  const ReadBackResult r = ReadAltTrigType(InstrumentReadBackLink(), ControllerSettings(), channelSel);
+  TellReadBackStopped(r, before);
+  return r;
+}
+
+bool GetTimeBaseParameter() {
+  const int before = MessagesShown();
+  const ReadBackResult r = ReadTimeBaseDelay(InstrumentReadBackLink(), ControllerSettings());
+  TellReadBackStopped(r, before);
+  if (r.ok) RewriteCtrlNode(kDelayNode, Strings().TreeLabels[kDelay], ControllerSettings().Delay);
+  return r.ok;
+}
+
+bool CtrlDialog::GetTriggerMethod() { return tv::GetTriggerMethod(); }
+bool CtrlDialog::GetTriggerAltTrigType(std::uint8_t ChannelSel) { return tv::GetTriggerAltTrigType(ChannelSel).ok; }
+bool CtrlDialog::GetTimeBaseParameter() { return tv::GetTimeBaseParameter(); }
+
+}  // namespace tv

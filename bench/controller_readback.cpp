@@ -1,0 +1,158 @@
+// The read-backs and apply rows of the DSO Controller's edits against the simulated instrument
+// over USB in process. On virtual time, a chain of queries (or a whole row) beside the same
+// exchanges sent bare in the same run: what the read-back adds to its exchanges is the ratio. On
+// the real clock, a row beside its pauses and its exchanges alone.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Instrument.h"
+#include "UsbInProcess.h"
+#include "Vexalusb.h"
+#include "controller/ApplyControllerItem.h"
+#include "controller/ControllerSettings.h"
+#include "controller/TriggerReadBack.h"
+#include "core/FrameState.h"
+#include "core/ProgramClock.h"
+#include "link/VQ4400Cmd.h"
+#include "text/LoadLanguage.h"
+#include "text/StringRES.h"
+
+namespace {
+
+struct Bench {
+  Bench() : usb(instrument) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "bench_controller_readback";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) new QApplication(argc, argv);
+    vexalusb::Driver().SetBuses({});
+    vexalusb::Driver().PlugIn(std::make_unique<tvemu::InProcessUsb>(usb));
+    tv::SetClock(&clock);
+    tv::Language() = 1;
+    tv::LoadMessages(1);
+    tv::LoadStateLabels(1);
+    tv::LoadTreeLabels(1);
+    tv::Frame().ModelSeries = QString::fromLatin1(tv::kModelSeries);
+    tv::Link().ScopeIOType = 0;
+    tv::Link().Connected = true;
+    tv::SetControllerDefaults(tv::ControllerSettings());
+  }
+  tvemu::Instrument instrument;
+  tvemu::UsbInstrument usb;
+  tv::VirtualClock clock{0};
+};
+
+Bench& Setup() {
+  static Bench b;
+  return b;
+}
+
+// The queries (and commands) that `run` sends, as the instrument logged them.
+template <typename F>
+std::vector<std::string> Sent(F run) {
+  Bench& b = Setup();
+  const tv::ControllerSettingsRecord keep = tv::ControllerSettings();
+  b.instrument.ClearLog();
+  run();
+  tv::ControllerSettings() = keep;
+  return b.instrument.Commands();
+}
+
+void SendBare(const std::vector<std::string>& exchanges) {
+  for (const std::string& c : exchanges) {
+    if (!c.empty() && c.back() == '?') benchmark::DoNotOptimize(tv::QueryCommand(QString::fromStdString(c)));
+    else tv::SendCommand(QString::fromStdString(c));
+  }
+}
+
+void SlopeMethod() {
+  Setup();
+  tv::ControllerSettings().TriggerMethod = tv::Strings().StateWords[tv::SlopeWord];
+}
+
+void SlopeReadBack() {
+  if (!tv::GetTriggerMethod()) std::abort();
+}
+
+// The Method row choosing the alternation trigger: the mode command, both channels read back, the
+// tree rebuilt (no pane: the node table only).
+void MethodRowAlternative() {
+  const tv::CtrlApplyRow* row = tv::FindApplyRow(QStringLiteral("TriggerMethod"));
+  tv::CtrlApplyInput in;
+  in.text = tv::Strings().StateWords[tv::AlternativeWord];
+  tv::ControllerSettings().TimeFormat = QStringLiteral("Y-T");
+  row->apply(in);
+}
+
+// `work` and its exchanges sent bare, taken in turns so that both see the same load; the time
+// reported is `work`'s, "bare" the baseline's and "ratio" the one over the other.
+void InTurns(benchmark::State& state, void (*prepare)(), void (*work)()) {
+  prepare();
+  const std::vector<std::string> exchanges = Sent(work);
+  prepare();
+  using Clock = std::chrono::steady_clock;
+  Clock::duration worked{}, bare{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    work();
+    const auto t1 = Clock::now();
+    SendBare(exchanges);
+    const auto t2 = Clock::now();
+    worked += t1 - t0;
+    bare += t2 - t1;
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["exchanges"] = static_cast<double>(exchanges.size());
+  state.counters["bare_us"] = std::chrono::duration<double, std::micro>(bare).count() / n;
+  state.counters["ratio"] = std::chrono::duration<double>(worked).count() / std::chrono::duration<double>(bare).count();
+}
+
+void BM_GetTriggerMethod_Slope_VsBare(benchmark::State& state) { InTurns(state, SlopeMethod, SlopeReadBack); }
+BENCHMARK(BM_GetTriggerMethod_Slope_VsBare)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+void BM_MethodRow_Alternative_VsBare(benchmark::State& state) {
+  InTurns(state, [] { Setup(); }, MethodRowAlternative);
+}
+BENCHMARK(BM_MethodRow_Alternative_VsBare)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+// On the real clock: CH2 Pulse width, the channel selected, the width sent and read back, with
+// the row's two 50 ms pauses besides the commands' own.
+void PulseWidthRow() {
+  const tv::CtrlApplyRow* row = tv::FindApplyRow(QStringLiteral("TriggerCH2Pulse width"));
+  tv::CtrlApplyInput in;
+  in.number = 0.0005;
+  row->apply(in);
+}
+
+void BM_RealClock_PulseWidthRow(benchmark::State& state) {
+  Setup();
+  tv::SetClock(nullptr);
+  for (auto _ : state) PulseWidthRow();
+  tv::SetClock(&Setup().clock);
+}
+BENCHMARK(BM_RealClock_PulseWidthRow)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// Baseline: the same exchanges bare (each command with its own 100 ms) and the row's pauses.
+void BM_RealClock_PulseWidthPausesAndExchanges(benchmark::State& state) {
+  Setup();
+  static const std::vector<std::string> exchanges = Sent(PulseWidthRow);
+  tv::SetClock(nullptr);
+  for (auto _ : state) {
+    SendBare(exchanges);
+    tv::Clock().Sleep(50);
+    tv::Clock().Sleep(50);
+  }
+  tv::SetClock(&Setup().clock);
+  state.counters["exchanges"] = static_cast<double>(exchanges.size());
+}
+BENCHMARK(BM_RealClock_PulseWidthPausesAndExchanges)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+}  // namespace
