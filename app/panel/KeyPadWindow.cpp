@@ -129,7 +129,7 @@ KeyPadWindow::KeyPadWindow(const char* objectName, QWidget* parent)
                                                         cell ? cell->columnSpan : 1);
   }
   buttonPressTimer_.setInterval(kRepeatIntervalMs);
-  connect(&buttonPressTimer_, &QTimer::timeout, this, &KeyPadWindow::KeyRepeatTick);
+  connect(&buttonPressTimer_, &ClockTimer::timeout, this, &KeyPadWindow::KeyRepeatTick);
   connect(&LinkEvents::Instance(), &LinkEvents::laPresentChanged, this, [this](bool on) { SetLaKey(on); });
 }
 

@@ -180,8 +180,13 @@ class VirtualPanelTest : public QObject {
   std::unique_ptr<frmV_Panel> RunningPanel() {
     auto w = std::make_unique<frmV_Panel>();
     w->show();
+    StartMirror();
     if (!QTest::qWaitFor([&] { return w->FramesPainted() >= 1; }, 10000)) return nullptr;
     return w;
+  }
+  // The mirror starts 10 ms (of the program's clock) after the window shows.
+  static void StartMirror() {
+    if (auto* v = dynamic_cast<VirtualClock*>(&Clock())) v->Advance(10);
   }
   // Stops the mirror between frames.
   static void StopBetweenFrames(frmV_Panel& w) {
@@ -290,25 +295,28 @@ class VirtualPanelTest : public QObject {
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     QCOMPARE(w->ButtonPressTimer().interval(), 200);
-    w->ButtonPressTimer().setInterval(3600 * 1000);  // the test gives the ticks itself
     QAbstractButton* key = w->Key("VK_Trig_Lvl_Inc");
     Clear();
+    // Every tick sets the tolerance, in both windows.
+    QObject::connect(&w->ButtonPressTimer(), &ClockTimer::timeout, w.get(), [] { Link().ReadTolerance = false; },
+                     Qt::DirectConnection);
+    Link().ReadTolerance = false;
     QTest::mousePress(key, Qt::LeftButton);
-    for (int i = 0; i < 12; ++i) {
-      Link().ReadTolerance = false;
-      w->KeyRepeatTick();
-      QVERIFY(instrument_.tolerance.back().second);  // every tick, in both windows
-    }
+    clock_.Advance(199);
+    QCOMPARE(Sent().size(), 1);  // the first tick comes 200 ms after the press's command
+    clock_.Advance(1 + 11 * 200);
     QTest::mouseRelease(key, Qt::LeftButton);
-    w->KeyRepeatTick();  // a tick after the release sends nothing
+    clock_.Advance(10 * 200);  // nothing after the release
     QStringList want;
     for (const char* s : {"0", "0", "0", "0", "0", "0", "2", "2", "2", "2", "2", "5", "5"})
       want << QStringLiteral(":KEY:TRIG_LVL_INC ") + s;
     QCOMPARE(Sent(), want);
+    QCOMPARE(instrument_.tolerance.at(0).second, window == 1);  // the keyboard's press does not set it
+    for (std::size_t i = 1; i < instrument_.tolerance.size(); ++i) QVERIFY(instrument_.tolerance[i].second);
 
     Clear();
     QTest::mousePress(w->Key("VK_V_Pos_Dec"), Qt::LeftButton);
-    for (int i = 0; i < 51; ++i) w->KeyRepeatTick();
+    clock_.Advance(51 * 200);
     QTest::mouseRelease(w->Key("VK_V_Pos_Dec"), Qt::LeftButton);
     const QStringList sent = Sent();
     QCOMPARE(sent.size(), 52);
@@ -317,12 +325,23 @@ class VirtualPanelTest : public QObject {
     w->close();
   }
 
+  void aMessageBoxMidHoldEndsTheRepeat_data() { everyKeySendsItsCommand_data(); }
   void aMessageBoxMidHoldEndsTheRepeat() {
-    Connect(1);
-    frmV_Key w;
+    QFETCH(int, window);
+    std::unique_ptr<KeyPadWindow> owned;
+    if (window == 0) {
+      Connect(1);
+      owned = std::make_unique<frmV_Key>();
+    } else {
+      auto p = std::make_unique<frmV_Panel>();
+      p->cmdStop_Click();
+      owned = std::move(p);
+    }
+    KeyPadWindow& w = *owned;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.ButtonPressTimer().setInterval(3600 * 1000);
+    Clear();
     QAbstractButton* key = w.Key("VK_F_INC");
     QTest::mousePress(key, Qt::LeftButton);
     w.KeyRepeatTick();
@@ -344,7 +363,7 @@ class VirtualPanelTest : public QObject {
     QVERIFY(!w.ButtonPressTimer().isActive());
     w.KeyRepeatTick();
     QCOMPARE(Sent().size(), 3);
-    QVERIFY(!Panels().VirtualKeyboardOpen);
+    QVERIFY(!Panels().VirtualKeyboardOpen && !Panels().VirtualPanelOpen);
   }
 
   void theMirrorShowsTheInstrumentsScreen() {
@@ -355,6 +374,12 @@ class VirtualPanelTest : public QObject {
     QCOMPARE(w.Picture().pixel(100, 100), qRgb(0, 0, 0));
     QVERIFY(Panels().MirrorOpen && Panels().MirrorRunning && Panels().VirtualPanelOpen);
     w.show();
+    // The first frame is asked for 10 ms after the window shows.
+    QTest::qWait(20);
+    clock_.Advance(9);
+    QTest::qWait(20);
+    QVERIFY(Sent().isEmpty());
+    clock_.Advance(1);
     QVERIFY(QTest::qWaitFor([&] { return w.FramesPainted() >= 2; }, 10000));
     StopBetweenFrames(w);
     const QStringList sent = Sent();
@@ -466,9 +491,12 @@ class VirtualPanelTest : public QObject {
     QCOMPARE(w->Picture(), last);
     QCOMPARE(w->FramesPainted(), frames);
 
-    // Run again: frames come again.
+    // Run again, doubled: the frames come at the new size.
+    w->cmdZoom_Click();
     w->cmdRun_Click();
     QVERIFY(QTest::qWaitFor([&] { return w->FramesPainted() > frames; }, 10000));
+    StopBetweenFrames(*w);
+    QCOMPARE(w->Picture(), PaintLcdFrame(w->LcdBytes(), true, 1));
     w->close();
   }
 
@@ -637,6 +665,7 @@ class VirtualPanelTest : public QObject {
         if (!w) return 0;
         seen = w;
         w->show();
+        StartMirror();
         if (!QTest::qWaitFor([&] { return w->FramesPainted() >= 1; }, 10000)) return 0;
         tvemu::Fault late;
         late.kind = tvemu::Fault::LateReply;
