@@ -2,6 +2,7 @@
 // in-process: every key's command in the instrument's log, the repeat of a held key, the mirror's
 // frames, zoom, stop, export, print and preview, the faults of the image read, keys pressed
 // during a frame, closing during a frame, and both windows in both languages.
+// ctest-leak-check: on
 #include <QAbstractButton>
 #include <QGroupBox>
 #include <QMessageBox>
