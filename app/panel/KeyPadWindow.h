@@ -47,6 +47,8 @@ class KeyPadWindow : public QDialog {
   // VK_La shown and enabled exactly while the instrument has logic channels.
   void SetLaKey(bool present);
   bool event(QEvent* e) override;
+  // A repeat key answers any mouse button, not only the left one.
+  bool eventFilter(QObject* watched, QEvent* e) override;
   void done(int r) override;
   bool Unloaded() const { return unloaded_; }
   // Runs Unload unless it has run (the windows' destructors call it for a window never closed).

@@ -262,6 +262,7 @@ class VirtualPanelTest : public QObject {
         QVERIFY2(w->ButtonPressTimer().isActive(), k.control);
         QTest::mouseRelease(b, Qt::LeftButton);
         QVERIFY(!w->ButtonPressTimer().isActive());
+        clock_.Advance(1000);  // released before the first tick: nothing follows
       } else {
         QTest::mouseClick(b, Qt::LeftButton);
       }
@@ -323,6 +324,15 @@ class VirtualPanelTest : public QObject {
     QCOMPARE(sent.size(), 52);
     QCOMPARE(sent[50], QStringLiteral(":KEY:V_POS_DEC 20"));
     QCOMPARE(sent[51], QStringLiteral(":KEY:V_POS_DEC 50"));
+
+    // Any mouse button holds a repeat key.
+    Clear();
+    QTest::mousePress(w->Key("VK_F_DEC"), Qt::RightButton);
+    QVERIFY(w->ButtonPressTimer().isActive());
+    clock_.Advance(200);
+    QTest::mouseRelease(w->Key("VK_F_DEC"), Qt::RightButton);
+    clock_.Advance(1000);
+    QCOMPARE(Sent(), QStringList({":KEY:-FUNCTION 0", ":KEY:-FUNCTION 0"}));
     w->close();
   }
 
