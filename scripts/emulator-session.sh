@@ -36,12 +36,22 @@ esac
 mkdir -p "$CONFIG"
 # What an emulator that was killed may have left.
 rm -f "$SESSION"/*.usb "$SESSION/emulator.info" "$SESSION/emulator.info.tmp"
+# Outside a desktop session (a virtual display, a remote shell) Qt would make its runtime folder
+# in the temporary folder and leave it there: the session keeps one of its own for the run.
+OWN_RUNTIME=""
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  OWN_RUNTIME="$SESSION/runtime"
+  mkdir -p "$OWN_RUNTIME"
+  chmod 700 "$OWN_RUNTIME"
+  export XDG_RUNTIME_DIR="$OWN_RUNTIME"
+fi
 cleanup() {
   if [ -n "${EMU:-}" ]; then
     kill "$EMU" 2>/dev/null || true
     wait "$EMU" 2>/dev/null || true
   fi
   rm -f "$SESSION"/*.usb "$SESSION/emulator.info"
+  if [ -n "$OWN_RUNTIME" ]; then rm -rf "$OWN_RUNTIME"; fi
 }
 trap cleanup EXIT
 "$BIN/tellovance-emulator" --info "$SESSION/emulator.info" >"$SESSION/emulator.log" 2>&1 &

@@ -258,7 +258,7 @@ bool WriteCtrlFile(const QString& path) {
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
     const QString error = file.errorString();
     file.cancelWriting();
-    ShowMessage(error, QStringLiteral("Tellovance"), MsgButtons::Ok, MsgIcon::Critical);
+    ShowFileError(error, path);
     return false;
   }
   return true;
@@ -267,7 +267,7 @@ bool WriteCtrlFile(const QString& path) {
 bool ReadCtrlFile(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    ShowMessage(file.errorString(), QStringLiteral("Tellovance"), MsgButtons::Ok, MsgIcon::Critical);
+    ShowFileError(file.errorString(), path);
     return false;
   }
   // Enough for the header and the 193 values at their longest; what lies beyond is ignored.

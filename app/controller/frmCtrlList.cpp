@@ -14,6 +14,7 @@
 #include "controller/CtrlState.h"
 #include "controller/CtrlTree.h"
 #include "core/FrameState.h"
+#include "core/MouseControl.h"
 #include "core/UiService.h"
 #include "link/VQ4400Cmd.h"
 #include "sheet/RecentFiles.h"
@@ -59,6 +60,8 @@ frmCtrlList::frmCtrlList(QWidget* parent) : QWidget(parent) {
     QFont f = b->font();
     f.setBold(true);
     b->setFont(f);
+    SetMousePointer(b, 1);
+    FollowScreenPointer(b);
   }
   CtrlTreeView = new QTreeWidget(this);
   CtrlTreeView->setObjectName(QStringLiteral("CtrlTreeView"));
@@ -235,6 +238,7 @@ SaveOutcome frmCtrlList::SaveTo(bool askForPath, bool saveAs) {
     request.save = true;
     request.title = saveAs ? LanguageText("另存为", "Save As") : LanguageText("保存", "Save");
     request.filter = Filter(saveAs);
+    request.defaultSuffix = QStringLiteral("qcf");  // else the Open dialog's filter hides the file
     const QString path = Ui().FileName(request);
     if (path.isEmpty()) return SaveOutcome::Cancelled;
     c.ControlFilePath = path;
@@ -251,12 +255,12 @@ SaveOutcome frmCtrlList::mnuSaveAsCtrl_Click() { return SaveTo(true, true); }
 
 void frmCtrlList::UploadToDSO() {
   RunTransfer(TransferKind::SetupUpload);
-  cmdUpload->unsetCursor();
+  SetMousePointer(cmdUpload, MouseControl1().Cursor());
 }
 
 void frmCtrlList::DownloadfromDSO() {
   const TransferStatus status = RunTransfer(TransferKind::SetupDownload);
-  cmdDownload->unsetCursor();
+  SetMousePointer(cmdDownload, MouseControl1().Cursor());
   if (status != TransferStatus::Succeeded) return;
   ControllerSettingsRecord& s = ControllerSettings();
   s.Ch1Invert = s.Ch2Invert = s.FiledText2 = Strings().StateWords[OffWord];

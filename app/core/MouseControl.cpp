@@ -1,7 +1,9 @@
 #include "core/MouseControl.h"
 
 #include <QCursor>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QWidget>
 
 namespace tv {
 namespace {
@@ -25,7 +27,27 @@ Qt::CursorShape ShapeOf(int number) {
   }
 }
 
+class PointerFollower : public QObject {
+ public:
+  explicit PointerFollower(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseMove || event->type() == QEvent::HoverMove || event->type() == QEvent::Enter)
+      SetMousePointer(static_cast<QWidget*>(watched), MouseControl1().Cursor());
+    return false;
+  }
+};
+
 }  // namespace
+
+void SetMousePointer(QWidget* widget, int number) {
+  if (number == 0) widget->unsetCursor();
+  else widget->setCursor(QCursor(ShapeOf(number)));
+}
+
+void FollowScreenPointer(QWidget* widget) {
+  widget->setMouseTracking(true);
+  new PointerFollower(widget);
+}
 
 void MouseControl::SetCursor(int newValue) {
   cursor_ = newValue;

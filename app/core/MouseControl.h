@@ -3,6 +3,8 @@
 // program's pointer numbers (0 default, 11 hourglass ...). Other windows copy it onto their
 // buttons and restore it after a transfer.
 
+class QWidget;
+
 namespace tv {
 
 class MouseControl {
@@ -16,5 +18,11 @@ class MouseControl {
 
 // The one instance the main window's load keeps for everyone (MouseControl1).
 MouseControl& MouseControl1();
+
+// A widget's own pointer as a pointer number: 0 hands it back to its parent's (the default).
+void SetMousePointer(QWidget* widget, int number);
+// From now on a mouse move over `widget` gives it the screen-wide pointer of MouseControl1, so a
+// button shows the hourglass while a transfer runs and the arrow once it is over.
+void FollowScreenPointer(QWidget* widget);
 
 }  // namespace tv

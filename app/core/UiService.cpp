@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 namespace tv {
 namespace {
@@ -48,7 +49,7 @@ class RealUi final : public UiService {
     dialog.setDefaultSuffix(r.defaultSuffix);
     if (dialog.exec() != QDialog::Accepted) return {};
     const QString chosen = dialog.selectedFiles().value(0);
-    const QString path = WithDefaultSuffix(chosen, r.defaultSuffix);
+    const QString path = WithDefaultSuffix(chosen, r.defaultSuffix, r.filter);
     // A name with another ending ("sheet.v2") is completed only here: ask before replacing.
     if (path != chosen && QFileInfo::exists(path)) {
       const QString question =
@@ -76,14 +77,21 @@ MsgResult ShowMessage(const QString& text, const QString& title, MsgButtons butt
   return Ui().Message({text, title, buttons, icon});
 }
 
-void ShowFileError(const QString& description, const QString& path) {
-  ShowMessage(description + QLatin1Char('\n') + QDir::toNativeSeparators(path), QStringLiteral("Tellovance"),
-              MsgButtons::Ok, MsgIcon::Critical);
+QString FileErrorText(const QString& description, const QString& path) {
+  return description + QLatin1Char('\n') + QDir::toNativeSeparators(path);
 }
 
-QString WithDefaultSuffix(const QString& path, const QString& defaultSuffix) {
+void ShowFileError(const QString& description, const QString& path) {
+  ShowMessage(FileErrorText(description, path), QStringLiteral("Tellovance"), MsgButtons::Ok, MsgIcon::Critical);
+}
+
+QString WithDefaultSuffix(const QString& path, const QString& defaultSuffix, const QString& filter) {
   if (path.isEmpty() || defaultSuffix.isEmpty()) return path;
-  if (path.endsWith(QLatin1Char('.') + defaultSuffix, Qt::CaseInsensitive)) return path;
+  QStringList endings{QLatin1Char('.') + defaultSuffix};
+  static const QRegularExpression offered(QStringLiteral("\\*(\\.[^\\s;()*]+)"));
+  for (const QRegularExpressionMatch& m : offered.globalMatch(filter)) endings << m.captured(1);
+  for (const QString& ending : endings)
+    if (path.endsWith(ending, Qt::CaseInsensitive)) return path;
   return path.endsWith(QLatin1Char('.')) ? path + defaultSuffix : path + QLatin1Char('.') + defaultSuffix;
 }
 
@@ -101,7 +109,7 @@ MsgResult ScriptedUi::Message(const MessageRequest& request) {
 QString ScriptedUi::FileName(const FileDialogRequest& request) {
   fileDialogs.push_back(request);
   const QString name = fileNames.isEmpty() ? QString() : fileNames.takeFirst();
-  return request.save ? WithDefaultSuffix(name, request.defaultSuffix) : name;
+  return request.save ? WithDefaultSuffix(name, request.defaultSuffix, request.filter) : name;
 }
 
 }  // namespace tv

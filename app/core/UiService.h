@@ -31,9 +31,10 @@ struct FileDialogRequest {
   QString defaultSuffix;
 };
 
-// `path` as a save dialog of `request` hands it back: with ".<defaultSuffix>" appended when the
-// request has one and the name does not already end in it (letter case aside).
-QString WithDefaultSuffix(const QString& path, const QString& defaultSuffix);
+// `path` as a save dialog hands it back: with ".<defaultSuffix>" appended when there is one and
+// the name ends neither in it nor in another ending that `filter` offers ("*.txt"), letter case
+// aside. "All Files (*)" offers no ending, so a bare name still gets the default.
+QString WithDefaultSuffix(const QString& path, const QString& defaultSuffix, const QString& filter = QString());
 
 class UiService {
  public:
@@ -57,6 +58,8 @@ int& MessagesShown();
 // A file that could not be read or written: the system's description, then the file's path on
 // a line of its own so the user can tell which file is meant (error icon, program title).
 void ShowFileError(const QString& description, const QString& path);
+// The text of that box, for a caller that shows it in a box of its own.
+QString FileErrorText(const QString& description, const QString& path);
 
 // A scripted service for tests: records every request and answers from queues (Ok / Cancel /
 // empty name when a queue runs dry). A save name gets the request's default suffix as the real

@@ -35,6 +35,8 @@ class SerialPortControl : public QObject {
   bool Output(const QByteArray& bytes, QString* error);
   // Drops everything received and not yet handled.
   void DiscardInput();
+  // Bytes written but not yet handed to the device.
+  qint64 BytesPending() const { return port_.bytesToWrite(); }
   // The device of port number `n`: the setting "COM<n>_Device" of "IO Settings_VQ4400E", else
   // "/dev/ttyS<n-1>".
   static QString DeviceFor(int n);

@@ -37,7 +37,7 @@ QByteArray FormatMeasureExport(const MeasureItem& item, int language) {
 bool SaveExportFile(const QString& path, const QByteArray& bytes) {
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    ShowMessage(file.errorString(), QStringLiteral("Tellovance"), MsgButtons::Ok, MsgIcon::Critical);
+    ShowFileError(file.errorString(), path);
     return false;
   }
   return true;

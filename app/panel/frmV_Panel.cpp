@@ -291,10 +291,11 @@ void frmV_Panel::cmdExport_Click() {
   request.save = true;
   request.title = Language() == 0 ? QStringLiteral("导出文件") : QStringLiteral("Export File");
   request.filter = Language() == 0 ? QStringLiteral("位图文件 (*.bmp)") : QStringLiteral("BitMap Files (*.bmp)");
+  request.defaultSuffix = QStringLiteral("bmp");
   const QString path = Ui().FileName(request);
   if (path.isEmpty()) return;
   const QString error = SaveMirrorBitmap(picture_, path);
-  if (!error.isEmpty()) ShowMessage(error, QString(), MsgButtons::Ok, MsgIcon::Critical);
+  if (!error.isEmpty()) ShowFileError(error, path);
 }
 
 void frmV_Panel::cmdPrint_Click() {

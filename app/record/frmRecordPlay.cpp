@@ -650,19 +650,20 @@ void frmRecordPlay::ExportBitmap() {
   request.save = true;
   request.title = DialogText("导出文件", "Export File");
   request.filter = DialogText("位图文件 ", "BitMap Files ") + QStringLiteral("(*.bmp)");
+  request.defaultSuffix = QStringLiteral("bmp");
   if (item->ReplayState == 0) RecordReplayPause();
   QPointer<frmRecordPlay> self(this);
   const QString path = Ui().FileName(request);
   if (!self || path.isEmpty()) return;
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) {
-    ShowMessage(file.errorString(), kTitle, MsgButtons::Ok, MsgIcon::Critical);
+    ShowFileError(file.errorString(), path);
     return;
   }
   if (!RecordWavePic->Image().save(&file, "BMP") || !file.commit()) {
     const QString why = file.errorString().isEmpty() ? QStringLiteral("The bitmap could not be written.") : file.errorString();
     file.cancelWriting();
-    ShowMessage(why, kTitle, MsgButtons::Ok, MsgIcon::Critical);
+    ShowFileError(why, path);
   }
 }
 

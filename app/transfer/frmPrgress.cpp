@@ -10,6 +10,7 @@
 #include "core/FrameState.h"
 #include "core/MouseControl.h"
 #include "core/ProgramClock.h"
+#include "core/ScreenPlace.h"
 #include "core/SettingsStore.h"
 #include "link/VQ4400Cmd.h"
 #include "link/VQ4400Commands.h"
@@ -79,7 +80,8 @@ void frmPrgress::Form_Load() {
       ProgressPlacement(GetSetting(kSection, kLeftKey, QStringLiteral("500")),
                         GetSetting(kSection, kTopKey, QStringLiteral("800")),
                         size.width() * kTwipsPerPixel, size.height() * kTwipsPerPixel);
-  move(Px(p.left), Px(p.top));
+  // The rules above still let the window hang off an edge: it always comes whole onto the screen.
+  move(PlaceOnScreen(QRect(QPoint(Px(p.left), Px(p.top)), this->size()), *this).topLeft());
   repaint();
   Timer2.stop();
   Timer2.setInterval(kTickerMs);

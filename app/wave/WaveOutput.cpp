@@ -26,7 +26,7 @@ QString SaveBitmapFile(const QImage& image, const QString& path) {
   if (!file.open(QIODevice::WriteOnly)) return file.errorString();
   if (!image.save(&file, "BMP")) {
     file.cancelWriting();
-    return QStringLiteral("The bitmap could not be written: %1").arg(path);
+    return QStringLiteral("The bitmap could not be written.");
   }
   if (!file.commit()) return file.errorString();
   return {};
@@ -98,9 +98,11 @@ QString PrintPicture(const QImage& picture, int language) {
     request.save = true;
     request.title = language == 0 ? QString::fromUtf8("打印") : QStringLiteral("Print");
     request.filter = QStringLiteral("PDF (*.pdf)");
+    request.defaultSuffix = QStringLiteral("pdf");
     const QString path = Ui().FileName(request);
     if (path.isEmpty()) return {};
-    return SavePrintPdf(picture, path);
+    const QString failure = SavePrintPdf(picture, path);
+    return failure.isEmpty() ? failure : FileErrorText(failure, path);
   }
   QPrinter printer(QPrinter::HighResolution);
   if (!PaintPrintPage(printer, picture, false)) return QStringLiteral("The page could not be printed.");

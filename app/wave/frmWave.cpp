@@ -571,10 +571,11 @@ void frmWave::cmdExport_Click() {
   request.save = true;
   request.title = chinese ? QString::fromUtf8("导出文件") : QStringLiteral("Export File");
   request.filter = chinese ? QString::fromUtf8("位图文件 (*.bmp)") : QStringLiteral("BitMap Files (*.bmp)");
+  request.defaultSuffix = QStringLiteral("bmp");
   const QString path = Ui().FileName(request);
   if (path.isEmpty()) return;
   const QString failure = SaveBitmapFile(picture_, path);
-  if (!failure.isEmpty()) ShowMessage(failure, QString(), MsgButtons::Ok, MsgIcon::Critical);
+  if (!failure.isEmpty()) ShowFileError(failure, path);
 }
 
 void frmWave::PrintOrPreview(bool preview) {

@@ -16,6 +16,7 @@
 #include "controller/CtrlTree.h"
 #include "controller/frmCtrlList.h"
 #include "core/FrameState.h"
+#include "core/MouseControl.h"
 #include "core/UiService.h"
 #include "fixtures/ControllerFixtures.h"
 #include "link/VQ4400Cmd.h"
@@ -104,12 +105,13 @@ class CtrlListTest : public QObject {
   }
 
   void saveAfterNewThenOpenGivesTheSetupBack() {
-    ui_->fileNames << Path("setup.qcf");
+    ui_->fileNames << Path("setup");  // typed without the ending, which the Open filter needs
     QCOMPARE(pane_->mnuSaveCtrl_Click(), SaveOutcome::Saved);
     QCOMPARE(ui_->fileDialogs.size(), 1);
     QVERIFY(ui_->fileDialogs[0].save);
     QCOMPARE(ui_->fileDialogs[0].title, QStringLiteral("Save"));
     QCOMPARE(ui_->fileDialogs[0].filter, QStringLiteral("Control Files (*.qcf)"));
+    QCOMPARE(ui_->fileDialogs[0].defaultSuffix, QStringLiteral("qcf"));
     QCOMPARE(Ctrl().ControlFilePath, Path("setup.qcf"));
     QCOMPARE(RecentFiles(QLatin1String(kRecentCtrlSection)).value(0), Path("setup.qcf"));
     QFile f(Path("setup.qcf"));
@@ -142,6 +144,7 @@ class CtrlListTest : public QObject {
     ui_->answers << MsgResult::Yes;
     pane_->mnuNewCtrl_Click();
     QCOMPARE(ControllerSettings().Ch1VoltDiv, QStringLiteral("5.00V"));
+    QVERIFY(ui_->messages.last().text.endsWith(QLatin1Char('\n') + Path("no/such/folder/x.qcf")));
     // No goes on.
     ui_->answers << MsgResult::No;
     pane_->mnuNewCtrl_Click();
@@ -167,6 +170,7 @@ class CtrlListTest : public QObject {
     Hooks().PaneWindow = [this](const QString&) { return pane_.get(); };
     Hooks().OpenCtrl(Path("gone.qcf"));
     QCOMPARE(ui_->messages.last().icon, MsgIcon::Critical);
+    QVERIFY(ui_->messages.last().text.endsWith(QLatin1Char('\n') + Path("gone.qcf")));
     QCOMPARE(Ctrl().ControlFilePath, Path("mine.qcf"));
   }
 
@@ -175,9 +179,14 @@ class CtrlListTest : public QObject {
     QCOMPARE(pane_->mnuSaveAsCtrl_Click(), SaveOutcome::Saved);
     QCOMPARE(ui_->fileDialogs[0].title, QStringLiteral("Save As"));
     QCOMPARE(ui_->fileDialogs[0].filter, QStringLiteral("Control Files (*.qcf);;Text Files (*.txt);;All Files (*)"));
-    QVERIFY(QFile::exists(Path("as.txt")));
+    QVERIFY(QFile::exists(Path("as.txt")));  // an ending the dialog offers stays
     QCOMPARE(Hooks().ControlFilePath(), Path("as.txt"));
     QVERIFY(!Hooks().ControlFileModified());
+    // A bare name gets the control files' ending.
+    ui_->fileNames << Path("bare");
+    QCOMPARE(pane_->mnuSaveAsCtrl_Click(), SaveOutcome::Saved);
+    QCOMPARE(Hooks().ControlFilePath(), Path("bare.qcf"));
+    QVERIFY(QFile::exists(Path("bare.qcf")));
   }
 
   void linkCommandsNeedAConnection() {
@@ -192,6 +201,23 @@ class CtrlListTest : public QObject {
     QCOMPARE(ui_->messages[0].icon, MsgIcon::Exclamation);
     QCOMPARE(ControllerSettings().Ch1Invert, QStringLiteral("ON"));
     QCOMPARE(Ctrl().SelectedNodePath, QStringLiteral("VQ4400E\\CH1\\Volt/Div [1.00V]"));
+  }
+
+  // The transfer buttons wear the screen-wide pointer once the mouse moves over them.
+  void transferButtonsFollowTheScreenPointer() {
+    QCOMPARE(pane_->cmdUpload->cursor().shape(), Qt::ArrowCursor);
+    MouseControl1().SetCursor(11);
+    for (QPushButton* b : {pane_->cmdUpload, pane_->cmdDownload}) {
+      QTest::mouseMove(b, QPoint(5, 5));
+      QEvent enter(QEvent::Enter);
+      QCoreApplication::sendEvent(b, &enter);
+      QCOMPARE(b->cursor().shape(), Qt::WaitCursor);
+    }
+    MouseControl1().SetCursor(0);
+    QTest::mouseMove(pane_->cmdUpload, QPoint(7, 7));
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(pane_->cmdUpload, &enter);
+    QVERIFY(!pane_->cmdUpload->testAttribute(Qt::WA_SetCursor));
   }
 
   void activationWhileConnectedHandsOverThePath() {

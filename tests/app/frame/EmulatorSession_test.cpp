@@ -1,6 +1,7 @@
 // The emulator session of scripts/run.sh (scripts/emulator-session.sh), run twice as a user would:
 // the second run keeps the language and the recent files of the first, each run points the link
-// at its own pseudo-terminal, and nothing is left in the temporary folder or the session folder.
+// at its own pseudo-terminal, and nothing is left in the temporary folder or the session folder,
+// with or without a desktop session's runtime folder.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -51,7 +52,9 @@ TEST(EmulatorSession, KeepsItsSettingsFromRunToRunAndLeavesNothingBehind) {
   env.remove(QStringLiteral("XDG_CONFIG_HOME"));
   env.remove(QStringLiteral("TELLOVANCE_CONFIG_DIR"));
   env.insert(QStringLiteral("TMPDIR"), temp.path());
-  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());  // as a desktop session has it
+  // The first run as under a virtual display (no runtime folder: Qt would make one in the
+  // temporary folder), the second as in a desktop session.
+  env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   env.insert(QStringLiteral("TELLOVANCE_REPORT_SHOWN"), QStringLiteral("1"));  // ends once painted
   env.remove(QStringLiteral("DISPLAY"));
@@ -75,6 +78,7 @@ TEST(EmulatorSession, KeepsItsSettingsFromRunToRunAndLeavesNothingBehind) {
     settings.setValue(QStringLiteral("IO Settings_VQ4400E/COM1_Device"), QStringLiteral("/dev/pts/gone"));
   }
 
+  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
   const SessionRun second = RunSession(env);
   ASSERT_EQ(second.exitCode, 0) << second.err.toStdString();
   EXPECT_TRUE(second.out.contains("shown")) << second.out.toStdString();

@@ -281,6 +281,26 @@ TEST_F(SerialLinkOverPty, AHangUpEndsTheLinkOnce) {
   EXPECT_EQ(Messages().size(), 1);
 }
 
+// A command longer than the line's buffer is wholly on its way before the pause after it starts.
+TEST_F(SerialLinkOverPty, AWriteIsOnItsWayBeforeItsPause) {
+  ASSERT_TRUE(Connect());
+  struct PauseWatch : tv::VirtualClock {
+    PauseWatch() : tv::VirtualClock(20) {}
+    void Sleep(int ms) override {
+      pending.push_back(tv::MSComm1().BytesPending());
+      tv::VirtualClock::Sleep(ms);
+    }
+    std::vector<qint64> pending;
+  } watch;
+  tv::SetClock(&watch);
+  const QString longCommand = ":SYSTEM:COMMENT " + QString(200000, QLatin1Char('x'));
+  tv::SerialWrite(longCommand);
+  tv::SetClock(&clock_);
+  ASSERT_FALSE(watch.pending.empty());
+  EXPECT_EQ(watch.pending.front(), 0);
+  EXPECT_TRUE(tv::Link().Connected);
+}
+
 TEST_F(SerialLinkOverPty, ALateReplyNeverReachesALaterQuery) {
   ASSERT_TRUE(Connect());
   // Later than the 40 ticks of the text wait (20 real ms a tick here).

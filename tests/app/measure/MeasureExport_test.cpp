@@ -78,6 +78,9 @@ TEST_F(MeasureExport, FailedWriteKeepsTheOldFileAndSaysSo) {
   EXPECT_FALSE(SaveExportFile(dir.filePath(QStringLiteral("missing/m.xls")), "x"));
   ASSERT_EQ(ui.messages.size(), 1);
   EXPECT_EQ(ui.messages[0].icon, MsgIcon::Critical);
+  // The file's path on a line of its own, under the system's description.
+  EXPECT_TRUE(ui.messages[0].text.endsWith(QLatin1Char('\n') + dir.filePath(QStringLiteral("missing/m.xls"))))
+      << ui.messages[0].text.toStdString();
   EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing/m.xls"))));
 }
 

@@ -443,8 +443,9 @@ class VirtualPanelTest : public QObject {
     QCOMPARE(ui_.fileDialogs.at(0).title, QStringLiteral("Export File"));
     QVERIFY(ui_.fileDialogs.at(0).save);
     QVERIFY(ui_.fileDialogs.at(0).filter.contains("*.bmp"));
+    QCOMPARE(ui_.fileDialogs.at(0).defaultSuffix, QStringLiteral("bmp"));
     const QString path = dir.filePath("mirror.bmp");
-    ui_.fileNames = {path};
+    ui_.fileNames = {dir.filePath("mirror")};  // typed without the ending
     w->cmdExport_Click();
     QCOMPARE(QImage(path).convertToFormat(QImage::Format_RGB32), last);
     // An unwritable path: the failure is shown, the old file stays.
@@ -452,6 +453,7 @@ class VirtualPanelTest : public QObject {
     w->cmdExport_Click();
     QCOMPARE(Boxes().size(), 1);
     QCOMPARE(ui_.messages.at(0).icon, MsgIcon::Critical);
+    QVERIFY(ui_.messages.at(0).text.endsWith('\n' + dir.filePath("missing/mirror.bmp")));
     QCOMPARE(QImage(path).convertToFormat(QImage::Format_RGB32), last);
     ui_.messages.clear();
 

@@ -455,12 +455,14 @@ class RecordWindowTest : public QObject {
 
   void bitmapExport() {
     frmRecordPlay* w = Replaying(4);
+    // A name typed without the ending gets ".bmp".
     const QString path = dir_.filePath("frame.bmp");
-    ui_->fileNames << path;
+    ui_->fileNames << dir_.filePath("frame");
     w->ExportBitmap();
     QCOMPARE(Item().ReplayState, std::uint8_t{1});
     QCOMPARE(ui_->fileDialogs.last().title, QStringLiteral("Export File"));
     QCOMPARE(ui_->fileDialogs.last().filter, QStringLiteral("BitMap Files (*.bmp)"));
+    QCOMPARE(ui_->fileDialogs.last().defaultSuffix, QStringLiteral("bmp"));
     QVERIFY(ui_->fileDialogs.last().save);
     QImage saved(path, "BMP");
     QCOMPARE(saved.size(), w->RecordWavePic->size());
@@ -469,6 +471,7 @@ class RecordWindowTest : public QObject {
     w->ExportBitmap();
     QCOMPARE(ui_->messages.size(), 1);
     QCOMPARE(ui_->messages[0].icon, MsgIcon::Critical);
+    QVERIFY(ui_->messages[0].text.endsWith('\n' + dir_.filePath("no/such/folder/frame.bmp")));
     // Cancelled: nothing.
     w->ExportBitmap();
     QCOMPARE(ui_->messages.size(), 1);

@@ -1,11 +1,17 @@
 // In Chinese, Qt's own texts (message-box buttons, file-dialog labels) are Chinese too, and they
-// follow the language switch back to English.
+// follow the language switch back to English. A screenshot of a real message box in Chinese shows
+// its buttons drawn in Chinese (kept as screenshots/message-box-zh.png in the working folder).
+#include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
+#include "core/UiService.h"
 #include "support/FrameFixture.h"
 #include "text/LoadLanguage.h"
 
@@ -33,6 +39,25 @@ class QtTextsTest : public QObject {
     return texts;
   }
 
+  // `text` drawn alone in `font`, black on white, in a box that fits any one character.
+  static QImage Drawn(const QString& text, const QFont& font) {
+    const QFontMetrics metrics(font);
+    QImage image(metrics.height() * 2, metrics.height() * 2, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(image.rect(), Qt::AlignCenter, text);
+    return image;
+  }
+
+  static int DarkPixels(const QImage& image) {
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 128;
+    return dark;
+  }
+
  private slots:
   void qtTextsFollowTheLanguage() {
     auto settings = test::FreshFrame();
@@ -57,6 +82,47 @@ class QtTextsTest : public QObject {
     ApplyLanguage(2);
     QCOMPARE(ButtonTexts(), chineseButtons);
     ApplyLanguage(1);
+  }
+
+  // The program's own message box in Chinese, as the user sees it: its buttons read "是", "否"
+  // and "取消", and the font draws those characters (no empty boxes in their place).
+  void chineseMessageBoxScreenshot() {
+    auto settings = test::FreshFrame();
+    ApplyLanguage(0);
+    QImage shot;
+    QStringList buttons;
+    QList<QRect> buttonPlaces;
+    QFont buttonFont;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QVERIFY(box);
+      QVERIFY(QTest::qWaitForWindowExposed(box));
+      shot = box->grab().toImage();
+      for (QAbstractButton* b : box->buttons()) {
+        buttons << b->text();
+        buttonPlaces << QRect(b->mapTo(box, QPoint(0, 0)) * box->devicePixelRatio(), b->size() * box->devicePixelRatio());
+        buttonFont = b->font();
+      }
+      box->button(QMessageBox::Cancel)->click();
+    });
+    SetUi(nullptr);  // the real dialogs
+    const MsgResult result = ShowMessage(QString::fromUtf8("是否保存数据表？"), QString(), MsgButtons::YesNoCancel,
+                                         MsgIcon::Question);
+    ApplyLanguage(1);
+    QCOMPARE(result, MsgResult::Cancel);
+    QVERIFY(!shot.isNull());
+    QDir().mkpath(QStringLiteral("screenshots"));
+    QVERIFY(shot.save(QStringLiteral("screenshots/message-box-zh.png")));
+    buttons.sort();
+    QCOMPARE(buttons, QStringList({"取消", "否(&N)", "是(&Y)"}));
+    // Each button carries drawn text in the screenshot.
+    for (const QRect& place : buttonPlaces) QVERIFY(DarkPixels(shot.copy(place)) > 20);
+    // Each Chinese character draws as itself: not empty and not the box of a missing glyph.
+    const QImage missing = Drawn(QString(QChar(0xFFFF)), buttonFont);
+    for (const QString& character : {"是", "否", "取", "消"}) {
+      const QImage drawn = Drawn(character, buttonFont);
+      QVERIFY2(DarkPixels(drawn) > 10 && drawn != missing, qPrintable(character));
+    }
   }
 };
 

@@ -1,7 +1,9 @@
 // The "Progress" window: its caption in both languages, its place kept between runs, a close
 // refused while the run is on, hidden for a waveform read, and the Data Browser's refusals while
 // a transfer runs.
+#include <QGuiApplication>
 #include <QProgressBar>
+#include <QScreen>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -130,6 +132,28 @@ class frmPrgressTest : public QObject {
     QPoint second;
     RunWith(TransferKind::MeasureCh1, [&] { second = TransferWindow()->pos(); });
     QCOMPARE(second, QPoint(40, 30));
+  }
+
+  // Whatever the store holds, the window comes up whole on the available screen area.
+  void storedPlaceLandsOnTheScreen_data() {
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("top");
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QTest::newRow("a little off the top left") << "-4000" << "-600";
+    QTest::newRow("at the right and bottom edges")
+        << QString::number(screen.width() * 15 - 15) << QString::number(screen.height() * 15 - 15);
+    QTest::newRow("nonsense") << "1e30" << "abc";
+  }
+  void storedPlaceLandsOnTheScreen() {
+    QFETCH(QString, left);
+    QFETCH(QString, top);
+    SaveSetting(QStringLiteral("Settings_VQ4400E"), QStringLiteral("ProgressLeft"), left);
+    SaveSetting(QStringLiteral("Settings_VQ4400E"), QStringLiteral("ProgressTop"), top);
+    QRect placed;
+    RunWith(TransferKind::MeasureCh1, [&] { placed = QRect(TransferWindow()->pos(), TransferWindow()->size()); });
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY2(area.contains(placed), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(placed.x()).arg(placed.y())
+                                                   .arg(placed.width()).arg(placed.height())));
   }
 
   void placementFromStoredTexts_data() {

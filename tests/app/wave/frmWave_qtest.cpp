@@ -332,13 +332,15 @@ class WaveWindowTest : public QObject {
     ApplyLanguage(language);
     frmWave* w = NewItem();
     Find<QCheckBox>(w, "ChkCursorY")->setChecked(true);
+    // A name typed without the ending gets ".bmp".
     const QString path = dir_.filePath(QStringLiteral("wave%1.bmp").arg(language));
-    ui_->fileNames << path;
+    ui_->fileNames << dir_.filePath(QStringLiteral("wave%1").arg(language));
     Find<QToolButton>(w, "cmdExport")->click();
     QCOMPARE(ui_->fileDialogs.size(), 1);
     QVERIFY(ui_->fileDialogs[0].save);
     QCOMPARE(ui_->fileDialogs[0].title, language == 0 ? QString::fromUtf8("导出文件") : QStringLiteral("Export File"));
     QVERIFY(ui_->fileDialogs[0].filter.contains(QStringLiteral("(*.bmp)")));
+    QCOMPARE(ui_->fileDialogs[0].defaultSuffix, QStringLiteral("bmp"));
     QImage saved(path);
     QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), w->Picture().convertToFormat(QImage::Format_RGB32));
 
@@ -351,6 +353,9 @@ class WaveWindowTest : public QObject {
     Find<QToolButton>(w, "cmdExport")->click();
     QCOMPARE(ui_->messages.size(), 1);
     QCOMPARE(ui_->messages[0].icon, MsgIcon::Critical);
+    // The file's path on a line of its own under the system's description.
+    QVERIFY(ui_->messages[0].text.endsWith(QLatin1Char('\n') + dir_.filePath(QStringLiteral("missing/folder/x.bmp"))));
+    QVERIFY(!ui_->messages[0].text.startsWith(QLatin1Char('\n')));
     QCOMPARE(QImage(path).convertToFormat(QImage::Format_RGB32), saved.convertToFormat(QImage::Format_RGB32));
   }
 
@@ -371,10 +376,11 @@ class WaveWindowTest : public QObject {
 
     // Print releases the preview; without a printer the page goes to a PDF file.
     const QString pdf = dir_.filePath(QStringLiteral("page.pdf"));
-    ui_->fileNames << pdf;
+    ui_->fileNames << dir_.filePath(QStringLiteral("page"));  // the ending comes with the dialog
     Find<QToolButton>(w, "cmdPrint")->click();
     QTRY_VERIFY(preview.isNull());
     if (!ui_->fileDialogs.isEmpty()) {
+      QCOMPARE(ui_->fileDialogs.last().defaultSuffix, QStringLiteral("pdf"));
       QFile f(pdf);
       QVERIFY(f.open(QIODevice::ReadOnly));
       const QByteArray bytes = f.readAll();
