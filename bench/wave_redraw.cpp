@@ -2,18 +2,25 @@
 // readouts) against a plain QImage fill plus one drawLines batch of as many strokes in a picture
 // of the same size, same run: the redraw stays within 3 times the baseline up to zoom 2, so
 // dragging a cursor keeps up with the mouse. Then the process CPU over wall time while a 1000 ms
-// automatic refresh waits between two loads (limit 1 %).
+// automatic refresh of the simulated instrument waits between two loads (limit 1 %).
 #include <QApplication>
+#include <QEventLoop>
 #include <QPainter>
 #include <QTimer>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <vector>
 
+#include "Instrument.h"
 #include "LibsBenchReport.h"
+#include "UsbInProcess.h"
+#include "Vexalusb.h"
 #include "controller/ControllerSettings.h"
 #include "core/FrameState.h"
+#include "core/UiService.h"
+#include "measure/RefreshCycle.h"
 #include "link/SystemData.h"
 #include "link/VQ4400Cmd.h"
 #include "sheet/FileFunc.h"
@@ -124,9 +131,24 @@ double WallSeconds() {
   return t.tv_sec + t.tv_nsec / 1e9;
 }
 
-// CPU over wall time in the pause of a 1000 ms automatic refresh, sampled inside one pause.
+class SilentUi : public tv::UiService {
+ public:
+  tv::MsgResult Message(const tv::MessageRequest&) override { return tv::MsgResult::Ok; }
+  QString FileName(const tv::FileDialogRequest&) override { return {}; }
+};
+
+// CPU over wall time in the pause of a 1000 ms automatic refresh against the simulated instrument
+// (USB in-process, real clock), sampled over 700 ms of one pause; -1 when the first load failed.
 double AutoRefreshIdleShare() {
   using namespace tv;
+  tvemu::Instrument instrument;
+  tvemu::UsbInstrument usb(instrument);
+  SilentUi ui;
+  SetUi(&ui);
+  vexalusb::Driver().SetBuses({});
+  vexalusb::Driver().PlugIn(std::make_unique<tvemu::InProcessUsb>(usb));
+  Link().ScopeIOType = 0;
+  Link().Connected = true;
   Language() = 1;
   ApplyLanguage(1);
   ControllerSettings().Ch1Display = Strings().StateWords[OnWord];
@@ -138,21 +160,21 @@ double AutoRefreshIdleShare() {
   Sheet().WaveWindows[0] = w;
   w->resize(800, 600);
   w->Timer1_Timer();
-  Link().Connected = true;
   Frame().Settings.RefreshType = QStringLiteral("Auto");
   Frame().Settings.RefreshInterval = 1000;
-  double cpu0 = 0, wall0 = 0, share = -1;
-  // The first load runs at once, the next about 1000 ms after it: sample from 200 to 900 ms.
-  QTimer::singleShot(200, [&] { cpu0 = ProcessCpuSeconds(), wall0 = WallSeconds(); });
-  QTimer::singleShot(900, [&] { share = (ProcessCpuSeconds() - cpu0) / (WallSeconds() - wall0); });
-  QTimer::singleShot(950, [w] { w->cmdRefresh_Click(); });  // stops it
-  QTimer::singleShot(0, [w] {
-    w->cmdRefresh_Click();
-    QCoreApplication::quit();
-  });
-  QCoreApplication::exec();
+  w->cmdRefresh_Click();  // the first load; the cycle then waits on its timer
+  double share = -1;
+  if (RefreshCycle::Of(RefreshKind::Wave).Waiting() && Sheet().WaveItems[0].HasCh1) {
+    const double cpu0 = ProcessCpuSeconds(), wall0 = WallSeconds();
+    QEventLoop pause;
+    QTimer::singleShot(700, &pause, &QEventLoop::quit);
+    pause.exec();
+    share = (ProcessCpuSeconds() - cpu0) / (WallSeconds() - wall0);
+  }
+  w->cmdRefresh_Click();  // stops it
   Link().Connected = false;
   delete w;
+  SetUi(nullptr);
   return share;
 }
 
@@ -172,6 +194,7 @@ int main(int argc, char** argv) {
                 redraw->second * 1e3, base->second * 1e3, redraw->second / base->second, RedrawStrokes(BusyItem(), z / 10.0));
   }
   const double share = AutoRefreshIdleShare();
-  std::printf("\nAutomatic refresh at 1000 ms, between loads: CPU %.3f %% of wall time (limit 1 %%)\n", share * 100);
+  if (share < 0) std::printf("\nAutomatic refresh at 1000 ms: the first load failed\n");
+  else std::printf("\nAutomatic refresh at 1000 ms, between loads: CPU %.3f %% of wall time (limit 1 %%)\n", share * 100);
   return 0;
 }

@@ -31,8 +31,9 @@ void EnsureApplication() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   EnsureApplication();
+  // A zoom of the box's list, or any one up to past the 1000% cap.
   static constexpr double kZooms[8] = {0.01, 0.5, 1, 1.5, 2, 2.5, 3.7, 5};
-  const double zoom = kZooms[data[0] & 7] * (data[0] & 0x80 ? 0.37 : 1);
+  const double zoom = data[0] & 0x80 ? (data[0] & 0x7F) / 12.0 : kZooms[data[0] & 7];
   const std::uint8_t options = data[1];
   QByteArray bytes(reinterpret_cast<const char*>(data + 2), static_cast<qsizetype>(size - 2));
   QBuffer in(&bytes);

@@ -70,7 +70,7 @@ void VirtualClock::Advance(qint64 ms) {
     if (!next->single_) next->due_ += std::max(next->interval_, 1);
     next->Fire();
   }
-  now_ = target;
+  now_ = std::max(now_, target);  // a handler's own pauses may have taken the time past it
 }
 
 }  // namespace tv

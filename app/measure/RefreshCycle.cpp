@@ -1,6 +1,7 @@
 #include "measure/RefreshCycle.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QWidget>
 
 #include "core/ClockTimer.h"
@@ -19,6 +20,11 @@ RefreshFlags& RefreshState() {
   return flags;
 }
 
+bool IsRefreshKey(const QKeyEvent& event) {
+  return event.key() == Qt::Key_F5 &&
+         !(event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+}
+
 namespace {
 
 RefreshTarget* TargetOf(QWidget* window) { return dynamic_cast<RefreshTarget*>(window); }
@@ -32,8 +38,8 @@ RefreshCycle::RefreshCycle(RefreshKind kind, QObject* parent)
 }
 
 RefreshCycle& RefreshCycle::Of(RefreshKind kind) {
-  static QPointer<RefreshCycle> cycles[2];
-  QPointer<RefreshCycle>& c = cycles[kind == RefreshKind::Measure ? 0 : 1];
+  static QPointer<RefreshCycle> cycles[3];
+  QPointer<RefreshCycle>& c = cycles[static_cast<int>(kind)];
   if (!c) c = new RefreshCycle(kind, QCoreApplication::instance());
   return *c;
 }
@@ -43,6 +49,7 @@ bool RefreshCycle::Waiting() const { return timer_->isActive(); }
 bool& RefreshCycle::ItemAutoRefreshing(int slot) {
   static bool none = false;
   none = false;
+  if (kind_ == RefreshKind::Wave) return slot < 0 || slot >= kWaveSlots ? none : Sheet().WaveItems[slot].AutoRefreshing;
   if (slot < 0 || slot >= kMeasureSlots) return none;
   return kind_ == RefreshKind::Measure ? Sheet().MeasureItems[slot].AutoRefreshing
                                        : Sheet().DataItems[slot].AutoRefreshing;
@@ -70,8 +77,7 @@ void RefreshCycle::Press(QWidget* window) {
   RefreshTarget* target = TargetOf(window);
   if (!target) return;
   RefreshFlags& f = RefreshState();
-  const bool otherAuto = f.WaveAutoRefresh || (kind_ == RefreshKind::Measure ? f.DataAutoRefresh : f.MeasureAutoRefresh);
-  if (otherAuto) return;
+  if (f.OtherAuto(kind_)) return;
   const int slot = target->RefreshSlotOf();
   const bool ownCycle = ItemAutoRefreshing(slot);
   if (f.AutoRefresh(kind_)) {

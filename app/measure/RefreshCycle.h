@@ -1,5 +1,5 @@
 #pragma once
-// The refresh cycle of the Measure and Wave Data windows: a press loads once ("Single") or starts
+// The refresh cycle of the Measure, Wave Data and Wave windows: a press loads once ("Single") or starts
 // an automatic refresh ("Auto") that loads, waits one refresh interval from the end of that load
 // on a one-shot timer, and loads again, until a second press, the unload of any window of the
 // kind, the link going down or another transfer found running at an arm. Nothing waits between
@@ -8,38 +8,56 @@
 #include <QObject>
 #include <QPointer>
 
+class QKeyEvent;
 class QWidget;
 
 namespace tv {
 
 class ClockTimer;
 
-enum class RefreshKind { Measure, Data };
+enum class RefreshKind { Measure, Data, Wave };
 
-// The process-wide refresh flags. Only one item kind refreshes automatically at a time; the Wave
-// window keeps its own flag here too, so each kind can see the others'.
+// The process-wide refresh flags. Only one item kind refreshes automatically at a time: a press
+// does nothing while another kind's automatic refresh runs.
 struct RefreshFlags {
   bool WaveAutoRefresh = false;
   bool MeasureAutoRefresh = false;
   bool DataAutoRefresh = false;
   bool MeasureLoading = false;        // a load started by a Measure Refresh press runs
   bool DataLoading = false;
+  bool WaveLoading = false;
   int MeasureRefreshSlot = 0;         // slot of the last press that did not stop its own cycle
   int DataRefreshSlot = 0;
+  int WaveRefreshSlot = 0;
   bool MeasureRefreshRestore = false; // a press puts its button back only while this holds
   bool DataRefreshRestore = false;
+  bool WaveRefreshOwnerOpen = false;  // (no window of the kind unloaded since the press)
 
-  bool& AutoRefresh(RefreshKind kind) { return kind == RefreshKind::Measure ? MeasureAutoRefresh : DataAutoRefresh; }
-  bool& Loading(RefreshKind kind) { return kind == RefreshKind::Measure ? MeasureLoading : DataLoading; }
-  int& RefreshSlot(RefreshKind kind) { return kind == RefreshKind::Measure ? MeasureRefreshSlot : DataRefreshSlot; }
+  bool& AutoRefresh(RefreshKind kind) { return Pick(kind, MeasureAutoRefresh, DataAutoRefresh, WaveAutoRefresh); }
+  bool& Loading(RefreshKind kind) { return Pick(kind, MeasureLoading, DataLoading, WaveLoading); }
+  int& RefreshSlot(RefreshKind kind) { return Pick(kind, MeasureRefreshSlot, DataRefreshSlot, WaveRefreshSlot); }
   bool& RefreshRestore(RefreshKind kind) {
-    return kind == RefreshKind::Measure ? MeasureRefreshRestore : DataRefreshRestore;
+    return Pick(kind, MeasureRefreshRestore, DataRefreshRestore, WaveRefreshOwnerOpen);
+  }
+  // Another kind refreshes automatically.
+  bool OtherAuto(RefreshKind kind) const {
+    return (kind != RefreshKind::Measure && MeasureAutoRefresh) || (kind != RefreshKind::Data && DataAutoRefresh) ||
+           (kind != RefreshKind::Wave && WaveAutoRefresh);
+  }
+
+ private:
+  template <class T>
+  static T& Pick(RefreshKind kind, T& measure, T& data, T& wave) {
+    return kind == RefreshKind::Measure ? measure : kind == RefreshKind::Data ? data : wave;
   }
 };
 
 RefreshFlags& RefreshState();
 
-// What the cycle needs of a refresh window (frmMeasure, frmData).
+// The refresh key of the refresh windows: F5 without Shift, Ctrl or Alt.
+bool IsRefreshKey(const QKeyEvent& event);
+
+// What the cycle needs of a refresh window (frmMeasure, frmData, frmWave).
 class RefreshTarget {
  public:
   virtual ~RefreshTarget() = default;

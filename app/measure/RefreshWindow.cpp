@@ -92,8 +92,7 @@ void RefreshWindow::StartTimer1() {
 }
 
 void RefreshWindow::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_F5 &&
-      !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+  if (IsRefreshKey(*event)) {
     RefreshPress();
     return;
   }

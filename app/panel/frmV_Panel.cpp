@@ -14,6 +14,7 @@
 #include "link/VQ4400Cmd.h"
 #include "text/LoadLanguage.h"
 #include "text/StringRES.h"
+#include "wave/WaveOutput.h"
 
 namespace tv {
 
@@ -299,6 +300,7 @@ void frmV_Panel::cmdExport_Click() {
 }
 
 void frmV_Panel::cmdPrint_Click() {
+  ReleasePrintPage();  // a Wave window's preview gives way to this job
   QPrinter printer(QPrinter::HighResolution);
   if (PreparePrinter) PreparePrinter(printer);
   QString error;
@@ -310,6 +312,7 @@ void frmV_Panel::cmdPrint_Click() {
 }
 
 void frmV_Panel::cmdPreview_Click() {
+  ReleasePrintPage();
   QPrinter printer(QPrinter::HighResolution);
   if (PreparePrinter) PreparePrinter(printer);
   SetLetterPage(printer);

@@ -23,6 +23,7 @@
 #include "record/RecordReplay.h"
 #include "sheet/FileFunc.h"
 #include "sheet/SheetState.h"
+#include "wave/WaveOutput.h"
 #include "text/LoadLanguage.h"
 #include "text/NormValue.h"
 #include "text/WindowTexts.h"
@@ -678,6 +679,7 @@ void frmRecordPlay::PrintOrPreview(bool preview) {
   // window closed while the preview is up leaves the job whole.
   auto job = std::make_shared<QPrinter>(QPrinter::HighResolution);
   PrintCanvas = job;
+  ReleasePrintPage();  // a Wave window's preview gives way to this job
   QPrinter* printer = job.get();
   if (RecordPrint().PrepareJob) RecordPrint().PrepareJob(*printer);
   QPointer<frmRecordPlay> self(this);

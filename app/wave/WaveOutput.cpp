@@ -10,16 +10,8 @@
 #include <QSaveFile>
 
 #include "core/UiService.h"
-#include "wave/WaveRefresh.h"
 
 namespace tv {
-
-AutoRefreshState& AutoRefresh() {
-  static AutoRefreshState state;
-  return state;
-}
-
-int AutoRefreshPauseMs(int refreshInterval) { return refreshInterval > 0 ? refreshInterval : 1000; }
 
 QString SaveBitmapFile(const QImage& image, const QString& path) {
   QSaveFile file(path);

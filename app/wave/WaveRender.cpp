@@ -495,13 +495,16 @@ void DrawFftTrace(WaveCanvas& c, double z, const QList<std::int32_t>& samples, i
   qint64 k = std::max<qint64>(2, 2 * qint64{p} - 298);
   const double step = z * 300 / Points(pointsAcross);
   const double bound = cL * z + 24;
-  const auto before = At(samples, k - 1), at = At(samples, k);
+  // The instrument's FFT holds elements 1..2048: a span reaching past them ends there, also in
+  // the larger arrays of an item read from a file.
+  auto At = [&samples](qint64 k) { return k <= 2048 ? tv::At(samples, k) : std::nullopt; };
+  const auto before = At(k - 1), at = At(k);
   if (!before || !at) return;
   if (sd.FftFullScreen != 0) {
     auto y = [&](double v) { return 25 + v * z; };
     c.Line(x0, y(*before), x0, y(*at));
     for (double x = x0 + z; x <= bound; x += step) {
-      const auto v = At(samples, ++k);
+      const auto v = At(++k);
       if (!v) return;
       c.LineTo(NearestSingle(x), y(*v));
     }
@@ -512,7 +515,7 @@ void DrawFftTrace(WaveCanvas& c, double z, const QList<std::int32_t>& samples, i
   auto u = [&](double v) { return std::min(v + e, 100.0); };
   c.Line(x0, b + u(*before) * z, x0, b + Nearest(u(*at)) * z);
   for (double x = x0 + z; x <= bound; x += step) {
-    const auto v = At(samples, ++k);
+    const auto v = At(++k);
     if (!v) return;
     c.LineTo(NearestSingle(x), b + u(*v) * z);
   }

@@ -4,13 +4,13 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
@@ -19,7 +19,6 @@
 #include "core/FrameHooks.h"
 #include "core/FrameState.h"
 #include "core/MouseControl.h"
-#include "core/ProgramClock.h"
 #include "core/UiService.h"
 #include "link/VQ4400Cmd.h"
 #include "sheet/FileFunc.h"
@@ -30,7 +29,6 @@
 #include "transfer/TransferRun.h"
 #include "wave/CursorGdi.h"
 #include "wave/WaveOutput.h"
-#include "wave/WaveRefresh.h"
 #include "wave/WaveViewFunc.h"
 
 namespace tv {
@@ -197,10 +195,7 @@ frmWave::frmWave(QWidget* parent) : QWidget(parent) {
     connect(bar, &QScrollBar::sliderMoved, this, [this, h] { Scroll(h, false); });
   }
 
-  auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-  connect(f5, &QShortcut::activated, this, &frmWave::cmdRefresh_Click);
-
-  connect(&Timer1_, &QTimer::timeout, this, &frmWave::Timer1_Timer);
+  connect(&Timer1_, &ClockTimer::timeout, this, &frmWave::Timer1_Timer);
   // The source boxes follow the logic-analyser flag while the window is open.
   connect(&LinkEvents::Instance(), &LinkEvents::laPresentChanged, this, [this](bool present) {
     if (const WaveItem* item = Item(); item && item->WindowOpen) LayoutSourceBoxes(this, present);
@@ -223,7 +218,7 @@ WaveItem* frmWave::Item() {
 // ---- Life cycle ----------------------------------------------------------------------------
 
 void frmWave::Form_Load() {
-  AutoRefresh().WaveLoading = false;
+  RefreshState().WaveLoading = false;
   firstTickPending_ = true;
   Timer1_.start(1);
   zoom_ = 1.0;
@@ -301,7 +296,7 @@ void frmWave::SourceUpkeep() {
 
 void frmWave::closeEvent(QCloseEvent* event) {
   // Refused while a load waits on this or any window: the waiting code still uses its window.
-  if (Transfer().TransferRunning || AutoRefresh().WaveLoading) {
+  if (Transfer().TransferRunning || RefreshState().WaveLoading) {
     event->ignore();
     return;
   }
@@ -314,23 +309,22 @@ void frmWave::Unload() {
   unloaded_ = true;
   ReleasePrintPage();
   if (WaveItem* item = Item()) item->WindowOpen = false;
-  AutoRefreshState& r = AutoRefresh();
-  if (r.WaveAutoRefresh) {
-    r.WaveAutoRefresh = false;
-    const int slot = r.WaveRefreshSlot;
-    if (slot >= 0 && slot < kWaveSlots) {
-      if (auto* w = qobject_cast<frmWave*>(Sheet().WaveWindows[static_cast<std::size_t>(slot)].data()))
-        w->SetRefreshLook(false);
-      Sheet().WaveItems[static_cast<std::size_t>(slot)].AutoRefreshing = false;
-    }
-    Clock().Notify();
-  }
+  // Any Wave window going ends the automatic refresh, wherever it runs.
+  RefreshCycle::Of(RefreshKind::Wave).WindowUnloaded(this);
   DeleteCursorGdi();
   Timer1_.stop();
-  r.WaveRefreshOwnerOpen = false;
 }
 
 // ---- Layout and drawing --------------------------------------------------------------------
+
+// No control of the window takes the refresh key for itself, so the window sees it.
+void frmWave::keyPressEvent(QKeyEvent* event) {
+  if (IsRefreshKey(*event)) {
+    cmdRefresh_Click();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
 
 void frmWave::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
@@ -487,58 +481,13 @@ void frmWave::SetRefreshLook(bool stop) {
   cmdRefresh_->setProperty("stopLook", stop);
 }
 
-void frmWave::RefreshClosingStep() {
-  AutoRefreshState& r = AutoRefresh();
-  // A Wave window closed meanwhile has already put the refreshing button back.
-  if (!r.WaveRefreshOwnerOpen) return;
-  SetRefreshLook(false);
-  if (WaveItem* item = Item()) item->AutoRefreshing = false;
-  r.WaveAutoRefresh = false;
-  cmdRefresh_->setEnabled(true);
-}
+void frmWave::SetRefreshEnabled(bool enabled) { cmdRefresh_->setEnabled(enabled); }
 
+// A press loads once or starts the automatic refresh, which loads, waits the refresh interval
+// from the end of that load on the cycle's timer, and loads again until one of its stops.
 void frmWave::cmdRefresh_Click() {
-  AutoRefreshState& r = AutoRefresh();
-  if (r.DataAutoRefresh || r.MeasureAutoRefresh) return;
-  if (r.WaveAutoRefresh) {
-    r.WaveAutoRefresh = false;
-    Clock().Notify();
-  }
-  r.WaveRefreshOwnerOpen = true;
-  WaveItem* item = Item();
-  if (!item) return;
-  if (item->AutoRefreshing) return RefreshClosingStep();
-  r.WaveRefreshSlot = static_cast<std::int16_t>(Slot());
-  if (Transfer().TransferRunning) return RefreshClosingStep();
-  if (!Link().Connected) {
-    ShowMessage(Strings().MessageTexts[MsgConnectFirst], QString(), MsgButtons::Ok, MsgIcon::Exclamation);
-    return RefreshClosingStep();
-  }
-  QPointer<frmWave> self(this);
-  auto load = [&] {
-    r.WaveLoading = true;
-    LoadData();
-    r.WaveLoading = false;
-  };
-  if (Frame().Settings.RefreshType == QLatin1String("Single")) {
-    cmdRefresh_->setEnabled(false);
-    load();
-    if (self) RefreshClosingStep();
-    return;
-  }
-  // Automatic: load, wait the interval from the end of the load, load again, until a stop.
-  SetRefreshLook(true);
-  item->AutoRefreshing = true;
-  r.WaveAutoRefresh = true;
-  auto running = [&] { return r.WaveAutoRefresh && Link().Connected && !Transfer().TransferRunning; };
-  while (self) {
-    load();
-    if (!self || !running()) break;
-    const int ticks = (AutoRefreshPauseMs(Frame().Settings.RefreshInterval) + kTickMs - 1) / kTickMs;
-    Clock().WaitUntil([&] { return !self || !running(); }, ticks);
-    if (!self || !running()) break;
-  }
-  if (self) RefreshClosingStep();
+  if (Slot() < 0) return;
+  RefreshCycle::Of(RefreshKind::Wave).Press(this);
 }
 
 void frmWave::LoadData() {

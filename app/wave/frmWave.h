@@ -5,10 +5,11 @@
 
 #include <QImage>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 #include <array>
 
+#include "core/ClockTimer.h"
+#include "measure/RefreshCycle.h"
 #include "wave/CursorDrag.h"
 #include "wave/WaveRender.h"
 
@@ -23,7 +24,7 @@ namespace tv {
 
 class WavePicture;
 
-class frmWave : public QWidget {
+class frmWave : public QWidget, public RefreshTarget {
   Q_OBJECT
  public:
   explicit frmWave(QWidget* parent = nullptr);
@@ -41,6 +42,12 @@ class frmWave : public QWidget {
   void WavePic_MouseMove(double x, double y);
   void WavePic_MouseUp();
 
+  // The refresh cycle's view of the window (Refresh single or automatic, measure/RefreshCycle.h).
+  int RefreshSlotOf() const override { return Slot(); }
+  void LoadOnce() override { LoadData(); }
+  void ShowStopPictures(bool stop) override { SetRefreshLook(stop); }
+  void SetRefreshEnabled(bool enabled) override;
+
  public slots:
   void Form_Load();
   void Form_Resize();
@@ -53,6 +60,7 @@ class frmWave : public QWidget {
   void ZoomCombo_Entry();
 
  protected:
+  void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -68,7 +76,6 @@ class frmWave : public QWidget {
   void ChkCursor_Click();
   void Scroll(bool horizontal, bool placeBox);
   void SetRefreshLook(bool stop);
-  void RefreshClosingStep();
   void PrintOrPreview(bool preview);
   void Unload();
 
@@ -90,7 +97,7 @@ class frmWave : public QWidget {
   QLabel* LblRefreshValue_ = nullptr;
   QScrollBar* HScroll_ = nullptr;
   QScrollBar* VScroll_ = nullptr;
-  QTimer Timer1_;
+  ClockTimer Timer1_;  // first tick, then the upkeep every 500 ms, on the program clock
 
   double zoom_ = 1.0;
   bool firstTickPending_ = true;

@@ -73,6 +73,11 @@ class RefreshCycleTest : public QObject {
     uiScope_ = std::make_unique<ScopedUi>(ui_);
   }
   void cleanup() {
+    // A cycle a test left running must not fire into the next one.
+    for (RefreshKind kind : {RefreshKind::Measure, RefreshKind::Data}) {
+      RefreshState().AutoRefresh(kind) = true;
+      RefreshCycle::Of(kind).WindowUnloaded(nullptr);
+    }
     uiScope_.reset();
     clockScope_.reset();
     Link().Connected = false;

@@ -29,6 +29,7 @@
 #include "text/LoadLanguage.h"
 #include "text/NormValue.h"
 #include "text/StringRES.h"
+#include "wave/WaveOutput.h"
 
 using namespace tv;
 
@@ -485,7 +486,10 @@ class RecordWindowTest : public QObject {
       p.setOutputFormat(QPrinter::PdfFormat);
       p.setOutputFileName(pdf);
     };
+    // A Wave window's preview still up is released by the print.
+    QPointer<QPrintPreviewDialog> wavePreview = ShowPrintPreview(QImage(700, 500, QImage::Format_RGB32), nullptr);
     w->PrintFrame();
+    QTRY_VERIFY(!wavePreview);
     QCOMPARE(Item().ReplayState, std::uint8_t{1});
     QCOMPARE(Item().CurrentFrame, std::int16_t{3});
     QVERIFY(QFileInfo(pdf).size() > 1000);

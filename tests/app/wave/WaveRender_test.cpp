@@ -165,6 +165,47 @@ TEST(MathAndFft, MarkerRowsAndFftSpan) {
     EXPECT_TRUE(Lit(image, 175, 35));  // element 1 …
     EXPECT_TRUE(Lit(image, 175, 85));  // … to element 2
   }
+  // The widest span far right starts at element 1702 and ends with element 2048 (x 198.5), also
+  // when a file's larger array holds more.
+  sd.FftZoomCode = 1;
+  sd.FftPosition = 1000;
+  {
+    const auto wide = Samples(65537, [](int k) { return k <= 2048 ? 60 : 190; });
+    QImage image = Blank(1);
+    WaveCanvas canvas(image);
+    canvas.SetForeground(kYellow);
+    DrawFftTrace(canvas, 1, wide, 600, sd, QString(), 1);
+    EXPECT_TRUE(Lit(image, 25, 85));
+    EXPECT_TRUE(Lit(image, 198, 85));
+    for (int x = 199; x < image.width(); ++x) EXPECT_FALSE(ColumnLit(image, x)) << x;
+  }
+}
+
+TEST(MathAndFft, SplitFftOffsetFollowsTheInstrumentThatReadTheItem) {
+  WaveItem item;
+  item.HasData = item.YtMode = item.ColourDisplay = item.HasMath = true;
+  item.FftDisplay = QStringLiteral("ON");
+  item.PointsAcross = 600;
+  item.FftSamples = Samples(2049, [](int) { return 50; });
+  SystemData sd = Window(0, 299);
+  sd.FftShown = 1;
+  sd.FftFullScreen = 0;
+  sd.FftZoomCode = 4;
+  sd.FftMarkerRow = 500;  // no marker
+  item.SystemData = EncodeSystemData(sd);
+  WaveDrawContext context;
+  context.onWord = QStringLiteral("ON");
+  context.linkEModel = 0;
+  const QRgb math = context.mathColour.rgb();
+  // An item a live read filled keeps its instrument's flag; one from a file follows the link's.
+  struct Case { std::int16_t readEModel; std::uint8_t link; int row; };
+  for (const Case c : {Case{1, 0, 175}, Case{0, 1, 188}, Case{-1, 1, 175}, Case{-1, 0, 188}}) {
+    item.ReadEModel = c.readEModel;
+    context.linkEModel = c.link;
+    WaveCursors cursors;
+    const QImage image = RenderWave(item, 1, cursors, context);
+    EXPECT_EQ(image.pixel(200, c.row), math) << c.readEModel << " " << int(c.link);
+  }
 }
 
 TEST(Logic, TwoDigitLabelsAreDrawnDigitByDigit) {
@@ -241,8 +282,15 @@ TEST(Readouts, FftLinesAreRightAlignedByTheirLength) {
   EXPECT_EQ(f->x, 159);
   EXPECT_EQ(a->text, "FFT|Y1-Y2|  =????");
   EXPECT_EQ(a->x, 325 - 8 * a->text.size());
-  // At 22 characters the level line starts at 149.
-  EXPECT_EQ(325 - 8 * 22, 149);
+  // A 22-character level line starts at 149.
+  sd.FftVrmsDiv = 0.00125f;  // 200 rows: 10.0mV rms
+  item.SystemData = EncodeSystemData(sd);
+  log.clear();
+  RenderWave(item, 1, cursors, context, &log);
+  a = FindText(log, "FFT|Y1-Y2|");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->text.size(), 22) << a->text.toStdString();
+  EXPECT_EQ(a->x, 149);
 }
 
 TEST(Cursors, DrawsClampAndKeepTheClampedPlace) {

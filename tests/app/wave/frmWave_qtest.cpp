@@ -5,8 +5,10 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -27,10 +29,53 @@
 #include "text/StringRES.h"
 #include "transfer/TransferRun.h"
 #include "wave/WaveOutput.h"
-#include "wave/WaveRefresh.h"
+#include "measure/RefreshCycle.h"
 #include "wave/frmWave.h"
 
 using namespace tv;
+
+namespace {
+
+// Where the images of a PDF file's first page lie, in inches from the page's top-left corner: the
+// page's content stream is run through its q/Q/cm operators and each image's unit square is
+// mapped through the matrix in force at its Do.
+QList<QRectF> PlacedImagesInches(const QByteArray& pdf) {
+  QList<QRectF> out;
+  const qsizetype filter = pdf.indexOf("/FlateDecode");
+  const qsizetype start = pdf.indexOf("stream\n", filter);
+  const qsizetype end = pdf.indexOf("endstream", start);
+  if (filter < 0 || start < 0 || end < 0) return out;
+  QByteArray zipped(4, '\0');
+  zipped[1] = 0x10;  // a size hint for the inflater; it grows the buffer as needed
+  zipped += pdf.mid(start + 7, end - start - 7);
+  const QList<QByteArray> tokens = qUncompress(zipped).simplified().split(' ');
+  QTransform ctm;
+  QList<QTransform> saved;
+  for (qsizetype i = 0; i < tokens.size(); ++i) {
+    const QByteArray& t = tokens[i];
+    if (t == "q") {
+      saved << ctm;
+    } else if (t == "Q" && !saved.isEmpty()) {
+      ctm = saved.takeLast();
+    } else if (t == "cm" && i >= 6) {
+      double m[6];
+      for (int k = 0; k < 6; ++k) m[k] = tokens[i - 6 + k].toDouble();
+      ctm = QTransform(m[0], m[1], m[2], m[3], m[4], m[5]) * ctm;
+    } else if (t == "Do") {
+      const QRectF r = ctm.mapRect(QRectF(0, 0, 1, 1));
+      // PDF points run up from the bottom of the 11-inch page.
+      out << QRectF(r.x() / 72, 11 - r.bottom() / 72, r.width() / 72, r.height() / 72);
+    }
+  }
+  return out;
+}
+
+bool Near(const QRectF& a, const QRectF& b) {
+  return std::abs(a.x() - b.x()) < 0.005 && std::abs(a.y() - b.y()) < 0.005 &&
+         std::abs(a.width() - b.width()) < 0.005 && std::abs(a.height() - b.height()) < 0.005;
+}
+
+}  // namespace
 
 class WaveWindowTest : public QObject {
   Q_OBJECT
@@ -78,7 +123,7 @@ class WaveWindowTest : public QObject {
     Language() = 1;
     ApplyLanguage(1);
     SetDisplays(true, false, false, false);
-    AutoRefresh() = AutoRefreshState{};
+    RefreshState() = RefreshFlags{};
   }
   void cleanup() {
     for (auto& w : Sheet().WaveWindows)
@@ -160,6 +205,16 @@ class WaveWindowTest : public QObject {
     zoom->setEditText(QStringLiteral("99999%"));
     w->ZoomCombo_Entry();
     QCOMPARE(w->ZoomFactor(), 10.0);
+
+    // Typing changes nothing until the entry is complete: Enter, or a choice from the list.
+    zoom->lineEdit()->selectAll();
+    QTest::keyClicks(zoom->lineEdit(), QStringLiteral("250%"));
+    QCOMPARE(w->ZoomFactor(), 10.0);
+    QTest::keyClick(zoom->lineEdit(), Qt::Key_Return);
+    QCOMPARE(w->ZoomFactor(), 2.5);
+    zoom->setCurrentIndex(zoom->findText(QStringLiteral("75%")));
+    emit zoom->activated(zoom->currentIndex());
+    QCOMPARE(w->ZoomFactor(), 0.75);
   }
 
   void sourceBoxesFollowTheController() {
@@ -248,81 +303,42 @@ class WaveWindowTest : public QObject {
     QVERIFY(Find<QWidget>(w, "picRefreshProgress")->isHidden());
 
     // Another kind refreshing automatically: the click does nothing at all.
-    AutoRefresh().MeasureAutoRefresh = true;
+    RefreshState().MeasureAutoRefresh = true;
     Link().Connected = false;
     button->click();
     QCOMPARE(ui_->messages.size(), 1);
   }
 
-  void automaticRefreshRunsUntilAStop_data() {
-    QTest::addColumn<QString>("stop");
-    for (const char* stop : {"same button", "other Refresh", "other window closes", "link down", "transfer running"})
-      QTest::newRow(stop) << QString::fromLatin1(stop);
-  }
-  void automaticRefreshRunsUntilAStop() {
-    QFETCH(QString, stop);
-    VirtualClock clock(1);
-    ScopedClock scope(clock);
-    frmWave* a = NewItem();
-    frmWave* b = NewItem();
-    Link().Connected = true;
-    Frame().Settings.RefreshType = QStringLiteral("Auto");
-    Frame().Settings.RefreshInterval = 0;  // paced at 1000 ms
-    auto* button = Find<QToolButton>(a, "cmdRefresh");
-    auto* percent = Find<QLabel>(a, "LblRefreshValue");
-    // Each load shows "1%" in the progress label: note the (virtual) time of the first two loads,
-    // then stop.
-    QList<qint64> loads;
-    bool sawStopLook = false;
-    QTimer watch;
-    connect(&watch, &QTimer::timeout, this, [&] {
-      if (percent->text() != QStringLiteral("1%") || loads.size() >= 2) return;
-      loads << clock.NowMs();
-      percent->clear();
-      if (loads.size() < 2) return;
-      sawStopLook = button->property("stopLook").toBool() && Sheet().WaveItems[0].AutoRefreshing;
-      if (stop == "same button") {
-        button->click();
-      } else if (stop == "other Refresh") {
-        // The other window's own automatic refresh runs inside this one until it is stopped too.
-        QTimer::singleShot(30, b, [b] { b->cmdRefresh_Click(); });
-        b->cmdRefresh_Click();
-      } else if (stop == "other window closes") {
-        b->close();
-      } else if (stop == "link down") {
-        Link().Connected = false;
-      } else {
-        Transfer().TransferRunning = true;
-      }
-    });
-    watch.start(1);
-    a->cmdRefresh_Click();
-    Transfer().TransferRunning = false;
-    QVERIFY(sawStopLook);
-    QVERIFY(!button->property("stopLook").toBool());
-    QVERIFY(button->isEnabled());
-    QVERIFY(!Sheet().WaveItems[0].AutoRefreshing);
-    QVERIFY(!AutoRefresh().WaveAutoRefresh);
-    QVERIFY(!AutoRefresh().WaveLoading);
-    QCOMPARE(loads.size(), 2);
-    QVERIFY(loads[1] - loads[0] >= 1000);  // the pause of an interval of 0
+  void removingAnItemMovesTheNextWindowDown() {
+    NewItem();
+    QPointer<frmWave> b = NewItem();
+    Sheet().WaveItems[1].GridOn = false;
+    Sheet().WaveItems[1].Name = QStringLiteral("moved");
+    RemoveWaveItem(0);
+    QCOMPARE(Sheet().WaveCount, 1);
+    // The window of the lower slot shows the moved record: caption, then its options at the
+    // first tick; the window of the freed slot is gone.
+    auto* m = qobject_cast<frmWave*>(OpenItemWindow(ItemKind::Wave, 0));
+    QVERIFY(m && m != b);
+    QCOMPARE(m->Slot(), 0);
+    QCOMPARE(m->windowTitle(), QStringLiteral("moved"));
+    QVERIFY(m->FirstTickPending());
+    m->resize(773, 307);
+    m->Timer1_Timer();
+    QVERIFY(!Find<QCheckBox>(m, "GridCheck")->isChecked());
+    QVERIFY(Sheet().WaveItems[0].WindowOpen);
+    QVERIFY(!OpenItemWindow(ItemKind::Wave, 1));
   }
 
-  void closingStopsTheAutomaticRefreshOfAnotherWindow() {
+  void closeIsRefusedWhileALoadWaits() {
     frmWave* a = NewItem();
     frmWave* b = NewItem();
-    AutoRefresh().WaveAutoRefresh = true;
-    AutoRefresh().WaveRefreshSlot = 0;
-    Sheet().WaveItems[0].AutoRefreshing = true;
     b->close();
-    QVERIFY(!AutoRefresh().WaveAutoRefresh);
-    QVERIFY(!Sheet().WaveItems[0].AutoRefreshing);
-    QCOMPARE(Find<QToolButton>(a, "cmdRefresh")->property("stopLook").toBool(), false);
     QVERIFY(!Sheet().WaveItems[1].WindowOpen);
     // While a load waits, a close is refused.
-    AutoRefresh().WaveLoading = true;
+    RefreshState().WaveLoading = true;
     QVERIFY(!a->close());
-    AutoRefresh().WaveLoading = false;
+    RefreshState().WaveLoading = false;
   }
 
   void exportSavesThePictureOrSaysWhy_data() { bestFitFillsTheBackPicture_data(); }
@@ -371,8 +387,21 @@ class WaveWindowTest : public QObject {
     QCOMPARE(w->ZoomFactor(), zoom);
     QCOMPARE(w->Cursors().X1, cursors.X1);
     QCOMPARE(w->Cursors().X2, cursors.X2);
-    QCOMPARE(PrintPlacementInches(true), QRectF(0.6, 2.0, 7.28, 5.2));
-    QCOMPARE(PrintPlacementInches(false), QRectF(1.1, 2.0, 7.28, 5.2));
+    // The preview's page, printed to a PDF file, holds the picture at its place.
+    {
+      const QString file = dir_.filePath(QStringLiteral("preview.pdf"));
+      {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        emit preview->paintRequested(&printer);
+      }
+      QFile f(file);
+      QVERIFY(f.open(QIODevice::ReadOnly));
+      const QList<QRectF> placed = PlacedImagesInches(f.readAll());
+      QCOMPARE(placed.size(), 1);
+      QVERIFY2(Near(placed[0], QRectF(0.6, 2.0, 7.28, 5.2)), qPrintable(QStringLiteral("%1 %2 %3 %4").arg(placed[0].x()).arg(placed[0].y()).arg(placed[0].width()).arg(placed[0].height())));
+    }
 
     // Print releases the preview; without a printer the page goes to a PDF file.
     const QString pdf = dir_.filePath(QStringLiteral("page.pdf"));
@@ -392,6 +421,9 @@ class WaveWindowTest : public QObject {
       QCOMPARE(v.size(), 4);
       QCOMPARE(qRound(v[2].toDouble()), 612);
       QCOMPARE(qRound(v[3].toDouble()), 792);
+      const QList<QRectF> placed = PlacedImagesInches(bytes);
+      QCOMPARE(placed.size(), 1);
+      QVERIFY(Near(placed[0], QRectF(1.1, 2.0, 7.28, 5.2)));
     }
     QVERIFY(ui_->messages.isEmpty());
     QCOMPARE(w->ZoomFactor(), zoom);
