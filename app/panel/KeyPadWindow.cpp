@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -113,6 +114,7 @@ KeyPadWindow::KeyPadWindow(const char* objectName, QWidget* parent)
       // The press sends and starts the repeat; the release ends it; the click sends nothing.
       connect(b, &QAbstractButton::pressed, this, [this, b, command] { PressRepeat(b, command); });
       connect(b, &QAbstractButton::released, this, [this] { EndRepeat(); });
+      b->installEventFilter(this);
     } else {
       connect(b, &QAbstractButton::clicked, this, [this, command] { SendKey(command, false); });
     }
@@ -129,7 +131,7 @@ KeyPadWindow::KeyPadWindow(const char* objectName, QWidget* parent)
                                                         cell ? cell->columnSpan : 1);
   }
   buttonPressTimer_.setInterval(kRepeatIntervalMs);
-  connect(&buttonPressTimer_, &QTimer::timeout, this, &KeyPadWindow::KeyRepeatTick);
+  connect(&buttonPressTimer_, &ClockTimer::timeout, this, &KeyPadWindow::KeyRepeatTick);
   connect(&LinkEvents::Instance(), &LinkEvents::laPresentChanged, this, [this](bool on) { SetLaKey(on); });
 }
 
@@ -189,6 +191,26 @@ bool KeyPadWindow::event(QEvent* e) {
       break;
   }
   return QDialog::event(e);
+}
+
+bool KeyPadWindow::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonRelease)
+    return QDialog::eventFilter(watched, e);
+  auto* b = qobject_cast<QAbstractButton*>(watched);
+  const auto* mouse = static_cast<QMouseEvent*>(e);
+  const KeyDef* key = b ? FindKey(b->objectName()) : nullptr;
+  // The left button goes the button's own way (pressed, released).
+  if (!key || key->kind != KeyKind::Repeat || mouse->button() == Qt::LeftButton || !b->isEnabled())
+    return QDialog::eventFilter(watched, e);
+  if (e->type() == QEvent::MouseButtonPress) {
+    if (b->isDown()) return true;
+    b->setDown(true);
+    PressRepeat(b, QString::fromLatin1(key->command));
+  } else if (b->isDown() && heldButton_ == b) {
+    b->setDown(false);
+    EndRepeat();
+  }
+  return true;
 }
 
 void KeyPadWindow::UnloadOnce() {

@@ -4,9 +4,9 @@
 
 #include <QDialog>
 #include <QPointer>
-#include <QTimer>
 #include <map>
 
+#include "core/ClockTimer.h"
 #include "panel/KeyPad.h"
 
 class QAbstractButton;
@@ -28,7 +28,7 @@ class KeyPadWindow : public QDialog {
   Q_OBJECT
  public:
   // ButtonPressTimer: 200 ms, enabled while a repeat key is held.
-  QTimer& ButtonPressTimer() { return buttonPressTimer_; }
+  ClockTimer& ButtonPressTimer() { return buttonPressTimer_; }
   const KeyRepeat& Repeat() const { return repeat_; }
   // The key button of that control name (VK_...).
   QAbstractButton* Key(const QString& control) const;
@@ -47,6 +47,8 @@ class KeyPadWindow : public QDialog {
   // VK_La shown and enabled exactly while the instrument has logic channels.
   void SetLaKey(bool present);
   bool event(QEvent* e) override;
+  // A repeat key answers any mouse button, not only the left one.
+  bool eventFilter(QObject* watched, QEvent* e) override;
   void done(int r) override;
   bool Unloaded() const { return unloaded_; }
   // Runs Unload unless it has run (the windows' destructors call it for a window never closed).
@@ -59,7 +61,7 @@ class KeyPadWindow : public QDialog {
   std::map<KeyGroup, QGroupBox*> frames_;
   QList<QAbstractButton*> softKeys_;
   KeyRepeat repeat_;
-  QTimer buttonPressTimer_;
+  ClockTimer buttonPressTimer_;
   QPointer<QAbstractButton> heldButton_;
   bool unloaded_ = false;
 };

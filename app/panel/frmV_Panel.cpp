@@ -128,7 +128,7 @@ frmV_Panel::frmV_Panel(QWidget* parent)
 
   tDrawBmp.setSingleShot(true);
   tDrawBmp.setInterval(kDrawDelayMs);
-  connect(&tDrawBmp, &QTimer::timeout, this, [this] {
+  connect(&tDrawBmp, &ClockTimer::timeout, this, [this] {
     cmdRun->setEnabled(!Panels().MirrorRunning);
     cmdStop->setEnabled(Panels().MirrorRunning);
     AskNextFrame();

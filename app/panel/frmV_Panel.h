@@ -68,7 +68,7 @@ class frmV_Panel : public KeyPadWindow {
   QToolButton* cmdRun = nullptr;
   QToolButton* cmdStop = nullptr;
   QToolButton* cmdZoom = nullptr;
-  QTimer tDrawBmp;
+  ClockTimer tDrawBmp;
   int zoomOn_ = 0;
   bool colourModel_ = false;
   bool reading_ = false;

@@ -2,12 +2,18 @@
 // in-process: every key's command in the instrument's log, the repeat of a held key, the mirror's
 // frames, zoom, stop, export, print and preview, the faults of the image read, keys pressed
 // during a frame, closing during a frame, and both windows in both languages.
+// ctest-leak-check: on
 #include <QAbstractButton>
 #include <QGroupBox>
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTransform>
+#include <QtEndian>
+#include <cmath>
+#include <functional>
+#include <utility>
 #include <QtTest>
 
 #include "Instrument.h"
@@ -34,12 +40,15 @@ class Recording : public tvemu::Instrument {
  public:
   std::optional<tvemu::Reply> Execute(const std::string& command) override {
     tolerance.push_back({command, Link().ReadTolerance});
+    // Runs while the image exchange is under way: between ":LCD:DATA?" and its reply.
+    if (command == ":LCD:DATA?" && onImageQuery) std::exchange(onImageQuery, nullptr)();
     auto r = tvemu::Instrument::Execute(command);
     if (r && command == ":LCD:DATA?" && imageLength >= 0) r->bytes.resize(static_cast<size_t>(imageLength), '\x07');
     return r;
   }
   std::vector<std::pair<std::string, bool>> tolerance;
   long long imageLength = -1;
+  std::function<void()> onImageQuery;  // once, at the next image query
 };
 
 // Message boxes that are real modal windows for a moment, as a user's box takes the mouse.
@@ -83,6 +92,58 @@ bool IsRepeat(const QString& sent) { return sent.endsWith(QStringLiteral(" 0"));
 
 QSize TwipsSize(int w, int h) { return {Px(w), Px(h)}; }
 
+// Where the picture of a one-page PDF stands, in inches from the paper's top left corner: the
+// page's content stream read for its transformations up to the image, applied to the image's
+// unit square (PDF points, y upwards on a letter page 792 points high).
+QRectF PictureOnPdfPage(const QByteArray& pdf) {
+  for (qsizetype at = 0; (at = pdf.indexOf("stream", at)) >= 0; at += 6) {
+    if (at >= 3 && pdf.mid(at - 3, 3) == "end") continue;
+    const qsizetype dict = pdf.lastIndexOf("<<", at);
+    if (dict < 0 || !pdf.mid(dict, at - dict).contains("FlateDecode")) continue;
+    qsizetype begin = at + 6;
+    if (pdf.at(begin) == '\r') ++begin;
+    if (pdf.at(begin) == '\n') ++begin;
+    const qsizetype end = pdf.indexOf("endstream", begin);
+    QByteArray packed(4, '\0');
+    qToBigEndian<quint32>(1u << 16, packed.data());  // qUncompress's size hint; it grows as needed
+    const QByteArray content = qUncompress(packed + pdf.mid(begin, end - begin));
+    if (!content.contains(" Do")) continue;
+    QList<QTransform> saved;
+    QTransform ctm;
+    QList<double> operands;
+    for (const QByteArray& token : content.simplified().split(' ')) {
+      bool number = false;
+      const double v = token.toDouble(&number);
+      if (number) {
+        operands << v;
+        continue;
+      }
+      if (token == "q") {
+        saved << ctm;
+      } else if (token == "Q" && !saved.isEmpty()) {
+        ctm = saved.takeLast();
+      } else if (token == "cm" && operands.size() >= 6) {
+        const QList<double> m = operands.mid(operands.size() - 6);
+        ctm = QTransform(m[0], m[1], m[2], m[3], m[4], m[5]) * ctm;
+      } else if (token == "Do") {
+        const QRectF r = ctm.mapRect(QRectF(0, 0, 1, 1));
+        return {r.left() / 72, (792 - r.bottom()) / 72, r.width() / 72, r.height() / 72};
+      }
+      operands.clear();
+    }
+  }
+  return {};
+}
+
+void ComparePlace(const QRectF& got, double left) {
+  const QRectF want(left, 2.0, 7.28, 5.2);
+  const auto near = [](double a, double b) { return std::abs(a - b) < 0.01; };
+  QVERIFY2(near(got.left(), want.left()) && near(got.top(), want.top()) && near(got.width(), want.width()) &&
+               near(got.height(), want.height()),
+           qPrintable(QStringLiteral("picture at %1, %2 in, %3 x %4 in")
+                          .arg(got.left()).arg(got.top()).arg(got.width()).arg(got.height())));
+}
+
 }  // namespace
 
 class VirtualPanelTest : public QObject {
@@ -120,8 +181,13 @@ class VirtualPanelTest : public QObject {
   std::unique_ptr<frmV_Panel> RunningPanel() {
     auto w = std::make_unique<frmV_Panel>();
     w->show();
+    StartMirror();
     if (!QTest::qWaitFor([&] { return w->FramesPainted() >= 1; }, 10000)) return nullptr;
     return w;
+  }
+  // The mirror starts 10 ms (of the program's clock) after the window shows.
+  static void StartMirror() {
+    if (auto* v = dynamic_cast<VirtualClock*>(&Clock())) v->Advance(10);
   }
   // Stops the mirror between frames.
   static void StopBetweenFrames(frmV_Panel& w) {
@@ -196,6 +262,7 @@ class VirtualPanelTest : public QObject {
         QVERIFY2(w->ButtonPressTimer().isActive(), k.control);
         QTest::mouseRelease(b, Qt::LeftButton);
         QVERIFY(!w->ButtonPressTimer().isActive());
+        clock_.Advance(1000);  // released before the first tick: nothing follows
       } else {
         QTest::mouseClick(b, Qt::LeftButton);
       }
@@ -230,39 +297,62 @@ class VirtualPanelTest : public QObject {
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     QCOMPARE(w->ButtonPressTimer().interval(), 200);
-    w->ButtonPressTimer().setInterval(3600 * 1000);  // the test gives the ticks itself
     QAbstractButton* key = w->Key("VK_Trig_Lvl_Inc");
     Clear();
+    // Every tick sets the tolerance, in both windows.
+    QObject::connect(&w->ButtonPressTimer(), &ClockTimer::timeout, w.get(), [] { Link().ReadTolerance = false; },
+                     Qt::DirectConnection);
+    Link().ReadTolerance = false;
     QTest::mousePress(key, Qt::LeftButton);
-    for (int i = 0; i < 12; ++i) {
-      Link().ReadTolerance = false;
-      w->KeyRepeatTick();
-      QVERIFY(instrument_.tolerance.back().second);  // every tick, in both windows
-    }
+    clock_.Advance(199);
+    QCOMPARE(Sent().size(), 1);  // the first tick comes 200 ms after the press's command
+    clock_.Advance(1 + 11 * 200);
     QTest::mouseRelease(key, Qt::LeftButton);
-    w->KeyRepeatTick();  // a tick after the release sends nothing
+    clock_.Advance(10 * 200);  // nothing after the release
     QStringList want;
     for (const char* s : {"0", "0", "0", "0", "0", "0", "2", "2", "2", "2", "2", "5", "5"})
       want << QStringLiteral(":KEY:TRIG_LVL_INC ") + s;
     QCOMPARE(Sent(), want);
+    QCOMPARE(instrument_.tolerance.at(0).second, window == 1);  // the keyboard's press does not set it
+    for (std::size_t i = 1; i < instrument_.tolerance.size(); ++i) QVERIFY(instrument_.tolerance[i].second);
 
     Clear();
     QTest::mousePress(w->Key("VK_V_Pos_Dec"), Qt::LeftButton);
-    for (int i = 0; i < 51; ++i) w->KeyRepeatTick();
+    clock_.Advance(51 * 200);
     QTest::mouseRelease(w->Key("VK_V_Pos_Dec"), Qt::LeftButton);
     const QStringList sent = Sent();
     QCOMPARE(sent.size(), 52);
     QCOMPARE(sent[50], QStringLiteral(":KEY:V_POS_DEC 20"));
     QCOMPARE(sent[51], QStringLiteral(":KEY:V_POS_DEC 50"));
+
+    // Any mouse button holds a repeat key.
+    Clear();
+    QTest::mousePress(w->Key("VK_F_DEC"), Qt::RightButton);
+    QVERIFY(w->ButtonPressTimer().isActive());
+    clock_.Advance(200);
+    QTest::mouseRelease(w->Key("VK_F_DEC"), Qt::RightButton);
+    clock_.Advance(1000);
+    QCOMPARE(Sent(), QStringList({":KEY:-FUNCTION 0", ":KEY:-FUNCTION 0"}));
     w->close();
   }
 
+  void aMessageBoxMidHoldEndsTheRepeat_data() { everyKeySendsItsCommand_data(); }
   void aMessageBoxMidHoldEndsTheRepeat() {
-    Connect(1);
-    frmV_Key w;
+    QFETCH(int, window);
+    std::unique_ptr<KeyPadWindow> owned;
+    if (window == 0) {
+      Connect(1);
+      owned = std::make_unique<frmV_Key>();
+    } else {
+      auto p = std::make_unique<frmV_Panel>();
+      p->cmdStop_Click();
+      owned = std::move(p);
+    }
+    KeyPadWindow& w = *owned;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.ButtonPressTimer().setInterval(3600 * 1000);
+    Clear();
     QAbstractButton* key = w.Key("VK_F_INC");
     QTest::mousePress(key, Qt::LeftButton);
     w.KeyRepeatTick();
@@ -284,7 +374,7 @@ class VirtualPanelTest : public QObject {
     QVERIFY(!w.ButtonPressTimer().isActive());
     w.KeyRepeatTick();
     QCOMPARE(Sent().size(), 3);
-    QVERIFY(!Panels().VirtualKeyboardOpen);
+    QVERIFY(!Panels().VirtualKeyboardOpen && !Panels().VirtualPanelOpen);
   }
 
   void theMirrorShowsTheInstrumentsScreen() {
@@ -295,6 +385,12 @@ class VirtualPanelTest : public QObject {
     QCOMPARE(w.Picture().pixel(100, 100), qRgb(0, 0, 0));
     QVERIFY(Panels().MirrorOpen && Panels().MirrorRunning && Panels().VirtualPanelOpen);
     w.show();
+    // The first frame is asked for 10 ms after the window shows.
+    QTest::qWait(20);
+    clock_.Advance(9);
+    QTest::qWait(20);
+    QVERIFY(Sent().isEmpty());
+    clock_.Advance(1);
     QVERIFY(QTest::qWaitFor([&] { return w.FramesPainted() >= 2; }, 10000));
     StopBetweenFrames(w);
     const QStringList sent = Sent();
@@ -361,7 +457,8 @@ class VirtualPanelTest : public QObject {
     QCOMPARE(QImage(path).convertToFormat(QImage::Format_RGB32), last);
     ui_.messages.clear();
 
-    // Print to a file: one letter page, no message, no "$Print.bmp" anywhere.
+    // Print to a file: one letter page, the picture at 1.1 in from the left and 2.0 in from the
+    // top, 7.28 x 5.2 in; no message, no "$Print.bmp" anywhere.
     const QString pdf = dir.filePath("mirror.pdf");
     w->PreparePrinter = [&](QPrinter& p) {
       p.setOutputFormat(QPrinter::PdfFormat);
@@ -374,13 +471,24 @@ class VirtualPanelTest : public QObject {
     const QByteArray bytes = f.readAll();
     QVERIFY(bytes.startsWith("%PDF"));
     QVERIFY2(bytes.contains("/MediaBox [0 0 612.000000 792.000000]"), bytes.mid(bytes.indexOf("MediaBox") - 10, 60).constData());
+    ComparePlace(PictureOnPdfPage(bytes), 1.1);
+    if (QTest::currentTestFailed()) return;
     QVERIFY(!QFile::exists(QCoreApplication::applicationDirPath() + "/$Print.bmp"));
 
-    // Preview paints through the same page routine, in the dialog runner.
+    // Preview paints through the same page routine, in the dialog runner, half an inch further left.
+    const QString previewPdf = dir.filePath("preview.pdf");
     bool previewed = false;
     {
       ScopedDialogRunner runner([&](QDialog& d) {
-        previewed = qobject_cast<QPrintPreviewDialog*>(&d) != nullptr;
+        auto* preview = qobject_cast<QPrintPreviewDialog*>(&d);
+        previewed = preview != nullptr;
+        if (preview) {
+          QPrinter page(QPrinter::HighResolution);
+          page.setOutputFormat(QPrinter::PdfFormat);
+          page.setOutputFileName(previewPdf);
+          SetLetterPage(page);
+          emit preview->paintRequested(&page);
+        }
         d.show();
         QTest::qWait(50);
         d.close();
@@ -389,12 +497,19 @@ class VirtualPanelTest : public QObject {
       w->cmdPreview_Click();
     }
     QVERIFY(previewed);
+    QFile g(previewPdf);
+    QVERIFY(g.open(QIODevice::ReadOnly));
+    ComparePlace(PictureOnPdfPage(g.readAll()), 0.6);
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(w->Picture(), last);
     QCOMPARE(w->FramesPainted(), frames);
 
-    // Run again: frames come again.
+    // Run again, doubled: the frames come at the new size.
+    w->cmdZoom_Click();
     w->cmdRun_Click();
     QVERIFY(QTest::qWaitFor([&] { return w->FramesPainted() > frames; }, 10000));
+    StopBetweenFrames(*w);
+    QCOMPARE(w->Picture(), PaintLcdFrame(w->LcdBytes(), true, 1));
     w->close();
   }
 
@@ -426,6 +541,7 @@ class VirtualPanelTest : public QObject {
                                           "74880); the last picture is kept.";
     QTest::newRow("far too long") << 5 << true << "Can't Read data from USB Device";
     QTest::newRow("no reply") << 6 << false << "Read USB time out!";
+    QTest::newRow("later than the wait") << 7 << false << "Read USB time out!";
   }
   void faultsOfTheImageRead() {
     QFETCH(int, kind);
@@ -433,6 +549,7 @@ class VirtualPanelTest : public QObject {
     QFETCH(QString, firstBox);
     auto w = RunningPanel();
     QVERIFY(w);
+    w->ButtonPressTimer().setInterval(3600 * 1000);
     const QImage last = w->Picture();
     const int frames = w->FramesPainted();
     tvemu::Fault f;
@@ -441,23 +558,43 @@ class VirtualPanelTest : public QObject {
     switch (kind) {
       case 0: f.kind = tvemu::Fault::CutShort, f.value = 5000; break;
       case 1: f.kind = tvemu::Fault::Garbage, f.value = 300; break;
-      case 2: plugged_->usb.SetFault(tvemu::UsbFault::UnplugMidTransfer); break;
       case 3: instrument_.imageLength = 1000; break;
       case 4: instrument_.imageLength = 74881; break;
       case 5: instrument_.imageLength = 100000; break;
       case 6: f.kind = tvemu::Fault::NoReply; break;
+      case 7: f.kind = tvemu::Fault::LateReply, f.value = 60000; break;  // after the wait has given up
     }
-    if (kind == 0 || kind == 1 || kind == 6) instrument_.AddFault(f);
+    const auto faulty = [&] {
+      if (kind == 0 || kind == 1 || kind >= 6) instrument_.AddFault(f);
+      else if (kind != 2) instrument_.imageLength = kind == 3 ? 1000 : kind == 4 ? 74881 : 100000;
+    };
+    faulty();
+    Clear();
+    // Keys pressed while the failing frame waits for its reply.
+    instrument_.onImageQuery = [&] {
+      if (kind == 2) plugged_->usb.SetFault(tvemu::UsbFault::UnplugMidTransfer);  // the image read loses it
+      QTest::mouseClick(w->Key("VK_Measure"), Qt::LeftButton);
+      QTest::mousePress(w->Key("VK_F_INC"), Qt::LeftButton);
+      w->KeyRepeatTick();
+      QTest::mouseRelease(w->Key("VK_F_INC"), Qt::LeftButton);
+      QTest::mouseClick(w->Key("VK_Auto"), Qt::LeftButton);
+    };
     if (closes) {
       QVERIFY(QTest::qWaitFor([&] { return !w->isVisible(); }, 20000));
       QVERIFY(!Link().Connected);
       QVERIFY(!Panels().VirtualPanelOpen);
+      // The link went down with the frame: nothing more is written.
+      QCOMPARE(Sent().last(), QStringLiteral(":LCD:DATA?"));
     } else {
       // Several failed frames in a row are reported once.
-      Clear();
       QVERIFY(QTest::qWaitFor([&] { return Sent().count(":LCD:DATA?") >= 3; }, 20000));
       QVERIFY(w->isVisible());
       QCOMPARE(Boxes().size(), 1);
+      // The keys follow the image exchange, in the order pressed.
+      const QStringList sent = Sent();
+      const qsizetype image = sent.indexOf(":LCD:DATA?");
+      QCOMPARE(sent.mid(image + 1, 4),
+               QStringList({":KEY:MEASURE", ":KEY:+FUNCTION 0", ":KEY:+FUNCTION 0", ":KEY:AUTO"}));
     }
     QCOMPARE(Boxes().value(0), firstBox);
     QCOMPARE(w->Picture(), last);
@@ -467,13 +604,16 @@ class VirtualPanelTest : public QObject {
       instrument_.ClearFaults();
       instrument_.imageLength = -1;
       QVERIFY(QTest::qWaitFor([&] { return w->FramesPainted() > frames; }, 10000));
-      if (kind == 6) instrument_.AddFault(f);
-      else instrument_.imageLength = kind == 3 ? 1000 : 74881;
+      QCOMPARE(w->Picture(), PaintLcdFrame(w->LcdBytes(), true, 0));
+      faulty();
       QVERIFY(QTest::qWaitFor([&] { return Boxes().size() == 2; }, 20000));
       instrument_.ClearFaults();
       instrument_.imageLength = -1;
     }
     w->close();
+    // The link still answers, or says it is down; nothing waits for ever.
+    Clear();
+    if (!closes) QVERIFY(QueryCommand("*IDN?").startsWith("VEXAL TECHNOLOGIES,"));
   }
 
   void theLinkLostWhileStoppedClosesTheWindow() {
@@ -538,6 +678,7 @@ class VirtualPanelTest : public QObject {
         if (!w) return 0;
         seen = w;
         w->show();
+        StartMirror();
         if (!QTest::qWaitFor([&] { return w->FramesPainted() >= 1; }, 10000)) return 0;
         tvemu::Fault late;
         late.kind = tvemu::Fault::LateReply;
@@ -578,10 +719,14 @@ class VirtualPanelTest : public QObject {
       Link().ScopeIOType = type;
       QVERIFY(OpenVirtualPanel());
     }
-    QCOMPARE(opened, QStringList({"frmV_Panel", "frmV_Key", "frmV_Panel"}));
+    // The link type can also be named by the caller.
+    QVERIFY(OpenVirtualPanel(0));
+    QVERIFY(OpenVirtualPanel(2));
+    QCOMPARE(opened, QStringList({"frmV_Panel", "frmV_Key", "frmV_Panel", "frmV_Panel", "frmV_Key"}));
     Transfer().TransferRunning = true;
     QVERIFY(!OpenVirtualPanel());
-    QCOMPARE(opened.size(), 3);
+    QVERIFY(!OpenVirtualPanel(0));
+    QCOMPARE(opened.size(), 5);
     Link().ScopeIOType = 0;
   }
 
