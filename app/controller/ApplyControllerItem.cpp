@@ -232,7 +232,7 @@ void ApplyControllerItem(CtrlDialog& dialog) {
     return;
   }
   row->apply(in);
-  Ctrl().ControlFileModified = true;
+  if (in.changed) Ctrl().ControlFileModified = true;
   if (editor) editor->accept();
 }
 

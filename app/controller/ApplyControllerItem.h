@@ -45,6 +45,8 @@ struct CtrlApplyInput {
   QString text;       // list rows: the chosen entry; number rows: GeneralNumber(number)
   double number = 0;  // number rows: the typed number after the clamp
   QString path;       // SelectedNodePath, still set while the editor is open
+  // A row that found nothing to do clears it: the common end then leaves ControlFileModified.
+  mutable bool changed = true;
 };
 
 // A key: indexes of TreeLabels whose current texts are joined without separators.

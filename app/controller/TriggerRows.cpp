@@ -101,7 +101,10 @@ const ByMethod* Pick(const MethodChoices& choices) {
 void ApplyMethod(const CtrlApplyInput& in) {
   R& s = ControllerSettings();
   // The X-Y format has no trigger to choose.
-  if (s.TimeFormat == u"X-Y") return;
+  if (s.TimeFormat == u"X-Y") {
+    in.changed = false;
+    return;
+  }
   SendCommand(QStringLiteral(":TRIGGER:MODE ") + TriggerModeKeyword(in.text));
   s.TriggerMethod = in.text;
   if (in.text != Word(AlternativeWord)) {

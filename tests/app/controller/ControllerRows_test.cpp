@@ -327,9 +327,11 @@ TEST_F(ControllerRows, MethodRowReadsTheNewMethodBackAndRebuilds) {
   // Under X-Y there is no trigger to choose: only the identity check goes out.
   S().TimeFormat = "X-Y";
   const std::vector<QString> before = tvtest::FiledValues(S());
-  List("TriggerMethod", W(tv::EdgeWord));
+  tv::Ctrl().ControlFileModified = false;
+  EXPECT_EQ(List("TriggerMethod", W(tv::EdgeWord)), QDialog::Accepted);
   EXPECT_TRUE(Sent().empty());
   EXPECT_EQ(tvtest::FiledValues(S()), before);
+  EXPECT_FALSE(tv::Ctrl().ControlFileModified);
 }
 
 TEST_F(ControllerRows, AlternationChannelRows) {
