@@ -12,9 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "Instrument.h"
-#include "UsbInProcess.h"
-#include "Vexalusb.h"
+#include "EmulatorBench.h"
 #include "controller/ControllerSettings.h"
 #include "controller/CtrlTree.h"
 #include "controller/SetupTransfer.h"
@@ -26,27 +24,17 @@
 
 namespace {
 
-struct Bench {
-  Bench() : usb(instrument) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench_controller_setup";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-    vexalusb::Driver().SetBuses({});
-    vexalusb::Driver().PlugIn(std::make_unique<tvemu::InProcessUsb>(usb));
+struct Bench : tvbench::EmulatorOnUsb {
+  Bench() : EmulatorOnUsb("bench_controller_setup", true) {
     tv::SetClock(nullptr);  // the real clock: these figures are about the specified pauses
     tv::Language() = 1;
     tv::LoadMessages(1);
     tv::LoadStateLabels(1);
     tv::LoadTreeLabels(1);
     tv::Frame().ModelSeries = QString::fromLatin1(tv::kModelSeries);
-    tv::Link().ScopeIOType = 0;
     tv::Link().Connected = true;
     tv::SetControllerDefaults(tv::ControllerSettings());
   }
-  tvemu::Instrument instrument;
-  tvemu::UsbInstrument usb;
 };
 
 Bench& Setup() {

@@ -8,10 +8,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "Instrument.h"
+#include "EmulatorBench.h"
 #include "LibsBenchReport.h"
-#include "UsbInProcess.h"
-#include "Vexalusb.h"
 #include "core/ProgramClock.h"
 #include "core/UiService.h"
 #include "link/USB_FUNC.h"
@@ -24,22 +22,12 @@ namespace {
 
 constexpr double kBulkBytesPerSecond = 19.0 * 64 * 1000;  // full-speed bulk, as bench/libs_colour
 
-struct Bench {
-  Bench() : usb(instrument) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench_panel_mirror";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
+struct Bench : tvbench::EmulatorOnUsb {
+  Bench() : EmulatorOnUsb("bench_panel_mirror", true) {
     tv::LoadMessages(1);
     tv::SetUi(&ui);
-    vexalusb::Driver().SetBuses({});
-    vexalusb::Driver().PlugIn(std::make_unique<tvemu::InProcessUsb>(usb));
-    tv::Link().ScopeIOType = 0;
     tv::ConnectScope();
   }
-  tvemu::Instrument instrument;
-  tvemu::UsbInstrument usb;
   tv::ScriptedUi ui;
 };
 

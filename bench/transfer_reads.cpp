@@ -9,9 +9,7 @@
 #include <ctime>
 #include <memory>
 
-#include "Instrument.h"
-#include "UsbInProcess.h"
-#include "Vexalusb.h"
+#include "EmulatorBench.h"
 #include "core/ProgramClock.h"
 #include "core/UiService.h"
 #include "link/VQ4400Cmd.h"
@@ -27,25 +25,15 @@ class SilentUi : public tv::UiService {
   QString FileName(const tv::FileDialogRequest&) override { return {}; }
 };
 
-struct Bench {
-  Bench() : usb(instrument) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench_transfer_reads";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
+struct Bench : tvbench::EmulatorOnUsb {
+  Bench() : EmulatorOnUsb("bench_transfer_reads", true) {
     tv::LoadMessages(1);
     tv::LoadStateLabels(1);
     tv::SetUi(&ui);
-    vexalusb::Driver().SetBuses({});
-    vexalusb::Driver().PlugIn(std::make_unique<tvemu::InProcessUsb>(usb));
-    tv::Link().ScopeIOType = 0;
     tv::Link().Connected = true;
     tv::WaveItem& w = tv::Sheet().WaveItems[0];
     w.FetchCh1 = w.FetchCh2 = true;
   }
-  tvemu::Instrument instrument;
-  tvemu::UsbInstrument usb;
   SilentUi ui;
 };
 

@@ -8,9 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "Instrument.h"
-#include "UsbInProcess.h"
-#include "Vexalusb.h"
+#include "EmulatorBench.h"
 #include "Vexalusb4400_UI.h"
 #include "core/ProgramClock.h"
 #include "link/USB_FUNC.h"
@@ -21,20 +19,11 @@ namespace {
 constexpr int kImage = 74880;
 
 // One simulated instrument on the driver, and the program's link up over USB.
-struct Bench {
-  Bench() : usb(instrument) {
-    static int argc = 1;
-    static char name[] = "bench_usb_lcd";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-    vexalusb::Driver().SetBuses({});
-    vexalusb::Driver().PlugIn(std::make_unique<tvemu::InProcessUsb>(usb));
+struct Bench : tvbench::EmulatorOnUsb {
+  Bench() : EmulatorOnUsb("bench_usb_lcd", false) {
     tv::SetClock(&clock);  // the 100 ms pauses after each command cost no time here
-    tv::Link().ScopeIOType = 0;
     tv::Link().Connected = true;
   }
-  tvemu::Instrument instrument;
-  tvemu::UsbInstrument usb;
   tv::VirtualClock clock{0};
 };
 

@@ -13,10 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "Instrument.h"
+#include "EmulatorBench.h"
 #include "LibsBenchReport.h"
-#include "UsbInProcess.h"
-#include "Vexalusb.h"
 #include "controller/ControllerSettings.h"
 #include "core/FrameState.h"
 #include "core/UiService.h"
@@ -141,13 +139,9 @@ class SilentUi : public tv::UiService {
 // (USB in-process, real clock), sampled over 700 ms of one pause; -1 when the first load failed.
 double AutoRefreshIdleShare() {
   using namespace tv;
-  tvemu::Instrument instrument;
-  tvemu::UsbInstrument usb(instrument);
+  tvbench::EmulatorOnUsb emulator("bench_wave_redraw", true);
   SilentUi ui;
   SetUi(&ui);
-  vexalusb::Driver().SetBuses({});
-  vexalusb::Driver().PlugIn(std::make_unique<tvemu::InProcessUsb>(usb));
-  Link().ScopeIOType = 0;
   Link().Connected = true;
   Language() = 1;
   ApplyLanguage(1);

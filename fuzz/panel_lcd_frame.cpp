@@ -16,20 +16,12 @@
 #include <string>
 
 #include "CommandTarget.h"
-#include "UsbInProcess.h"
-#include "UsbInstrument.h"
-#include "Vexalusb.h"
-#include "core/ProgramClock.h"
-#include "core/UiService.h"
 #include "link/USB_FUNC.h"
 #include "link/VQ4400Cmd.h"
 #include "panel/LcdMirror.h"
+#include "support/UsbFuzzBench.h"
 
 namespace {
-
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
 
 struct Screen : tvemu::CommandTarget {
   std::string image;
@@ -39,21 +31,9 @@ struct Screen : tvemu::CommandTarget {
   }
 };
 
-struct Bench {
-  Bench() {
-    vexalusb::Driver().SetBuses({});
-    Check(vexalusb::Driver().PlugIn(std::make_unique<tvemu::InProcessUsb>(usb)).has_value());
-    tv::SetClock(&clock);
-    tv::SetUi(&ui);
-  }
-  int argc = 1;
-  char arg0[8] = "fuzz";
-  char* argv[2] = {arg0, nullptr};
-  QCoreApplication app{argc, argv};
-  Screen target;
-  tvemu::UsbInstrument usb{target};
-  tv::VirtualClock clock{0};
-  tv::ScriptedUi ui;
+using tvfuzz::Check;
+
+struct Bench : tvfuzz::UsbFuzzBench<Screen> {
   tv::LcdFrame held{};
   QImage picture;
 };
@@ -74,12 +54,7 @@ std::string Tile(const uint8_t* data, size_t size, size_t length) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   Bench& b = TheBench();
-  b.usb.ClearLog();
-  b.ui.messages.clear();
-  tv::Link() = tv::LinkState{};
-  tv::Link().Connected = true;
-  tv::Link().ScopeIOType = 0;
-  tv::UsbClient().Busy = false;
+  b.Fresh();
 
   const uint8_t mode = data[0];
   const uint8_t* rest = data + 1;

@@ -15,42 +15,21 @@
 #include <string>
 
 #include "CommandTarget.h"
-#include "UsbInProcess.h"
-#include "UsbInstrument.h"
 #include "Vexalusb.h"
-#include "core/ProgramClock.h"
-#include "core/UiService.h"
 #include "link/TransferBuffers.h"
 #include "link/USB_FUNC.h"
 #include "link/VQ4400Cmd.h"
+#include "support/UsbFuzzBench.h"
 
 namespace {
-
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
 
 struct Echo : tvemu::CommandTarget {
   std::string reply;
   std::optional<tvemu::Reply> Execute(const std::string&) override { return tvemu::Reply{reply, false}; }
 };
 
-struct Bench {
-  Bench() {
-    vexalusb::Driver().SetBuses({});
-    Check(vexalusb::Driver().PlugIn(std::make_unique<tvemu::InProcessUsb>(usb)).has_value());
-    tv::SetClock(&clock);
-    tv::SetUi(&ui);
-  }
-  int argc = 1;
-  char arg0[8] = "fuzz";
-  char* argv[2] = {arg0, nullptr};
-  QCoreApplication app{argc, argv};
-  Echo target;
-  tvemu::UsbInstrument usb{target};
-  tv::VirtualClock clock{0};
-  tv::ScriptedUi ui;
-};
+using tvfuzz::Check;
+using Bench = tvfuzz::UsbFuzzBench<Echo>;
 
 Bench& TheBench() {
   static Bench bench;
@@ -68,14 +47,9 @@ constexpr tvemu::UsbFault kFaults[] = {tvemu::UsbFault::None, tvemu::UsbFault::W
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   Bench& b = TheBench();
-  b.usb.ClearLog();
-  b.ui.messages.clear();
+  b.Fresh();
   b.usb.SetFault(kFaults[(data[0] >> 2) & 7]);
   b.target.reply.assign(reinterpret_cast<const char*>(data) + 1, size - 1);
-  tv::Link() = tv::LinkState{};
-  tv::Link().Connected = true;
-  tv::Link().ScopeIOType = 0;
-  tv::UsbClient().Busy = false;
 
   switch (data[0] & 3) {
     case 0: {

@@ -67,12 +67,7 @@ class RefreshCycleTest : public QObject {
     scene_ = std::make_unique<tvtest::RefreshScene>(clock_, ui_);
   }
   void cleanup() {
-    // A cycle a test left running must not fire into the next one.
-    for (RefreshKind kind : {RefreshKind::Measure, RefreshKind::Data}) {
-      RefreshState().AutoRefresh(kind) = true;
-      RefreshCycle::Of(kind).WindowUnloaded(nullptr);
-    }
-    scene_.reset();
+    scene_.reset();  // a cycle a test left running must not fire into the next one
     Link().Connected = false;
   }
 

@@ -21,8 +21,12 @@ class RefreshScene {
     tv::Frame().Settings.RefreshInterval = 1000;
   }
   ~RefreshScene() {
-    for (tv::RefreshKind kind : {tv::RefreshKind::Measure, tv::RefreshKind::Data})
+    // An unload stops only a cycle its flag says is running; a test may have cleared the flags
+    // with the timer still armed, so the flag is raised first.
+    for (tv::RefreshKind kind : {tv::RefreshKind::Measure, tv::RefreshKind::Data}) {
+      tv::RefreshState().AutoRefresh(kind) = true;
       tv::RefreshCycle::Of(kind).WindowUnloaded(nullptr);
+    }
   }
   RefreshScene(const RefreshScene&) = delete;
   RefreshScene& operator=(const RefreshScene&) = delete;
