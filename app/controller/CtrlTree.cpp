@@ -33,44 +33,31 @@ using R = ControllerSettingsRecord;
 
 struct TableBuilder {
   std::vector<CtrlTreeRow> rows;
+  // A row that shows its caption alone (group, header, command).
+  CtrlTreeRow& Plain(int id, int parent, int caption, int image, CtrlRowWhen when = CtrlRowWhen::Always, int word = 0) {
+    CtrlTreeRow& r = rows.emplace_back();
+    r.nodeId = id;
+    r.parentId = parent;
+    r.caption = caption;
+    r.image = image;
+    r.when = when;
+    r.word = word;
+    return r;
+  }
   // A row with a value.
   void Value(int id, int parent, int caption, Field f, int image = 3, CtrlRowWhen when = CtrlRowWhen::Always,
              int word = 0) {
-    CtrlTreeRow r;
-    r.nodeId = id;
-    r.parentId = parent;
-    r.caption = caption;
+    CtrlTreeRow& r = Plain(id, parent, caption, image, when, word);
     r.field = f;
     r.hasValue = true;
-    r.image = image;
-    r.when = when;
-    r.word = word;
-    rows.push_back(r);
   }
-  // A row that shows its caption alone (group, header, command).
-  void Plain(int id, int parent, int caption, int image, CtrlRowWhen when = CtrlRowWhen::Always, int word = 0) {
-    CtrlTreeRow r;
-    r.nodeId = id;
-    r.parentId = parent;
-    r.caption = caption;
-    r.image = image;
-    r.when = when;
-    r.word = word;
-    rows.push_back(r);
-  }
+  // A row whose value is one entry of a list field.
   void Entry(int id, int parent, int caption, const std::array<QString, 18> R::*list, int entry, int image,
              CtrlRowWhen when, int word = 0) {
-    CtrlTreeRow r;
-    r.nodeId = id;
-    r.parentId = parent;
-    r.caption = caption;
+    CtrlTreeRow& r = Plain(id, parent, caption, image, when, word);
     r.list = list;
     r.entry = entry;
     r.hasValue = true;
-    r.image = image;
-    r.when = when;
-    r.word = word;
-    rows.push_back(r);
   }
 };
 
