@@ -23,6 +23,7 @@
 #include "measure/frmData.h"
 #include "sheet/FileFunc.h"
 #include "sheet/frmDataSheetTree.h"
+#include "support/BrowserScene.h"
 #include "support/FrameFixture.h"
 #include "text/LoadLanguage.h"
 #include "text/StringRES.h"
@@ -33,8 +34,7 @@ class DataWindowTest : public QObject {
   Q_OBJECT
 
   QTemporaryDir dir_;
-  std::unique_ptr<QMdiArea> mdi_;
-  std::unique_ptr<frmDataSheetTree> pane_;
+  std::unique_ptr<test::BrowserScene> scene_;
   ScriptedUi ui_;
   std::unique_ptr<ScopedUi> scoped_;
 
@@ -84,16 +84,11 @@ class DataWindowTest : public QObject {
     UseLanguage(1);
     ui_ = ScriptedUi{};
     scoped_ = std::make_unique<ScopedUi>(ui_);
-    mdi_ = std::make_unique<QMdiArea>();
-    mdi_->resize(900, 700);
-    mdi_->show();
-    pane_ = std::make_unique<frmDataSheetTree>(mdi_.get());
-    pane_->show();
+    scene_ = std::make_unique<test::BrowserScene>();
   }
 
   void cleanup() {
-    pane_.reset();
-    mdi_.reset();
+    scene_.reset();
     scoped_.reset();
   }
 

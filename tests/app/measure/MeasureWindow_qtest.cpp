@@ -27,6 +27,7 @@
 #include "measure/frmPassFailed.h"
 #include "sheet/FileFunc.h"
 #include "sheet/frmDataSheetTree.h"
+#include "support/BrowserScene.h"
 #include "support/FrameFixture.h"
 #include "text/LoadLanguage.h"
 #include "text/NormValue.h"
@@ -39,8 +40,7 @@ class MeasureWindowTest : public QObject {
   Q_OBJECT
 
   QTemporaryDir dir_;
-  std::unique_ptr<QMdiArea> mdi_;
-  std::unique_ptr<frmDataSheetTree> pane_;
+  std::unique_ptr<test::BrowserScene> scene_;
   ScriptedUi ui_;
   std::unique_ptr<ScopedUi> scoped_;
 
@@ -93,16 +93,11 @@ class MeasureWindowTest : public QObject {
     UseLanguage(1);
     ui_ = ScriptedUi{};
     scoped_ = std::make_unique<ScopedUi>(ui_);
-    mdi_ = std::make_unique<QMdiArea>();
-    mdi_->resize(900, 700);
-    mdi_->show();
-    pane_ = std::make_unique<frmDataSheetTree>(mdi_.get());
-    pane_->show();
+    scene_ = std::make_unique<test::BrowserScene>();
   }
 
   void cleanup() {
-    pane_.reset();
-    mdi_.reset();
+    scene_.reset();
     scoped_.reset();
   }
 
