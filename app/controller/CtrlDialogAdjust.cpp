@@ -17,7 +17,6 @@
 #include "core/DialogRunner.h"
 #include "core/FrameHooks.h"
 #include "core/FrameState.h"
-#include "core/ProgramClock.h"
 #include "link/VQ4400Cmd.h"
 #include "text/LoadLanguage.h"
 #include "text/NormValue.h"
@@ -198,6 +197,8 @@ void CtrlDialogAdjust::Step() {
 }
 
 void CtrlDialogAdjust::Apply() {
+  if (applying_) return;
+  applying_ = true;
   Release();
   const ChannelFields& f = Fields(Ctrl().AdjustState.AdjustMode);
   ControllerSettingsRecord& s = ControllerSettings();
@@ -209,7 +210,7 @@ void CtrlDialogAdjust::Apply() {
   // A probe word the instrument does not know (a damaged control file) is not sent.
   if (GetCHProbeNum(probe) != 0) SendCommand(channel + QStringLiteral(":PROBE ") + probe.left(probe.size() - 1));
   SendCommand(channel + QStringLiteral(":SCALE ") + PlainDecimalText(volts));
-  Clock().Sleep(200);
+  LinkPause(200);
   const QString reply = CutAtLineFeed(QueryCommand(channel + QStringLiteral(":OFFSET?"))).trimmed();
   // No answer (or no number) keeps the offset the setup had.
   bool isNumber = false;
@@ -217,6 +218,7 @@ void CtrlDialogAdjust::Apply() {
   if (isNumber) s.*f.offset = NormVolt(reply);
   RewriteCtrlNode(f.offsetRow, Strings().TreeLabels[kOffsetCaption], s.*f.offset);
   Ctrl().ControlFileModified = true;
+  applying_ = false;
   accept();
 }
 

@@ -174,6 +174,8 @@ bool frmCtrlList::eventFilter(QObject* watched, QEvent* event) {
 
 void frmCtrlList::Activate() {
   if (Transfer().TransferRunning) return;
+  // A row chosen inside another exchange's wait runs once that exchange is over.
+  if (WhenLinkIdle(this, [this] { Activate(); })) return;
   if (!Link().Connected) {
     ShowConnectFirst();
     return;
@@ -271,6 +273,7 @@ void frmCtrlList::DownloadfromDSO() {
 }
 
 void frmCtrlList::Upload() {
+  if (WhenLinkIdle(this, [this] { Upload(); })) return;
   if (!Link().Connected) {
     ShowConnectFirst();
     return;
@@ -282,6 +285,7 @@ void frmCtrlList::Upload() {
 }
 
 void frmCtrlList::Download() {
+  if (WhenLinkIdle(this, [this] { Download(); })) return;
   if (!Link().Connected) {
     ShowConnectFirst();
     return;

@@ -30,6 +30,8 @@ void ResyncSerialLine() {
   // Bytes that came after the time-out, while nobody waited, were that reply.
   if (left > 0 && s.Chunks == s.OwedChunks) {
     PendingExchange pending;
+    const bool held = s.InputHeld;
+    s.InputHeld = false;
     const std::int16_t mode = s.ReceiveMode;  // the mode of the exchange about to be written
     s.ReceiveMode = s.OwedMode;
     s.ReplyText.clear();
@@ -37,10 +39,12 @@ void ResyncSerialLine() {
     s.ReplyFailed = false;
     s.PrefixCount = 0;
     s.AwaitingReply = true;
+    MSComm1().TakeInput();
     Clock().WaitUntil([&] { return !s.AwaitingReply || s.ReplyFailed || !MSComm1().PortOpen(); },
                       static_cast<int>((left + kTickMs - 1) / kTickMs));
     s.AwaitingReply = false;
     s.ReceiveMode = mode;
+    s.InputHeld = held;
   }
   MSComm1().DiscardInput();
 }
@@ -85,8 +89,7 @@ void ChunkArrived(SerialLinkState& s, qsizetype n) {
 
 SerialPortControl::SerialPortControl() {
   connect(&port_, &QSerialPort::readyRead, this, [this] {
-    const QByteArray data = port_.readAll();
-    if (!data.isEmpty()) emit OnComm(2, data);
+    if (!Serial().InputHeld) TakeInput();
   });
   connect(&port_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
     // Qt reports no line-state changes. A read failure or a vanished device (the far end hung up,
@@ -164,6 +167,12 @@ bool SerialPortControl::Output(const QByteArray& bytes, QString* error) {
     return false;
   }
   return true;
+}
+
+void SerialPortControl::TakeInput() {
+  if (!port_.isOpen()) return;
+  const QByteArray data = port_.readAll();
+  if (!data.isEmpty()) emit OnComm(2, data);
 }
 
 void SerialPortControl::DiscardInput() {
@@ -246,7 +255,7 @@ void OpenSerialPort() {
   }
 }
 
-void SerialWrite(const QString& cmd) {
+void SerialWrite(const QString& cmd, bool replyFollows) {
   LinkState& link = Link();
   if (!link.Connected && !link.Connecting) return;
   SerialPortControl& port = MSComm1();
@@ -254,6 +263,11 @@ void SerialWrite(const QString& cmd) {
   ResetSerialReply();
   // Whatever is still waiting belongs to an earlier reply: it must not become this one's start.
   port.DiscardInput();
+  SerialLinkState& s = Serial();
+  if (replyFollows) {
+    s.AwaitingReply = true;
+    s.SerialTicks = 0;
+  }
   QString error;
   if (!port.Output(cmd.toLatin1() + '\n', &error)) {
     // A hang-up found while writing has been reported already, and the link is down.
@@ -262,7 +276,15 @@ void SerialWrite(const QString& cmd) {
     if (link.Connected) MarkDisconnected();
     return;
   }
-  Clock().Sleep(SerialPauseMs(link.BaudRate, static_cast<int>(cmd.size())));
+  const int pauseMs = SerialPauseMs(link.BaudRate, static_cast<int>(cmd.size()));
+  if (!replyFollows) {
+    LinkPause(pauseMs);
+    return;
+  }
+  // The reply's own pause: the line frees as soon as the reply is in and the pause is over.
+  PendingExchange pending;
+  link.PauseUntilMs = std::max(link.PauseUntilMs, Clock().NowMs() + pauseMs);
+  Clock().Sleep(pauseMs);
 }
 
 void ResetSerialReply() {
@@ -276,6 +298,9 @@ void ResetSerialReply() {
 bool WaitSerialReply(int tickLimit) {
   SerialLinkState& s = Serial();
   PendingExchange pending;
+  const bool held = s.InputHeld;
+  s.InputHeld = false;
+  MSComm1().TakeInput();  // what came during the pause before this wait
   while (s.AwaitingReply && !s.ReplyFailed && s.SerialTicks < tickLimit) {
     const std::uint64_t seen = s.Chunks;
     const bool woke = Clock().WaitUntil(
@@ -290,6 +315,7 @@ bool WaitSerialReply(int tickLimit) {
     s.OwedMode = s.ReceiveMode;
     s.OwedChunks = s.Chunks;
   }
+  s.InputHeld = held;
   return complete;
 }
 

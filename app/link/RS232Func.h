@@ -35,6 +35,8 @@ class SerialPortControl : public QObject {
   bool Output(const QByteArray& bytes, QString* error);
   // Drops everything received and not yet handled.
   void DiscardInput();
+  // Hands what waits in the port to the receive handler now (input held during a pause).
+  void TakeInput();
   // Bytes written but not yet handed to the device.
   qint64 BytesPending() const { return port_.bytesToWrite(); }
   // The device of port number `n`: the setting "COM<n>_Device" of "IO Settings_VQ4400E", else
@@ -78,6 +80,10 @@ struct SerialLinkState {
   std::int16_t OwedMode = 0;
   std::uint64_t OwedChunks = 0;
 
+  // While a pause of the exchange runs, received bytes stay in the port, as during a blocking
+  // pause: the wait for the reply that follows takes them, in the receive mode it has set.
+  bool InputHeld = false;
+
   SerialPortControl* MSComm1 = nullptr;  // made on first use
   QTimer* CommTimer = nullptr;           // clears the status text 2 s after an event
 };
@@ -96,8 +102,10 @@ QString CommEventText(int event);
 void OpenSerialPort();
 // Every write starts a new reply: ReplyText empty, ReplyStarted False.
 void ResetSerialReply();
-// Writes `cmd` and a line feed, then sleeps for the transmission time.
-void SerialWrite(const QString& cmd);
+// Writes `cmd` and a line feed, then pauses for the transmission time. With `replyFollows` (a
+// query) the text reply is awaited from the moment the query is out: ReceiveMode is the caller's,
+// AwaitingReply is True, and a reply that comes during the pause is taken.
+void SerialWrite(const QString& cmd, bool replyFollows = false);
 // Waits for a text reply: the text before its line feed, or empty after 40 ticks of silence.
 QString SerialWaitReply();
 // The same, false when no reply came (`reply` then empty).

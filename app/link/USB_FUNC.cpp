@@ -34,11 +34,23 @@ void LibraryMessageBox(const char* text, const char* title) {
   ShowMessage(QString::fromLatin1(text), QString::fromLatin1(title), MsgButtons::Ok, MsgIcon::Question);
 }
 
-// Registers the library's message box with the program each time the library is loaded.
+// The library's bulk transfers run on the driver's worker thread: meanwhile the window thread
+// waits on its event loop, so the windows keep answering however long the instrument takes.
+void WaitForTransfer(VexalusbReadyProc ready, void* context) {
+  WaitForWork([&] { return ready(context) != 0; });
+}
+
+void TransferEnded() { WakeWorkWaits(); }
+
+// Registers the library's message box and the transfer wait with the program each time the
+// library is loaded.
 void RegisterWithLibrary() {
   if (auto reg = reinterpret_cast<RegisterMessageBoxCallbackProc>(
           Libraries().Resolve(SharedLib::UsbAccess, "RegisterMessageBoxCallback")))
     reg(&LibraryMessageBox);
+  if (auto reg = reinterpret_cast<RegisterWaitCallbackProc>(
+          Libraries().Resolve(SharedLib::UsbAccess, "RegisterWaitCallback")))
+    reg(&WaitForTransfer, &TransferEnded);
 }
 
 // An export by name through the program's library loader, or nullptr (reported once): then the
@@ -167,6 +179,8 @@ int UsbDeviceCount() {
   return n > 0 ? n : 0;
 }
 
+bool UsbCallPending() { return UsbClient().Busy || UsbClient().Writing; }
+
 void NextUsbTag() {
   std::uint8_t& tag = UsbClient().UsbTag;
   tag = static_cast<std::uint8_t>(tag + 1);
@@ -185,10 +199,13 @@ void OpenUsbDevice() {
 }
 
 void UsbWrite(const QString& cmd) {
-  if (!LinkUsable() || UsbClient().Busy) return;
+  if (!LinkUsable() || UsbCallPending()) return;
   const QByteArray bytes = cmd.toLatin1();  // one byte per character; sent whole, no terminator
   NextUsbTag();
-  if (!CallWrite(1, bytes)) {
+  UsbClient().Writing = true;
+  const bool written = CallWrite(1, bytes);
+  UsbClient().Writing = false;
+  if (!written) {
     Box(Msg(kCantConnect), Msg(kTitleSend));
     MarkDisconnectedIfConnected();
   }
@@ -287,7 +304,7 @@ LcdImageRead ReadLcdImage(QByteArray& image, bool quietTimeOut) {
   PendingExchange pending;
   for (const char* cmd : {":HARDCOPY", ":LCD:DATA?"}) {
     UsbWrite(QString::fromLatin1(cmd));
-    Clock().Sleep(kCommandPauseMs);
+    LinkPause(kCommandPauseMs);
   }
   r.ok = UsbReadBlock(r.count, image, quietTimeOut, &r.timedOut);
   return r;

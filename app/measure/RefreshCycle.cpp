@@ -102,13 +102,9 @@ void RefreshCycle::Press(QWidget* window) {
     Restore(window);
     return;
   }
-  QPointer<QWidget> guard(window);
   if (Frame().Settings.RefreshType == QLatin1String("Single")) {
     target->SetRefreshEnabled(false);
-    f.Loading(kind_) = true;
-    target->LoadOnce();
-    f.Loading(kind_) = false;
-    if (guard) Restore(guard);
+    LoadSingle(window);
     return;
   }
   // A new cycle starts with no wait of an earlier one still armed.
@@ -121,9 +117,23 @@ void RefreshCycle::Press(QWidget* window) {
   LoadStep();
 }
 
+void RefreshCycle::LoadSingle(QWidget* window) {
+  // A load asked for inside another exchange's wait starts once that exchange is over.
+  if (WhenLinkIdle(window, [this, w = QPointer<QWidget>(window)] { LoadSingle(w); })) return;
+  RefreshTarget* target = window ? TargetOf(window) : nullptr;
+  if (!target) return;
+  QPointer<QWidget> guard(window);
+  RefreshFlags& f = RefreshState();
+  f.Loading(kind_) = true;
+  target->LoadOnce();
+  f.Loading(kind_) = false;
+  if (guard) Restore(guard);
+}
+
 void RefreshCycle::LoadStep() {
   RefreshTarget* target = running_ ? TargetOf(running_) : nullptr;
   if (!target) return Finish();
+  if (WhenLinkIdle(running_, [this] { LoadStep(); })) return;
   QPointer<QWidget> loading = running_;
   RefreshFlags& f = RefreshState();
   f.Loading(kind_) = true;

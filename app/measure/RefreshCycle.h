@@ -84,6 +84,8 @@ class RefreshCycle : public QObject {
   explicit RefreshCycle(RefreshKind kind, QObject* parent);
   bool& ItemAutoRefreshing(int slot);
   void Restore(QWidget* window);
+  // One load of `window` for a single refresh.
+  void LoadSingle(QWidget* window);
   void LoadStep();
   void Arm();
   void TimerFired();

@@ -194,6 +194,14 @@ void frmV_Panel::DrawBulkWave() {
     reject();  // the link went down between frames
     return;
   }
+  // Asked inside another exchange's wait (a key's pause), the frame waits for its end.
+  if (WhenLinkIdle(this, [this] {
+        nextAsked_ = false;
+        DrawBulkWave();
+      })) {
+    nextAsked_ = true;
+    return;
+  }
   QPointer<frmV_Panel> self(this);
   reading_ = true;
   // The colour question first: the image read then runs with the tolerance cleared, so no

@@ -11,7 +11,6 @@
 #include <memory>
 
 #include "controller/ControllerSettings.h"
-#include "core/ProgramClock.h"
 #include "link/RS232Func.h"
 #include "link/SystemData.h"
 #include "link/USB_FUNC.h"
@@ -84,7 +83,7 @@ class Steps {
     if (!Link().Connected) Fail(LinkLostText());
   }
   void Pause(int ms) {
-    if (ok) Clock().Sleep(ms);
+    if (ok) LinkPause(ms);
   }
   bool Fail(const QString& text) {
     if (ok) ReportTransferFailure(text);

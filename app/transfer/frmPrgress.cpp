@@ -111,7 +111,7 @@ void frmPrgress::Timer1_Timer() {
   if (t.TransferOp == static_cast<int>(TransferKind::WaveformRead)) HideWaveProgressBox(t.TransferItemIndex);
   status_ = ok ? TransferStatus::Succeeded : TransferStatus::Failed;
   repaint();
-  Clock().Sleep(kFinishPauseMs);
+  LinkPause(kFinishPauseMs);
   Finish();
 }
 
