@@ -47,6 +47,8 @@ struct FrameState {
   QColor Ch1Colour, Ch2Colour, MathColour, LaColour, LaSelectedColour;
   QString MakerName;         // first words of every file header the program writes
   QString ModelSeries;
+
+  bool MainLoopRunning = false;  // the program's main event loop runs; the main window's close ends it
 };
 
 FrameState& Frame();

@@ -2,6 +2,7 @@
 
 #include "core/DialogRunner.h"
 #include "frame/DocumentDialogs.h"
+#include "frame/Main.h"
 #include "core/FrameHooks.h"
 #include "core/MenuCaption.h"
 #include "core/MouseControl.h"
@@ -16,6 +17,8 @@
 #include "frame/frmOptions.h"
 #include "text/LoadLanguage.h"
 #include "text/StringRES.h"
+#include "transfer/TransferGuard.h"
+#include "transfer/TransferRun.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -34,6 +37,7 @@
 #include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPrinter>
+#include <QSessionManager>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QStatusBar>
@@ -94,6 +98,10 @@ class HelpKey final : public QObject {
   frmMain* main_;
 };
 
+// While a transfer runs the commands that would open a dialog over it, change what it fills or
+// change the link under it wait for its end (the user is told).
+bool Refused() { return RefusedDuringTransfer(kTitle); }
+
 // Text of the frame's own messages (not in the message table): English, or Chinese for 0.
 QString Say(const QString& english, const QString& chinese) { return Language() == 0 ? chinese : english; }
 
@@ -150,6 +158,15 @@ frmMain::frmMain() {
 
   connect(&LinkEvents::Instance(), &LinkEvents::connectionChanged, this, &frmMain::ShowConnection);
   connect(&LinkEvents::Instance(), &LinkEvents::statusText, this, &frmMain::ShowStatus);
+
+  // The desktop logging out asks before it ends the program, and may end it without asking.
+  if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    connect(gui, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+      if (!EndSession(manager.allowsInteraction())) manager.cancel();
+      manager.release();
+    });
+  }
+  connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &frmMain::Quitting);
 }
 
 frmMain::~frmMain() {
@@ -244,8 +261,12 @@ void frmMain::BuildMenus() {
   connect(mnuViewStatusBar, &QAction::triggered, this, &frmMain::mnuViewStatusBar_Click);
   connect(mnuViewController, &QAction::triggered, this, [this] { ShowPane(QStringLiteral("Controller")); });
   connect(mnuViewDataBrowser, &QAction::triggered, this, [this] { ShowPane(QStringLiteral("DataSheet")); });
-  connect(mnuToolsConnect, &QAction::triggered, this, [] { ConnectScope(); });
-  connect(mnuToolsDisconnect, &QAction::triggered, this, [] { DisconnectScope(); });
+  connect(mnuToolsConnect, &QAction::triggered, this, [] {
+    if (!Refused()) ConnectScope();
+  });
+  connect(mnuToolsDisconnect, &QAction::triggered, this, [] {
+    if (!Refused()) DisconnectScope();
+  });
   connect(mnuToolsOptions, &QAction::triggered, this, &frmMain::mnuToolsOptions_Click);
   connect(mnuWindowCascade, &QAction::triggered, MDIArea, &QMdiArea::cascadeSubWindows);
   connect(mnuWindowTileHorizontal, &QAction::triggered, this, &frmMain::mnuWindowTileHorizontal_Click);
@@ -528,6 +549,7 @@ void frmMain::QueryUnload(bool& cancel) {
 }
 
 bool frmMain::Unload() {
+  if (unloaded_) return true;
   if (!SaveSoftwareSetting()) {
     const QString text =
         Say(QStringLiteral("The program settings could not be written to \"%1\". Close without saving them?"),
@@ -535,11 +557,24 @@ bool frmMain::Unload() {
             .arg(QDir::toNativeSeparators(SettingsFilePath()));
     if (ShowMessage(text, kTitle, MsgButtons::YesNo, MsgIcon::Exclamation) != MsgResult::Yes) return false;
   }
-  if (Link().Connected) SendCommand(QStringLiteral(":KEY:LOCK DISABLE"));
+  unloaded_ = true;
+  // The keys go back to the user with the link's last command: nothing is written after it.
+  CloseLink();
   return true;
 }
 
 void frmMain::closeEvent(QCloseEvent* e) {
+  // Whatever asks for the close, a running transfer finishes first: its requester and the
+  // instrument are in the middle of it.
+  if (Refused()) {
+    e->ignore();
+    return;
+  }
+  // Asked inside another exchange's wait, the close waits for its end: the keys are unlocked last.
+  if (!unloaded_ && WhenLinkIdle(this, [this] { close(); })) {
+    e->ignore();
+    return;
+  }
   bool cancel = false;
   QueryUnload(cancel);
   if (cancel || !Unload()) {
@@ -547,9 +582,30 @@ void frmMain::closeEvent(QCloseEvent* e) {
     return;
   }
   e->accept();
+  // The program ends with its main window, whatever other window is still up.
+  EndMainLoop();
+}
+
+bool frmMain::EndSession(bool interactionAllowed) {
+  if (Transfer().TransferRunning) {
+    if (interactionAllowed) Refused();
+    return false;
+  }
+  // Without a word with the user the questions cannot be asked: the settings and the unlock
+  // follow when the program quits.
+  if (!interactionAllowed) return true;
+  return close();
+}
+
+void frmMain::Quitting() {
+  if (unloaded_) return;
+  unloaded_ = true;
+  SaveSoftwareSetting();
+  CloseLink();
 }
 
 void frmMain::mnuFileNew_Click() {
+  if (Refused()) return;
   Frame().DialogOK = false;
   frmNewDoc dialog(this);
   RunDialog(dialog);
@@ -562,6 +618,7 @@ void frmMain::mnuFileNew_Click() {
 }
 
 void frmMain::mnuFileOpen_Click() {
+  if (Refused()) return;
   Frame().DialogOK = false;
   frmOpenDoc dialog(this);
   RunDialog(dialog);
@@ -585,16 +642,19 @@ void frmMain::mnuFileSaveAll_Click() {
 }
 
 void frmMain::mnuFilePageSetup_Click() {
+  if (Refused()) return;
   QPageSetupDialog dialog(&SharedPrinter(), this);
   dialog.setWindowTitle(QStringLiteral("Page Setup"));
   RunDialog(dialog);  // cancelling changes nothing
 }
 
 void frmMain::mnuFileRecentCtrl_Click(int index) {
+  if (Refused()) return;
   if (index >= 0 && index < mnuFileRecentCtrl.size()) CallHook(Hooks().OpenCtrl, EntryPath(mnuFileRecentCtrl[index]));
 }
 
 void frmMain::mnuFileRecentSheet_Click(int index) {
+  if (Refused()) return;
   if (index >= 0 && index < mnuFileRecentSheet.size()) {
     CallHook(Hooks().OpenDataSheet, EntryPath(mnuFileRecentSheet[index]));
   }
@@ -605,6 +665,7 @@ void frmMain::mnuViewToolbar_Click() { tbToolBar->setVisible(mnuViewToolbar->isC
 void frmMain::mnuViewStatusBar_Click() { statusBar()->setVisible(mnuViewStatusBar->isChecked()); }
 
 void frmMain::mnuToolsOptions_Click() {
+  if (Refused()) return;
   Frame().DialogOK = false;
   frmOptions dialog(this);
   RunDialog(dialog);
@@ -695,6 +756,7 @@ void frmMain::mnuHelpContents_Click() {
 }
 
 void frmMain::mnuHelpAbout_Click() {
+  if (Refused()) return;
   frmAbout dialog(this);
   RunDialog(dialog);
 }
@@ -712,8 +774,8 @@ void frmMain::tbToolBar_ButtonClick(const QString& key) {
   if (key == QLatin1String("New")) mnuFileNew_Click();
   else if (key == QLatin1String("Open")) mnuFileOpen_Click();
   else if (key == QLatin1String("Save")) mnuFileSaveAll_Click();
-  else if (key == QLatin1String("Connect")) ConnectScope();
-  else if (key == QLatin1String("Disconnect")) DisconnectScope();
+  else if (key == QLatin1String("Connect")) mnuToolsConnect->trigger();
+  else if (key == QLatin1String("Disconnect")) mnuToolsDisconnect->trigger();
   else if (key == QLatin1String("Controller")) ShowPane(QStringLiteral("Controller"));
   else if (key == QLatin1String("DataBrowser")) ShowPane(QStringLiteral("DataSheet"));
   else if (key == QLatin1String("AddNewWaveform")) CallHook(h.AddWaveItem);

@@ -15,7 +15,7 @@
 #include "sheet/RecentFiles.h"
 #include "text/LoadLanguage.h"
 #include "text/StringRES.h"
-#include "transfer/TransferRun.h"
+#include "transfer/TransferGuard.h"
 
 namespace tv {
 namespace {
@@ -65,13 +65,7 @@ QString LanguageText(const char* chinese, const char* english) {
 
 // A transfer fills items of the open sheet and its requester waits for it: the sheet and its items
 // stay put until it has finished.
-bool RefusedDuringTransfer() {
-  if (!Transfer().TransferRunning) return false;
-  ShowMessage(LanguageText("正在与示波器传输数据，请在传输结束后再试。",
-                           "A transfer with the oscilloscope is running. Please try again when it has finished."),
-              LanguageText("数据浏览器", "Data Browser"), MsgButtons::Ok, MsgIcon::Exclamation);
-  return true;
-}
+bool RefusedDuringTransfer() { return tv::RefusedDuringTransfer(LanguageText("数据浏览器", "Data Browser")); }
 
 }  // namespace
 

@@ -48,6 +48,8 @@ constexpr TextPair kMessagePairs[kMessageCount] = {
     {"Save the changes to the Data Sheet File? ", "是否保存对数据浏览器文件的更改？"},  // 32
     {"Save the changes to the Control File? ", "是否保存对控制器文件的更改？"},  // 33
     {"", ""},  // 34
+    {"A transfer with the oscilloscope is running. Please try again when it has finished.",
+     "正在与示波器传输数据，请在传输结束后再试。"},  // 35
 };
 
 constexpr TextPair kStateWordPairs[kStateWordCount] = {

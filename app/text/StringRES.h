@@ -68,7 +68,7 @@ enum StateWord : int {
   NoneWord = 54,
 };
 
-constexpr int kMessageCount = 35;
+constexpr int kMessageCount = 36;  // 0..34 the specified table, then the program's own
 constexpr int kStateWordCount = 55;
 constexpr int kTreeLabelCount = 84;
 constexpr int kMeasureNameCount = 18;
@@ -132,6 +132,7 @@ enum MessageIndex : int {
   MsgRs232SendTitle = 31,
   MsgSaveSheetQuestion = 32,
   MsgSaveCtrlQuestion = 33,
+  MsgTransferRunning = 35,  // a command that waits for the end of a transfer
 };
 
 // Indexes of TreeLabels that code names: the pattern codes and the first logic channel caption.
