@@ -48,15 +48,19 @@ void StartEnglishLink() {
   ResetLink();
 }
 
+void UseSerialLink(const tvemu::PtyServer& server) {
+  tv::SaveSetting(QStringLiteral("IO Settings_VQ4400E"), QStringLiteral("COM1_Device"),
+                  QString::fromStdString(server.Path()));
+  tv::Link().ScopeIOType = 2;
+  tv::Link().ComPort = 1;
+}
+
 void EmulatorLink::SetUp() {
   StartEnglishLink();
   std::string error;
   server_ = tvemu::PtyServer::Start(instrument_, &error);
   ASSERT_TRUE(server_) << error;
-  tv::SaveSetting(QStringLiteral("IO Settings_VQ4400E"), QStringLiteral("COM1_Device"),
-                  QString::fromStdString(server_->Path()));
-  tv::Link().ScopeIOType = 2;
-  tv::Link().ComPort = 1;
+  UseSerialLink(*server_);
   clockScope_ = std::make_unique<tv::ScopedClock>(clock_);
   uiScope_ = std::make_unique<tv::ScopedUi>(ui_);
   listener_ = std::make_unique<QObject>();

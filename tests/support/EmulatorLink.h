@@ -28,6 +28,9 @@ void ResetLink();
 // The start of every link test: the application, English messages and state words, a reset link.
 void StartEnglishLink();
 
+// The link's serial port 1 names the pseudo-terminal `server` serves, and the link type is RS-232.
+void UseSerialLink(const tvemu::PtyServer& server);
+
 class EmulatorLink : public ::testing::Test {
  protected:
   void SetUp() override;

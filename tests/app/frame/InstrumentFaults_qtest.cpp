@@ -88,10 +88,7 @@ class InstrumentFaultsTest : public QObject {
     if (serial) {
       if (!server_) server_ = tvemu::PtyServer::Start(instrument_);
       if (!server_) return false;
-      SaveSetting(QStringLiteral("IO Settings_VQ4400E"), QStringLiteral("COM1_Device"),
-                  QString::fromStdString(server_->Path()));
-      Link().ScopeIOType = 2;
-      Link().ComPort = 1;
+      tvtest::UseSerialLink(*server_);
     } else {
       plugged_.reset();  // a fresh instrument on the bus: the last one may have left
       plugged_ = std::make_unique<tvtest::PluggedInstrument>(instrument_, true);

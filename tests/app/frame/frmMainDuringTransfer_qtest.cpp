@@ -43,10 +43,7 @@ class frmMainDuringTransferTest : public QObject {
       std::string error;
       server_ = tvemu::PtyServer::Start(instrument_, &error);
       if (!server_) return false;
-      SaveSetting(QStringLiteral("IO Settings_VQ4400E"), QStringLiteral("COM1_Device"),
-                  QString::fromStdString(server_->Path()));
-      Link().ScopeIOType = 2;
-      Link().ComPort = 1;
+      tvtest::UseSerialLink(*server_);
     } else {
       tvtest::UseOnlyTestInstruments();
       plugged_ = std::make_unique<tvtest::PluggedInstrument>(instrument_, true);
