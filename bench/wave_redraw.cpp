@@ -15,7 +15,7 @@
 
 #include "EmulatorBench.h"
 #include "LibsBenchReport.h"
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "core/FrameState.h"
 #include "core/UiService.h"
 #include "measure/RefreshCycle.h"

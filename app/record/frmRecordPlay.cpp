@@ -17,6 +17,7 @@
 
 #include "core/DialogRunner.h"
 #include "core/UiService.h"
+#include "link/VQ4400Cmd.h"
 #include "record/RecordDraw.h"
 #include "record/RecordFile.h"
 #include "record/RecordPrint.h"
@@ -260,7 +261,7 @@ void frmRecordPlay::FirstTick() {
   Timer1.stop();
   RecordItem* item = Item();
   if (!item) return;
-  item->WindowOpen = true;
+  ItemWindowOpen(ItemKind::Record, Slot()) = true;
   SetBackgrounds(item->ColourDisplay);
   // Values from a Data Sheet file are brought into range before anything uses them.
   item->ReplayInterval = SaneReplayInterval(item->ReplayInterval);
@@ -338,7 +339,7 @@ void frmRecordPlay::closeEvent(QCloseEvent* event) {
   Timer1.stop();
   TimerSpeed.stop();
   if (RecordItem* item = Item()) {
-    item->WindowOpen = false;
+    ItemWindowOpen(ItemKind::Record, Slot()) = false;
     if (item->ReplayState == 0) RecordReplayPause();
   }
   TimerInterval.stop();
@@ -349,6 +350,10 @@ void frmRecordPlay::closeEvent(QCloseEvent* event) {
 
 void frmRecordPlay::DrawRecordFrame() {
   if (RecordItem* item = Item()) RecordWavePic->SetImage(tv::DrawRecordFrame(*item, RecordWavePic->size()));
+}
+
+void frmRecordPlay::TranslateStateText(int language) {
+  if (RecordItem* item = Item()) item->StateText = TranslateRecordStateText(item->StateText, language);
 }
 
 void frmRecordPlay::DispMsg(int xTag) {
@@ -400,7 +405,7 @@ void frmRecordPlay::OpenRecordFile() {
   QByteArray bytes;
   QFile file(path);
   if (file.open(QIODevice::ReadOnly)) bytes = file.read(kRecordBufferSize);
-  RecordReadResult read = ReadRecordFile(bytes);
+  RecordReadResult read = ReadRecordFile(bytes, Link().WaveByteOffset);
   bytes.clear();
   if (read.Refusal != RecordRefusal::None) {
     ShowMessage(RecordRefusalText(read.Refusal), kTitle, MsgButtons::Ok, MsgIcon::None);

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "core/ClockTimer.h"
-#include "record/RecordItem.h"
+#include "model/RecordItem.h"
 
 class QGroupBox;
 class QLabel;
@@ -68,6 +68,8 @@ class frmRecordPlay : public QWidget {
   void RecordReplayPause();
   void SetRecordReplayStatus(int xStatus);
   void DispMsg(int xTag);
+  // The state word of the status line in `language`, before the window draws it again.
+  void TranslateStateText(int language);
   void OpenRecordFile();
   void StartReplay();
   void StopReplay();

@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "core/FrameHooks.h"
 #include "core/FrameState.h"
 #include "core/MouseControl.h"
@@ -198,7 +198,7 @@ frmWave::frmWave(QWidget* parent) : QWidget(parent) {
   connect(&Timer1_, &ClockTimer::timeout, this, &frmWave::Timer1_Timer);
   // The source boxes follow the logic-analyser flag while the window is open.
   connect(&LinkEvents::Instance(), &LinkEvents::laPresentChanged, this, [this](bool present) {
-    if (const WaveItem* item = Item(); item && item->WindowOpen) LayoutSourceBoxes(this, present);
+    if (Item() && ItemWindowOpen(ItemKind::Wave, Slot())) LayoutSourceBoxes(this, present);
   });
   Form_Load();
 }
@@ -247,7 +247,7 @@ void frmWave::FirstTick() {
   firstTickPending_ = false;
   const bool modified = Sheet().DataSheetModified;
   if (WaveItem* item = Item()) {
-    item->WindowOpen = true;
+    ItemWindowOpen(ItemKind::Wave, Slot()) = true;
     const bool fetch[4] = {item->FetchCh1, item->FetchCh2, item->FetchMath, item->FetchLa};
     for (int i = 0; i < 4; ++i)
       if (fetch[i]) {
@@ -308,7 +308,7 @@ void frmWave::Unload() {
   if (unloaded_) return;
   unloaded_ = true;
   ReleasePrintPage();
-  if (WaveItem* item = Item()) item->WindowOpen = false;
+  if (Item()) ItemWindowOpen(ItemKind::Wave, Slot()) = false;
   // Any Wave window going ends the automatic refresh, wherever it runs.
   RefreshCycle::Of(RefreshKind::Wave).WindowUnloaded(this);
   DeleteCursorGdi();

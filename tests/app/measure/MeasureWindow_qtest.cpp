@@ -17,7 +17,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "core/DialogRunner.h"
 #include "core/FrameState.h"
 #include "core/UiService.h"

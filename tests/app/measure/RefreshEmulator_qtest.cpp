@@ -10,7 +10,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "core/FrameState.h"
 #include "core/ProgramClock.h"
 #include "core/UiService.h"

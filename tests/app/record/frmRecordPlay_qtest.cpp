@@ -123,7 +123,7 @@ class RecordWindowTest : public QObject {
     Language() = language;
     frmRecordPlay* w = NewWindow();
     QVERIFY(!w->Loading);
-    QVERIFY(Item().WindowOpen);
+    QVERIFY(ItemWindowOpen(ItemKind::Record, 0));
     for (int i = 0; i <= 6; ++i) QVERIFY(!w->AresBtnPlay[i]->isEnabled());
     QVERIFY(w->AresBtnPlay[7]->isEnabled());
     QVERIFY(!w->SliderFrame->isEnabled());
@@ -351,7 +351,7 @@ class RecordWindowTest : public QObject {
     clock_->Advance(100);
     w->close();
     QCOMPARE(Item().ReplayState, std::uint8_t{1});
-    QVERIFY(!Item().WindowOpen);
+    QVERIFY(!ItemWindowOpen(ItemKind::Record, 0));
     QByteArray filed;
     QBuffer out(&filed);
     out.open(QIODevice::WriteOnly);

@@ -11,7 +11,7 @@
 #include <QTreeWidget>
 #include <memory>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "core/FrameState.h"
 #include "link/VQ4400Cmd.h"
 #include "measure/RefreshCycle.h"
@@ -162,7 +162,7 @@ TEST_F(WaveRefresh, AutomaticRefreshLoadsAnIntervalAfterEachLoadUntilAStop) {
       EXPECT_FALSE(StopLook(b));
     } else if (s == "other window closes") {
       EXPECT_TRUE(b->close());
-      EXPECT_FALSE(tv::Sheet().WaveItems[1].WindowOpen);
+      EXPECT_FALSE(tv::ItemWindowOpen(tv::ItemKind::Wave, 1));
     } else if (s == "link down") {
       tv::DisconnectScope();
       clock_->Advance(1000);  // the cycle ends at its next round
