@@ -66,7 +66,7 @@ frmData::frmData(QWidget* parent) : RefreshWindow(RefreshKind::Data, parent) {
 }
 
 void frmData::Form_Load() {
-  RefreshState().DataLoading = false;
+  Refreshes().Flags.DataLoading = false;
   Layout();
   StartTimer1();
   Layout();

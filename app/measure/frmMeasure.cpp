@@ -64,7 +64,7 @@ frmMeasure::frmMeasure(QWidget* parent) : RefreshWindow(RefreshKind::Measure, pa
 }
 
 void frmMeasure::Form_Load() {
-  RefreshState().MeasureLoading = false;
+  Refreshes().Flags.MeasureLoading = false;
   Layout();
   StartTimer1();
   ColumnWidths();

@@ -218,7 +218,7 @@ WaveItem* frmWave::Item() {
 // ---- Life cycle ----------------------------------------------------------------------------
 
 void frmWave::Form_Load() {
-  RefreshState().WaveLoading = false;
+  Refreshes().Flags.WaveLoading = false;
   firstTickPending_ = true;
   Timer1_.start(1);
   zoom_ = 1.0;
@@ -296,7 +296,7 @@ void frmWave::SourceUpkeep() {
 
 void frmWave::closeEvent(QCloseEvent* event) {
   // Refused while a load waits on this or any window: the waiting code still uses its window.
-  if (Transfer().TransferRunning || RefreshState().WaveLoading) {
+  if (Transfer().TransferRunning || Refreshes().Flags.WaveLoading) {
     event->ignore();
     return;
   }
@@ -310,7 +310,7 @@ void frmWave::Unload() {
   ReleasePrintPage();
   if (Item()) ItemWindowOpen(ItemKind::Wave, Slot()) = false;
   // Any Wave window going ends the automatic refresh, wherever it runs.
-  RefreshCycle::Of(RefreshKind::Wave).WindowUnloaded(this);
+  Refreshes().Of(RefreshKind::Wave).WindowUnloaded(this);
   DeleteCursorGdi();
   Timer1_.stop();
 }
@@ -487,7 +487,7 @@ void frmWave::SetRefreshEnabled(bool enabled) { cmdRefresh_->setEnabled(enabled)
 // from the end of that load on the cycle's timer, and loads again until one of its stops.
 void frmWave::cmdRefresh_Click() {
   if (Slot() < 0) return;
-  RefreshCycle::Of(RefreshKind::Wave).Press(this);
+  Refreshes().Of(RefreshKind::Wave).Press(this);
 }
 
 void frmWave::LoadData() {

@@ -79,7 +79,7 @@ class DataWindowTest : public QObject {
 
   void init() {
     test::ResetSheetState();
-    RefreshState() = RefreshFlags{};
+    Refreshes().Flags = RefreshFlags{};
     Link().Connected = false;
     UseLanguage(1);
     ui_ = ScriptedUi{};

@@ -123,7 +123,7 @@ class WaveWindowTest : public QObject {
     Language() = 1;
     ApplyLanguage(1);
     SetDisplays(true, false, false, false);
-    RefreshState() = RefreshFlags{};
+    Refreshes().Flags = RefreshFlags{};
   }
   void cleanup() {
     for (auto& w : Sheet().WaveWindows)
@@ -303,7 +303,7 @@ class WaveWindowTest : public QObject {
     QVERIFY(Find<QWidget>(w, "picRefreshProgress")->isHidden());
 
     // Another kind refreshing automatically: the click does nothing at all.
-    RefreshState().MeasureAutoRefresh = true;
+    Refreshes().Flags.MeasureAutoRefresh = true;
     Link().Connected = false;
     button->click();
     QCOMPARE(ui_->messages.size(), 1);
@@ -336,9 +336,9 @@ class WaveWindowTest : public QObject {
     b->close();
     QVERIFY(!ItemWindowOpen(ItemKind::Wave, 1));
     // While a load waits, a close is refused.
-    RefreshState().WaveLoading = true;
+    Refreshes().Flags.WaveLoading = true;
     QVERIFY(!a->close());
-    RefreshState().WaveLoading = false;
+    Refreshes().Flags.WaveLoading = false;
   }
 
   void exportSavesThePictureOrSaysWhy_data() { bestFitFillsTheBackPicture_data(); }
