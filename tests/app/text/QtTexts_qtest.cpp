@@ -92,7 +92,8 @@ class QtTextsTest : public QObject {
   // its date is written as Chinese writes dates, not in the system's region (kept as
   // screenshots/file-dialog-zh.png in the working folder).
   void chineseFileDialogListsInChinese() {
-    auto settings = test::FreshFrame();
+    test::TempSettings settings;
+    Language() = 1;
     QTemporaryDir files;
     QVERIFY(QDir(files.path()).mkdir(QStringLiteral("traces")));
     ApplyLanguage(0);
