@@ -43,7 +43,7 @@ struct Scene {
     item.Delay = ((pan++ % 21) - 10) * item.TimeDiv * 0.1;
   }
   void Redraw() {
-    picture = grid.Grid(item, look);
+    CopyMemoryWaveGrid(grid, picture, item, look);
     DrawOSC(picture, item, look);
   }
 };

@@ -75,8 +75,8 @@ tv::WaveCursors BothPairs() {
 // The strokes one redraw makes at a zoom.
 std::size_t RedrawStrokes(const tv::WaveItem& item, double z) {
   QImage picture(tv::WavePictureSize(z), QImage::Format_RGB32);
-  tv::WaveCanvas c(picture);
-  tv::DrawScrGrid(c, item, z);
+  tv::ScreenCanvas c(picture, tv::WaveFont());
+  tv::DrawWaveGrid(c, item, z);
   tv::DrawOSC(c, item, z, tv::WaveDrawContext{});
   return c.Strokes() + 20;  // the cursor overlay's lines and handles
 }

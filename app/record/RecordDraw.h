@@ -3,10 +3,9 @@
 // the oscilloscope-style plot (border, ticks, dotted grid, logo, channel marker and scale texts,
 // trigger marks and time texts, the trace) and the status line (state word and frame counter).
 //
-// Pixels: coordinates are worked out in floating point and become whole pixels at the nearest
-// integer, halves to the even neighbour; a line covers both its end pixels; a 2-pixel pen adds
-// the neighbour to the right of a steep line and below a flat one. Texts are drawn with their
-// top left corner at the given point, on a transparent background.
+// Pixels follow the rules of the one screen canvas (wave/ScreenCanvas.h). A window keeps its empty
+// plot in its own grid cache, so a replay frame draws only its texts, markers and trace over a
+// copy of it.
 
 #include <QColor>
 #include <QImage>
@@ -16,6 +15,7 @@
 #include <cstdint>
 
 #include "record/RecordItem.h"
+#include "wave/ScreenCanvas.h"
 
 namespace tv {
 
@@ -24,11 +24,17 @@ QColor RecordBackground(bool colour);
 // The trace colour of the item: black in black and white, else the channel's colour.
 QColor RecordTraceColour(const RecordItem& item);
 
+// The picture font of the Record window (the system's, 11 pixels).
+QFont RecordFont();
+
 // A whole frame of the item (its CurrentFrame) at `size`. A current frame the samples do not
 // hold draws no trace.
 QImage DrawRecordFrame(const RecordItem& item, QSize size);
+// The same into a window's `picture` (which keeps its memory), the empty plot from its `grid`.
+void DrawRecordFrameInto(QImage& picture, GridCache& grid, const RecordItem& item, QSize size);
 // The empty plot of an item without frames: background, graticule and logo.
 QImage DrawRecordEmptyPlot(const RecordItem& item, QSize size);
+void DrawRecordEmptyPlotInto(QImage& picture, GridCache& grid, const RecordItem& item, QSize size);
 
 // The steps of a frame, drawn over `image` (plot area W = width - 50, H = height - 50).
 void DrawRecordGraticule(QImage& image, bool colour);
@@ -44,6 +50,7 @@ QString RecordStatusWord(int replayState, int language);
 // The status line: `word` in white bold at (30, 8) and, when `counter` is not empty, the counter
 // in green at (width - 70, 8), on the status picture's black.
 QImage DrawRecordStatus(QSize size, const QString& word, const QString& counter);
+void DrawRecordStatusInto(QImage& picture, QSize size, const QString& word, const QString& counter);
 // The counter of the item: "current/last".
 QString RecordCounterText(const RecordItem& item);
 

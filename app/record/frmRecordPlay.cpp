@@ -8,9 +8,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
-#include <QSaveFile>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QToolButton>
@@ -19,11 +16,10 @@
 #include "core/UiService.h"
 #include "record/RecordDraw.h"
 #include "record/RecordFile.h"
-#include "record/RecordPrint.h"
 #include "record/RecordReplay.h"
 #include "sheet/FileFunc.h"
 #include "sheet/SheetState.h"
-#include "wave/WaveOutput.h"
+#include "wave/PictureOutput.h"
 #include "text/LoadLanguage.h"
 #include "text/NormValue.h"
 #include "text/WindowTexts.h"
@@ -120,6 +116,11 @@ QString DialogText(const char* zh, const char* en) {
 
 void RecordPicture::SetImage(QImage image) {
   image_ = std::move(image);
+  update();
+}
+
+void RecordPicture::Redraw(const std::function<void(QImage&)>& draw) {
+  draw(image_);
   update();
 }
 
@@ -324,7 +325,7 @@ void frmRecordPlay::Form_Resize() {
     DrawRecordFrame();
     DispMsg(Slot());
   } else {
-    RecordWavePic->SetImage(DrawRecordEmptyPlot(*item, RecordWavePic->size()));
+    RecordWavePic->Redraw([&](QImage& image) { DrawRecordEmptyPlotInto(image, grid_, *item, RecordWavePic->size()); });
   }
 }
 
@@ -334,7 +335,7 @@ void frmRecordPlay::resizeEvent(QResizeEvent* event) {
 }
 
 void frmRecordPlay::closeEvent(QCloseEvent* event) {
-  PrintCanvas.reset();
+  printJob_.Close();
   Timer1.stop();
   TimerSpeed.stop();
   if (RecordItem* item = Item()) {
@@ -348,7 +349,10 @@ void frmRecordPlay::closeEvent(QCloseEvent* event) {
 // ---- Drawing -------------------------------------------------------------------------------
 
 void frmRecordPlay::DrawRecordFrame() {
-  if (RecordItem* item = Item()) RecordWavePic->SetImage(tv::DrawRecordFrame(*item, RecordWavePic->size()));
+  RecordItem* item = Item();
+  if (!item) return;
+  // Over a copy of the window's empty plot: a replay frame draws only its texts and trace.
+  RecordWavePic->Redraw([&](QImage& image) { DrawRecordFrameInto(image, grid_, *item, RecordWavePic->size()); });
 }
 
 void frmRecordPlay::DispMsg(int xTag) {
@@ -359,16 +363,17 @@ void frmRecordPlay::DispMsg(int xTag) {
   RecordItem& item = Sheet().RecordItems[xTag];
   if (!item.FileOpened && !item.HasFrames) {
     // No file yet: the prompt, in the language its text now has.
-    w->PicMsg->SetImage(DrawRecordStatus(w->PicMsg->size(), item.StateText, QString()));
+    w->PicMsg->Redraw([&](QImage& image) { DrawRecordStatusInto(image, w->PicMsg->size(), item.StateText, QString()); });
     return;
   }
   item.StateText = RecordStatusWord(item.ReplayState, Language());
-  w->PicMsg->SetImage(DrawRecordStatus(w->PicMsg->size(), item.StateText, RecordCounterText(item)));
+  const QString counter = RecordCounterText(item);
+  w->PicMsg->Redraw([&](QImage& image) { DrawRecordStatusInto(image, w->PicMsg->size(), item.StateText, counter); });
 }
 
 void frmRecordPlay::ShowPrompt(RecordItem& item) {
   item.StateText = RecordStateWord(RecordNoFile, Language());
-  PicMsg->SetImage(DrawRecordStatus(PicMsg->size(), item.StateText, QString()));
+  PicMsg->Redraw([&](QImage& image) { DrawRecordStatusInto(image, PicMsg->size(), item.StateText, QString()); });
 }
 
 void frmRecordPlay::SetBackgrounds(bool colour) {
@@ -647,50 +652,19 @@ void frmRecordPlay::DefaultInterval() {
 void frmRecordPlay::ExportBitmap() {
   RecordItem* item = Item();
   if (!item) return;
-  FileDialogRequest request;
-  request.save = true;
-  request.title = DialogText("导出文件", "Export File");
-  request.filter = DialogText("位图文件 ", "BitMap Files ") + QStringLiteral("(*.bmp)");
-  request.defaultSuffix = QStringLiteral("bmp");
   if (item->ReplayState == 0) RecordReplayPause();
-  QPointer<frmRecordPlay> self(this);
-  const QString path = Ui().FileName(request);
-  if (!self || path.isEmpty()) return;
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    ShowFileError(file.errorString(), path);
-    return;
-  }
-  if (!RecordWavePic->Image().save(&file, "BMP") || !file.commit()) {
-    const QString why = file.errorString().isEmpty() ? QStringLiteral("The bitmap could not be written.") : file.errorString();
-    file.cancelWriting();
-    ShowFileError(why, path);
-  }
+  tv::ExportBitmap(RecordWavePic->Image());
 }
 
 void frmRecordPlay::PrintOrPreview(bool preview) {
   RecordItem* item = Item();
   if (!item || !item->HasFrames) return;
   if (item->ReplayState == 0) RecordReplayPause();
-  // The frame at 700 x 500, painted straight onto the job's printer.
-  const QImage image = Loading ? RecordWavePic->Image()
-                               : tv::DrawRecordFrame(*item, QSize(kRecordPrintWidth, kRecordPrintHeight));
-  // The job owns its printer; the window keeps it until its next job or its closing, and a
-  // window closed while the preview is up leaves the job whole.
-  auto job = std::make_shared<QPrinter>(QPrinter::HighResolution);
-  PrintCanvas = job;
-  ReleasePrintPage();  // a Wave window's preview gives way to this job
-  QPrinter* printer = job.get();
-  if (RecordPrint().PrepareJob) RecordPrint().PrepareJob(*printer);
+  // The frame at 700 x 500, painted straight onto the page.
+  const QImage image = Loading ? RecordWavePic->Image() : tv::DrawRecordFrame(*item, QSize(700, 500));
   QPointer<frmRecordPlay> self(this);
-  if (preview) {
-    QPrintPreviewDialog dialog(printer);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-            [image](QPrinter* p) { PaintRecordPage(*p, image, true); });
-    RunDialog(dialog);
-  } else if (!PaintRecordPage(*printer, image, false)) {
-    ShowMessage(DialogText("打印失败！", "The page could not be printed."), kTitle, MsgButtons::Ok, MsgIcon::None);
-  }
+  if (preview) printJob_.Preview(image);
+  else printJob_.Print(image);
   if (self) Form_Resize();
 }
 

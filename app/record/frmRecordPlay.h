@@ -7,14 +7,16 @@
 #include <QImage>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "core/ClockTimer.h"
 #include "record/RecordItem.h"
+#include "wave/PictureOutput.h"
+#include "wave/ScreenCanvas.h"
 
 class QGroupBox;
 class QLabel;
-class QPrinter;
 class QSlider;
 class QToolButton;
 
@@ -26,6 +28,8 @@ class RecordPicture : public QWidget {
  public:
   using QWidget::QWidget;
   void SetImage(QImage image);
+  // Draws into the picture's own image (which keeps its memory) and shows it.
+  void Redraw(const std::function<void(QImage&)>& draw);
   const QImage& Image() const { return image_; }
 
  protected:
@@ -114,7 +118,12 @@ class frmRecordPlay : public QWidget {
   void SetScheme(bool colour);
   void PrintOrPreview(bool preview);
 
-  std::shared_ptr<QPrinter> PrintCanvas;  // this window's last print job
+  GridCache grid_;           // this window's empty plot
+  PrintJob printJob_{this};  // this window's print job and preview
+
+ public:
+  // This window's open print preview, or null.
+  QPrintPreviewDialog* OpenPreview() const { return printJob_.OpenPreview(); }
 };
 
 // Makes Record windows for the sheet's Record items (call once at start-up).

@@ -78,14 +78,28 @@ TEST(RecordDraw, DottedRowsAndColumns) {
   EXPECT_EQ(img.pixel(Px(25 + 3.5 * W / 60), Px(25 + 3 * H / 8)), kBlack);
 }
 
-TEST(RecordDraw, RightBorderLeansOnePixel) {
+// The one frame rule of the screen pictures: the 2-pixel frame grows up and left of its lines,
+// and the ticks touch it on all four sides.
+TEST(RecordDraw, FrameGrowsUpAndLeftAndTheTicksTouchIt) {
   const QImage img = DrawRecordEmptyPlot(Item(), kPrint);
-  EXPECT_EQ(img.pixel(674, 26), kGrey);
-  EXPECT_EQ(img.pixel(675, 474), kGrey);
-  EXPECT_EQ(img.pixel(676, 26), kBlack);
-  EXPECT_EQ(img.pixel(677, 474), kBlack);
-  EXPECT_EQ(img.pixel(673, 100), kBlack);
-  EXPECT_EQ(img.pixel(677, 100), kBlack);
+  // Top line at row 26, bottom at 474 (H + 24), left at column 26.
+  for (int y : {25, 26, 473, 474}) EXPECT_EQ(img.pixel(100, y), kGrey) << y;
+  for (int y : {24, 475}) EXPECT_EQ(img.pixel(100, y), kBlack) << y;
+  for (int x : {25, 26}) EXPECT_EQ(img.pixel(x, 101), kGrey) << x;
+  EXPECT_EQ(img.pixel(24, 101), kBlack);
+  // The right edge leans one pixel to the right from its top end (674) to its bottom end (675).
+  EXPECT_EQ(img.pixel(673, 30), kGrey);
+  EXPECT_EQ(img.pixel(674, 30), kGrey);
+  EXPECT_EQ(img.pixel(675, 30), kBlack);
+  EXPECT_EQ(img.pixel(675, 470), kGrey);
+  EXPECT_EQ(img.pixel(676, 470), kBlack);
+  // Minor ticks (i = 1) touch the frame: rows 27 and 472 at x = 25 + W / 60, columns 27 and
+  // W + 22 at y = 25 + H / 40.
+  const int tx = Px(25 + 650.0 / 60), ty = Px(25 + 450.0 / 40);
+  for (int y : {27, 28, 471, 472}) EXPECT_EQ(img.pixel(tx, y), kGrey) << y;
+  EXPECT_EQ(img.pixel(tx, 29), kBlack);
+  for (int x : {27, 28, 671, 672}) EXPECT_EQ(img.pixel(x, ty), kGrey) << x;
+  EXPECT_EQ(img.pixel(29, ty), kBlack);
 }
 
 TEST(RecordDraw, TraceColumns) {
