@@ -331,7 +331,7 @@ QImage RenderMemoryWave(const MemoryWaveItem& item, const MemoryWaveLook& look, 
 
 void CopyMemoryWaveGrid(GridCache& cache, QImage& picture, const MemoryWaveItem& item, const MemoryWaveLook& look) {
   const double z = ClampZoom(look.Zoom);
-  const GridKey key{MemoryWavePictureSize(z), z, item.ColourDisplay, item.GridOn, item.SplitDisplay, look.Font};
+  const GridKey key{MemoryWavePictureSize(z), z, item.ColourDisplay, item.GridOn, item.SplitDisplay, look.Font, QString()};
   cache.CopyInto(picture, key, [&](QImage& image) { DrawMemoryWaveGrid(image, item, look); });
 }
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <QStringList>
+
 #include "core/FrameState.h"
 #include "wave/ScreenCanvas.h"
 #include "text/StringFunc.h"
@@ -37,7 +39,25 @@ void Blank(QImage& picture, QSize size, const QColor& background) {
 }
 
 GridKey RecordGridKey(const RecordItem& item, QSize size) {
-  return GridKey{size.expandedTo(QSize(1, 1)), 0, item.ColourDisplay, false, false, RecordFont()};
+  return GridKey{size.expandedTo(QSize(1, 1)), 0, item.ColourDisplay, false, false, RecordFont(), QString()};
+}
+
+// The cached plot of a frame also holds its scale texts and marks, which change with the item's
+// texts and scheme only.
+GridKey RecordFrameKey(const RecordItem& item, QSize size) {
+  GridKey key = RecordGridKey(item, size);
+  key.more = QStringList{item.Channel, item.Offset, item.VoltDiv, item.TimeDiv, item.Delay,
+                         QString::number(RecordTraceColour(item).rgb())}
+                 .join(QLatin1Char('\n'));
+  return key;
+}
+
+void DrawRecordPlot(QImage& image, const RecordItem& item) {
+  image.fill(RecordBackground(item.ColourDisplay));
+  DrawRecordGraticule(image, item.ColourDisplay);
+  const QColor trace = RecordTraceColour(item);
+  DrawRecordChannelInfo(image, trace, item.Channel, item.Offset, item.VoltDiv);
+  DrawRecordTimeInfo(image, item.ColourDisplay, item.TimeDiv, item.Delay);
 }
 
 }  // namespace
@@ -145,7 +165,7 @@ void DrawRecordTimeInfo(QImage& image, bool colour, const QString& timeDivText, 
 }
 
 void DrawRecordTrace(QImage& image, const QColor& colour, const QList<std::int16_t>& samples, int currentFrame,
-                     int pointsAcross) {
+                     int pointsAcross, DrawnPixels* drawn) {
   const double W = PlotW(image), H = PlotH(image);
   const qsizetype base = qsizetype(currentFrame - 1) * kRecordFrameSize;
   // Only a frame the samples hold whole is drawn.
@@ -153,6 +173,7 @@ void DrawRecordTrace(QImage& image, const QColor& colour, const QList<std::int16
   const std::int16_t* s = samples.constData() + base;
   const double scale = H / 200;
   ScreenCanvas c(image, RecordFont());
+  c.TrackDrawn(drawn);
   c.SetForeground(colour.rgb());
   // Samples 213 and 214 share the left edge; each later one moves W / pointsAcross on.
   c.Line(25, 25 + s[213] * scale, 25, 25 + s[214] * scale);
@@ -174,11 +195,18 @@ void DrawRecordEmptyPlotInto(QImage& picture, GridCache& grid, const RecordItem&
 }
 
 void DrawRecordFrameInto(QImage& picture, GridCache& grid, const RecordItem& item, QSize size) {
-  DrawRecordEmptyPlotInto(picture, grid, item, size);
-  const QColor trace = RecordTraceColour(item);
-  DrawRecordChannelInfo(picture, trace, item.Channel, item.Offset, item.VoltDiv);
-  DrawRecordTimeInfo(picture, item.ColourDisplay, item.TimeDiv, item.Delay);
-  DrawRecordTrace(picture, trace, item.Samples, item.CurrentFrame, 600);
+  grid.CopyInto(picture, RecordFrameKey(item, size), [&](QImage& image) { DrawRecordPlot(image, item); });
+  DrawRecordTrace(picture, RecordTraceColour(item), item.Samples, item.CurrentFrame, 600);
+}
+
+QRect DrawRecordFrameOver(QImage& picture, GridCache& grid, const RecordItem& item, QSize size,
+                          DrawnPixels& trace) {
+  const bool kept = grid.RestoreInto(picture, RecordFrameKey(item, size),
+                                     [&](QImage& image) { DrawRecordPlot(image, item); }, trace);
+  const QRect before = trace.Box();
+  trace.Clear();
+  DrawRecordTrace(picture, RecordTraceColour(item), item.Samples, item.CurrentFrame, 600, &trace);
+  return kept ? before | trace.Box() : picture.rect();
 }
 
 QImage DrawRecordEmptyPlot(const RecordItem& item, QSize size) {
@@ -204,10 +232,21 @@ QString RecordStatusWord(int replayState, int language) {
   }
 }
 
-void DrawRecordStatusInto(QImage& picture, QSize size, const QString& word, const QString& counter) {
-  Blank(picture, size, Qt::black);
-  ScreenCanvas c(picture, RecordFont());
-  Text(c, 30, 8, word, Qt::white, true);
+void DrawRecordStatusInto(QImage& picture, QSize size, const QString& word, const QString& counter,
+                          GridCache* words) {
+  const QFont font = RecordFont();
+  auto background = [&](QImage& image) {
+    image.fill(Qt::black);
+    ScreenCanvas c(image, font);
+    Text(c, 30, 8, word, Qt::white, true);
+  };
+  if (words) {
+    words->CopyInto(picture, GridKey{size.expandedTo(QSize(1, 1)), 0, false, false, false, font, word}, background);
+  } else {
+    Blank(picture, size, Qt::black);
+    background(picture);
+  }
+  ScreenCanvas c(picture, font);
   if (!counter.isEmpty()) Text(c, picture.width() - 70, 8, counter, QColor(0, 255, 0), true);
 }
 

@@ -114,14 +114,9 @@ QString DialogText(const char* zh, const char* en) {
 
 }  // namespace
 
-void RecordPicture::SetImage(QImage image) {
-  image_ = std::move(image);
-  update();
-}
-
-void RecordPicture::Redraw(const std::function<void(QImage&)>& draw) {
-  draw(image_);
-  update();
+void RecordPicture::Redraw(const std::function<QRect(QImage&)>& draw) {
+  const QRect changed = draw(image_);
+  if (!changed.isEmpty()) update(changed);
 }
 
 void RecordPicture::paintEvent(QPaintEvent*) {
@@ -325,7 +320,10 @@ void frmRecordPlay::Form_Resize() {
     DrawRecordFrame();
     DispMsg(Slot());
   } else {
-    RecordWavePic->Redraw([&](QImage& image) { DrawRecordEmptyPlotInto(image, grid_, *item, RecordWavePic->size()); });
+    RecordWavePic->Redraw([&](QImage& image) {
+      DrawRecordEmptyPlotInto(image, grid_, *item, RecordWavePic->size());
+      return image.rect();
+    });
   }
 }
 
@@ -351,8 +349,10 @@ void frmRecordPlay::closeEvent(QCloseEvent* event) {
 void frmRecordPlay::DrawRecordFrame() {
   RecordItem* item = Item();
   if (!item) return;
-  // Over a copy of the window's empty plot: a replay frame draws only its texts and trace.
-  RecordWavePic->Redraw([&](QImage& image) { DrawRecordFrameInto(image, grid_, *item, RecordWavePic->size()); });
+  // Over the window's cached plot: a replay frame puts back the places of the last trace and
+  // draws its own.
+  RecordWavePic->Redraw(
+      [&](QImage& image) { return DrawRecordFrameOver(image, grid_, *item, RecordWavePic->size(), trace_); });
 }
 
 void frmRecordPlay::DispMsg(int xTag) {
@@ -363,17 +363,26 @@ void frmRecordPlay::DispMsg(int xTag) {
   RecordItem& item = Sheet().RecordItems[xTag];
   if (!item.FileOpened && !item.HasFrames) {
     // No file yet: the prompt, in the language its text now has.
-    w->PicMsg->Redraw([&](QImage& image) { DrawRecordStatusInto(image, w->PicMsg->size(), item.StateText, QString()); });
+    w->PicMsg->Redraw([&](QImage& image) {
+      DrawRecordStatusInto(image, w->PicMsg->size(), item.StateText, QString(), &w->statusGrid_);
+      return image.rect();
+    });
     return;
   }
   item.StateText = RecordStatusWord(item.ReplayState, Language());
   const QString counter = RecordCounterText(item);
-  w->PicMsg->Redraw([&](QImage& image) { DrawRecordStatusInto(image, w->PicMsg->size(), item.StateText, counter); });
+  w->PicMsg->Redraw([&](QImage& image) {
+    DrawRecordStatusInto(image, w->PicMsg->size(), item.StateText, counter, &w->statusGrid_);
+    return image.rect();
+  });
 }
 
 void frmRecordPlay::ShowPrompt(RecordItem& item) {
   item.StateText = RecordStateWord(RecordNoFile, Language());
-  PicMsg->Redraw([&](QImage& image) { DrawRecordStatusInto(image, PicMsg->size(), item.StateText, QString()); });
+  PicMsg->Redraw([&](QImage& image) {
+    DrawRecordStatusInto(image, PicMsg->size(), item.StateText, QString(), &statusGrid_);
+    return image.rect();
+  });
 }
 
 void frmRecordPlay::SetBackgrounds(bool colour) {

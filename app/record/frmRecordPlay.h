@@ -5,10 +5,12 @@
 // keeps only working flags. Drawing goes through the renderers of record/RecordDraw.h.
 
 #include <QImage>
+#include <QRect>
 #include <QWidget>
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/ClockTimer.h"
 #include "record/RecordItem.h"
@@ -27,9 +29,9 @@ class RecordPicture : public QWidget {
   Q_OBJECT
  public:
   using QWidget::QWidget;
-  void SetImage(QImage image);
-  // Draws into the picture's own image (which keeps its memory) and shows it.
-  void Redraw(const std::function<void(QImage&)>& draw);
+  // Draws into the picture's own image (which keeps its memory) and shows the rectangle that
+  // `draw` says changed.
+  void Redraw(const std::function<QRect(QImage&)>& draw);
   const QImage& Image() const { return image_; }
 
  protected:
@@ -118,7 +120,9 @@ class frmRecordPlay : public QWidget {
   void SetScheme(bool colour);
   void PrintOrPreview(bool preview);
 
-  GridCache grid_;           // this window's empty plot
+  GridCache grid_;           // this window's plot without its trace
+  DrawnPixels trace_;        // the pixels of the trace on show
+  GridCache statusGrid_;     // the status line with its word
   PrintJob printJob_{this};  // this window's print job and preview
 
  public:

@@ -37,7 +37,7 @@ ScreenCanvas::ScreenCanvas(QImage& image, const QFont& font, std::vector<DrawnTe
   bytesPerLine_ = image_.bytesPerLine();
   w_ = image_.width();
   h_ = image_.height();
-  font_.setStyleStrategy(QFont::NoAntialias);
+  if (font_.styleStrategy() != QFont::NoAntialias) font_.setStyleStrategy(QFont::NoAntialias);
 }
 
 ScreenCanvas::~ScreenCanvas() = default;
@@ -51,12 +51,22 @@ void ScreenCanvas::SetDash(std::vector<int> pattern) {
 }
 
 void ScreenCanvas::Plot(int x, int y) {
+  if (width_ == 1) {
+    if (static_cast<unsigned>(x) >= static_cast<unsigned>(w_) || static_cast<unsigned>(y) >= static_cast<unsigned>(h_))
+      return;
+    reinterpret_cast<QRgb*>(bits_ + static_cast<qsizetype>(y) * bytesPerLine_)[x] = fg_;
+    if (drawn_) drawn_->Note(x, y, static_cast<std::uint32_t>(y * (bytesPerLine_ / 4) + x));
+    return;
+  }
   // The pen's square ends at (x, y): a wider pen grows up and left.
   for (int py = y - width_ + 1; py <= y; ++py) {
     if (py < 0 || py >= h_) continue;
     auto* row = reinterpret_cast<QRgb*>(bits_ + static_cast<qsizetype>(py) * bytesPerLine_);
     for (int px = x - width_ + 1; px <= x; ++px)
-      if (px >= 0 && px < w_) row[px] = fg_;
+      if (px >= 0 && px < w_) {
+        row[px] = fg_;
+        if (drawn_) drawn_->Note(px, py, static_cast<std::uint32_t>(py * (bytesPerLine_ / 4) + px));
+      }
   }
 }
 
@@ -249,6 +259,22 @@ void GridCache::CopyInto(QImage& picture, const GridKey& key, const std::functio
   }
   const auto* from = grid_.constBits();
   std::memcpy(picture.bits(), from, static_cast<std::size_t>(grid_.sizeInBytes()));
+}
+
+bool GridCache::RestoreInto(QImage& picture, const GridKey& key, const std::function<void(QImage&)>& draw,
+                            const DrawnPixels& drawn) {
+  const QSize size = key.size.expandedTo(QSize(1, 1));
+  if (!held_ || !(key == key_) || grid_.size() != size || picture.size() != size ||
+      picture.format() != QImage::Format_RGB32 || !picture.isDetached()) {
+    CopyInto(picture, key, draw);
+    return false;
+  }
+  const auto* from = reinterpret_cast<const QRgb*>(grid_.constBits());
+  auto* to = reinterpret_cast<QRgb*>(picture.bits());
+  const auto end = static_cast<std::uint32_t>(grid_.sizeInBytes() / sizeof(QRgb));
+  for (std::uint32_t at : drawn.offsets)
+    if (at < end) to[at] = from[at];
+  return true;
 }
 
 void GridCache::Clear() {

@@ -20,9 +20,11 @@
 #include <QFont>
 #include <QImage>
 #include <QPointF>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -39,6 +41,27 @@ struct DrawnText {
   int y = 0;
   QRgb colour = 0;
   bool bold = false;
+};
+
+// The pixels a drawing wrote over a cached screen (offsets into the picture's pixels) and the
+// rectangle around them, so that the screen can be put back there alone.
+struct DrawnPixels {
+  std::vector<std::uint32_t> offsets;
+  int left = 1, top = 0, right = 0, bottom = 0;  // none while left > right
+  void Note(int x, int y, std::uint32_t offset) {
+    offsets.push_back(offset);
+    if (left > right) {
+      left = right = x, top = bottom = y;
+      return;
+    }
+    left = x < left ? x : left, right = x > right ? x : right;
+    top = y < top ? y : top, bottom = y > bottom ? y : bottom;
+  }
+  QRect Box() const { return left > right ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom)); }
+  void Clear() {
+    offsets.clear();
+    left = 1, right = 0;
+  }
 };
 
 // A picture font of `pixelSize` pixels without antialiasing (`family` empty: the system's).
@@ -70,6 +93,8 @@ class ScreenCanvas {
   void Polygon(std::initializer_list<QPointF> corners);
   // Lines and dots drawn so far (a dot counts as a line of one pixel).
   std::size_t Strokes() const { return strokes_; }
+  // Notes, from now on, every pixel the lines and dots write (texts are not noted).
+  void TrackDrawn(DrawnPixels* drawn) { drawn_ = drawn; }
 
  private:
   void Plot(int x, int y);
@@ -91,6 +116,7 @@ class ScreenCanvas {
   int dashPos_ = 0;
   int curX_ = 0, curY_ = 0;
   std::size_t strokes_ = 0;
+  DrawnPixels* drawn_ = nullptr;
 };
 
 // The empty screen of a Wave or Memory Wave picture at zoom z, over the whole image: background,
@@ -105,6 +131,7 @@ struct GridKey {
   double zoom = 0;
   bool colour = false, grid = false, split = false;
   QFont font;
+  QString more;  // whatever else a window draws into its cached screen
   bool operator==(const GridKey& other) const = default;
 };
 
@@ -115,6 +142,11 @@ class GridCache {
   // `draw` only when the key differs from the last one. `picture` keeps its memory when it
   // already has the size.
   void CopyInto(QImage& picture, const GridKey& key, const std::function<void(QImage&)>& draw);
+  // The same for a `picture` that held the grid of this key under the pixels `drawn` over it
+  // since: only those are copied back. False when the whole picture was copied (a new key, size
+  // or picture).
+  bool RestoreInto(QImage& picture, const GridKey& key, const std::function<void(QImage&)>& draw,
+                   const DrawnPixels& drawn);
   const QImage& Grid() const { return grid_; }
   void Clear();
   // Grids drawn so far (a changed key draws one).

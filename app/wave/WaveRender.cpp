@@ -677,7 +677,7 @@ void RenderWaveInto(QImage& picture, const WaveItem& item, double zoom, WaveCurs
   const QSize size = WavePictureSize(zoom);
   const QFont font = WaveFont();
   if (grid) {
-    const GridKey key{size, SafeZoom(zoom), item.ColourDisplay, item.GridOn, item.SplitDisplay, font};
+    const GridKey key{size, SafeZoom(zoom), item.ColourDisplay, item.GridOn, item.SplitDisplay, font, QString()};
     grid->CopyInto(picture, key, [&](QImage& image) {
       ScreenCanvas c(image, font);
       DrawWaveGrid(c, item, zoom);

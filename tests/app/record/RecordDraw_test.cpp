@@ -102,6 +102,36 @@ TEST(RecordDraw, FrameGrowsUpAndLeftAndTheTicksTouchIt) {
   EXPECT_EQ(img.pixel(29, ty), kBlack);
 }
 
+// A window's frame changes put back only the last trace's pixels over its cached plot: every
+// frame still equals the frame drawn whole, the plot is drawn once, and a new scheme or size
+// draws it anew.
+TEST(RecordDraw, FrameChangesOverTheCachedPlotEqualWholeFrames) {
+  RecordItem item = Item(3);
+  for (int k = 0; k < 3 * 1024; ++k) item.Samples[k] = static_cast<std::int16_t>((k * 37 + k / 1024 * 50) % 200);
+  GridCache grid;
+  DrawnPixels trace;
+  QImage picture;
+  const int frames[] = {1, 2, 3, 1, 3, 2};
+  for (int frame : frames) {
+    item.CurrentFrame = static_cast<std::int16_t>(frame);
+    const QRect changed = DrawRecordFrameOver(picture, grid, item, kPrint, trace);
+    EXPECT_EQ(picture, DrawRecordFrame(item, kPrint)) << frame;
+    EXPECT_FALSE(changed.isEmpty());
+  }
+  EXPECT_EQ(grid.Draws(), 1);
+  item.ColourDisplay = false;
+  DrawRecordFrameOver(picture, grid, item, kPrint, trace);
+  EXPECT_EQ(picture, DrawRecordFrame(item, kPrint));
+  DrawRecordFrameOver(picture, grid, item, QSize(500, 300), trace);
+  EXPECT_EQ(picture, DrawRecordFrame(item, QSize(500, 300)));
+  EXPECT_EQ(grid.Draws(), 3);
+  // A picture shared elsewhere (an export holds it) is drawn whole, not over.
+  const QImage held = picture;
+  item.CurrentFrame = 1;
+  EXPECT_EQ(DrawRecordFrameOver(picture, grid, item, QSize(500, 300), trace), QRect(0, 0, 500, 300));
+  EXPECT_EQ(picture, DrawRecordFrame(item, QSize(500, 300)));
+}
+
 TEST(RecordDraw, TraceColumns) {
   struct Case {
     QSize size;
