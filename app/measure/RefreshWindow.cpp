@@ -83,7 +83,7 @@ void RefreshWindow::SetRefreshEnabled(bool enabled) { cmdRefresh->setEnabled(ena
 
 void RefreshWindow::RefreshPress() {
   if (Slot() < 0) return;
-  RefreshCycle::Of(kind_).Press(this);
+  Refreshes().Of(kind_).Press(this);
 }
 
 void RefreshWindow::StartTimer1() {
@@ -100,13 +100,13 @@ void RefreshWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void RefreshWindow::closeEvent(QCloseEvent* event) {
-  if (Transfer().TransferRunning || RefreshState().Loading(kind_)) {
+  if (Transfer().TransferRunning || Refreshes().Flags.Loading(kind_)) {
     event->ignore();
     return;
   }
   Timer1.stop();
   if (const int slot = Slot(); slot >= 0) ItemWindowOpen(itemKind(), slot) = false;
-  RefreshCycle::Of(kind_).WindowUnloaded(this);
+  Refreshes().Of(kind_).WindowUnloaded(this);
   event->accept();
 }
 

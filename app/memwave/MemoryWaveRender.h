@@ -11,7 +11,7 @@
 #include <QString>
 #include <vector>
 
-#include "memwave/MemoryWaveItem.h"
+#include "model/MemoryWaveItem.h"
 #include "wave/ScreenCanvas.h"
 
 namespace tv {

@@ -288,7 +288,7 @@ void frmOpenWaveform::Timer1_Timer() {
   SheetState& s = Sheet();
   const bool modified = s.DataSheetModified;
   if (MemoryWaveItem* item = Item()) {
-    item->WindowOpen = true;
+    ItemWindowOpen(ItemKind::MemoryWave, Slot()) = true;
     if (item->FileLoaded) {
       LayoutMemoryWaveInfo();
       // The screen buffers are not filed: a loaded item (also one just read from a Data Sheet,
@@ -330,7 +330,7 @@ void frmOpenWaveform::Unload() {
   }
   timer1_.stop();
   timer2_.stop();
-  if (MemoryWaveItem* item = Item()) item->WindowOpen = false;
+  if (Item()) ItemWindowOpen(ItemKind::MemoryWave, Slot()) = false;
   state_.Grid.Clear();
 }
 

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "record/RecordItem.h"
+#include "model/RecordItem.h"
 #include "wave/ScreenCanvas.h"
 
 namespace tv {

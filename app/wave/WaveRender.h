@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "link/SystemData.h"
+#include "model/WaveItem.h"
 #include "wave/ScreenCanvas.h"
-#include "wave/WaveItem.h"
 
 namespace tv {
 

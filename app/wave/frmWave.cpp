@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "core/FrameHooks.h"
 #include "core/FrameState.h"
 #include "core/MouseControl.h"
@@ -197,7 +197,7 @@ frmWave::frmWave(QWidget* parent) : QWidget(parent) {
   connect(&Timer1_, &ClockTimer::timeout, this, &frmWave::Timer1_Timer);
   // The source boxes follow the logic-analyser flag while the window is open.
   connect(&LinkEvents::Instance(), &LinkEvents::laPresentChanged, this, [this](bool present) {
-    if (const WaveItem* item = Item(); item && item->WindowOpen) LayoutSourceBoxes(this, present);
+    if (Item() && ItemWindowOpen(ItemKind::Wave, Slot())) LayoutSourceBoxes(this, present);
   });
   Form_Load();
 }
@@ -217,7 +217,7 @@ WaveItem* frmWave::Item() {
 // ---- Life cycle ----------------------------------------------------------------------------
 
 void frmWave::Form_Load() {
-  RefreshState().WaveLoading = false;
+  Refreshes().Flags.WaveLoading = false;
   firstTickPending_ = true;
   Timer1_.start(1);
   zoom_ = 1.0;
@@ -246,7 +246,7 @@ void frmWave::FirstTick() {
   firstTickPending_ = false;
   const bool modified = Sheet().DataSheetModified;
   if (WaveItem* item = Item()) {
-    item->WindowOpen = true;
+    ItemWindowOpen(ItemKind::Wave, Slot()) = true;
     const bool fetch[4] = {item->FetchCh1, item->FetchCh2, item->FetchMath, item->FetchLa};
     for (int i = 0; i < 4; ++i)
       if (fetch[i]) {
@@ -295,7 +295,7 @@ void frmWave::SourceUpkeep() {
 
 void frmWave::closeEvent(QCloseEvent* event) {
   // Refused while a load waits on this or any window: the waiting code still uses its window.
-  if (Transfer().TransferRunning || RefreshState().WaveLoading) {
+  if (Transfer().TransferRunning || Refreshes().Flags.WaveLoading) {
     event->ignore();
     return;
   }
@@ -307,9 +307,9 @@ void frmWave::Unload() {
   if (unloaded_) return;
   unloaded_ = true;
   printJob_.Close();
-  if (WaveItem* item = Item()) item->WindowOpen = false;
+  if (Item()) ItemWindowOpen(ItemKind::Wave, Slot()) = false;
   // Any Wave window going ends the automatic refresh, wherever it runs.
-  RefreshCycle::Of(RefreshKind::Wave).WindowUnloaded(this);
+  Refreshes().Of(RefreshKind::Wave).WindowUnloaded(this);
   Timer1_.stop();
 }
 
@@ -485,7 +485,7 @@ void frmWave::SetRefreshEnabled(bool enabled) { cmdRefresh_->setEnabled(enabled)
 // from the end of that load on the cycle's timer, and loads again until one of its stops.
 void frmWave::cmdRefresh_Click() {
   if (Slot() < 0) return;
-  RefreshCycle::Of(RefreshKind::Wave).Press(this);
+  Refreshes().Of(RefreshKind::Wave).Press(this);
 }
 
 void frmWave::LoadData() {
