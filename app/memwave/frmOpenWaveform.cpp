@@ -9,8 +9,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -29,8 +27,7 @@
 #include "text/NormValue.h"
 #include "text/StringFunc.h"
 #include "text/StringRES.h"
-#include "wave/CursorGdi.h"
-#include "wave/WaveOutput.h"
+#include "wave/PictureOutput.h"
 #include "wave/WaveViewFunc.h"
 
 namespace tv {
@@ -99,11 +96,6 @@ QString CancelledExportText() {
 }
 
 }  // namespace
-
-MemoryWavePrinting& MemoryWavePrint() {
-  static MemoryWavePrinting printing;
-  return printing;
-}
 
 // ---- The picture box ---------------------------------------------------------------------------
 
@@ -326,7 +318,7 @@ void frmOpenWaveform::closeEvent(QCloseEvent* event) {
 void frmOpenWaveform::Unload() {
   if (unloaded_) return;
   unloaded_ = true;
-  printJob_.reset();
+  printJob_.Close();
   if (csv_) {
     csv_->disconnect(this);
     csv_->Abort();
@@ -339,7 +331,6 @@ void frmOpenWaveform::Unload() {
   timer1_.stop();
   timer2_.stop();
   if (Item()) ItemWindowOpen(ItemKind::MemoryWave, Slot()) = false;
-  DeleteCursorGdi();
   state_.Grid.Clear();
 }
 
@@ -350,7 +341,7 @@ MemoryWaveLook frmOpenWaveform::Look() const { return CurrentMemoryWaveLook(stat
 void frmOpenWaveform::DrawScrGrid() {
   MemoryWaveItem* item = Item();
   if (!item) return;
-  state_.Picture = state_.Grid.Grid(*item, Look());
+  CopyMemoryWaveGrid(state_.Grid, state_.Picture, *item, Look());
 }
 
 void frmOpenWaveform::DrawOSC() {
@@ -660,17 +651,7 @@ void frmOpenWaveform::CsvFinished(const CsvWriteResult& result, const QString& p
     ShowFileError(result.error, path);
 }
 
-void frmOpenWaveform::FlatBttn4_Click() {
-  FileDialogRequest request;
-  request.save = true;  // asks before overwriting
-  request.title = ByLanguage("导出文件", "Export File");
-  request.filter = ByLanguage("位图文件 (*.bmp)", "BitMap Files (*.bmp)");
-  request.defaultSuffix = QStringLiteral("bmp");
-  const QString path = Ui().FileName(request);
-  if (path.isEmpty()) return;
-  const QString failure = SaveBitmapFile(picture_->Image(), path);
-  if (!failure.isEmpty()) ShowFileError(failure, path);
-}
+void frmOpenWaveform::FlatBttn4_Click() { ExportBitmap(picture_->Image()); }
 
 QImage frmOpenWaveform::PrintImage() {
   const MemoryWaveItem* item = Item();
@@ -687,19 +668,8 @@ QImage frmOpenWaveform::PrintImage() {
 
 void frmOpenWaveform::PrintOrPreview(bool preview) {
   const QImage image = PrintImage();
-  // The job owns its printer: the window keeps its last one until its next job or its closing,
-  // and another window's closing never touches it.
-  auto job = std::make_shared<QPrinter>(QPrinter::HighResolution);
-  printJob_ = job;
-  if (MemoryWavePrint().PrepareJob) MemoryWavePrint().PrepareJob(*job);
-  if (preview) {
-    QPrintPreviewDialog dialog(job.get());
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-            [image](QPrinter* p) { PaintPrintPage(*p, image, true); });
-    RunDialog(dialog);
-  } else if (!PaintPrintPage(*job, image, false)) {
-    ShowMessage(ByLanguage("打印失败！", "The page could not be printed."), QString(), MsgButtons::Ok, MsgIcon::None);
-  }
+  if (preview) printJob_.Preview(image);
+  else printJob_.Print(image);
 }
 
 void frmOpenWaveform::cmdPrint_Click() { PrintOrPreview(false); }

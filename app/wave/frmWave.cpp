@@ -27,8 +27,7 @@
 #include "text/StringFunc.h"
 #include "text/StringRES.h"
 #include "transfer/TransferRun.h"
-#include "wave/CursorGdi.h"
-#include "wave/WaveOutput.h"
+#include "wave/PictureOutput.h"
 #include "wave/WaveViewFunc.h"
 
 namespace tv {
@@ -307,11 +306,10 @@ void frmWave::closeEvent(QCloseEvent* event) {
 void frmWave::Unload() {
   if (unloaded_) return;
   unloaded_ = true;
-  ReleasePrintPage();
+  printJob_.Close();
   if (Item()) ItemWindowOpen(ItemKind::Wave, Slot()) = false;
   // Any Wave window going ends the automatic refresh, wherever it runs.
   Refreshes().Of(RefreshKind::Wave).WindowUnloaded(this);
-  DeleteCursorGdi();
   Timer1_.stop();
 }
 
@@ -395,7 +393,7 @@ void frmWave::Form_Resize() {
 void frmWave::Redraw() {
   const WaveItem* item = Item();
   if (!item) return;
-  RenderWaveInto(picture_, *item, zoom_, cursors_, CurrentDrawContext());
+  RenderWaveInto(picture_, *item, zoom_, cursors_, CurrentDrawContext(), nullptr, &grid_);
   QPalette p = BackPic_->palette();
   p.setColor(QPalette::Window, item->ColourDisplay ? Qt::black : Qt::white);
   BackPic_->setPalette(p);
@@ -514,18 +512,7 @@ void frmWave::LoadData() {
 
 // ---- Output --------------------------------------------------------------------------------
 
-void frmWave::cmdExport_Click() {
-  const bool chinese = Language() == 0;
-  FileDialogRequest request;
-  request.save = true;
-  request.title = chinese ? QString::fromUtf8("导出文件") : QStringLiteral("Export File");
-  request.filter = chinese ? QString::fromUtf8("位图文件 (*.bmp)") : QStringLiteral("BitMap Files (*.bmp)");
-  request.defaultSuffix = QStringLiteral("bmp");
-  const QString path = Ui().FileName(request);
-  if (path.isEmpty()) return;
-  const QString failure = SaveBitmapFile(picture_, path);
-  if (!failure.isEmpty()) ShowFileError(failure, path);
-}
+void frmWave::cmdExport_Click() { ExportBitmap(picture_); }
 
 void frmWave::PrintOrPreview(bool preview) {
   const WaveItem* item = Item();
@@ -542,13 +529,8 @@ void frmWave::PrintOrPreview(bool preview) {
   if (!firstTickPending_) picture = RenderWave(*item, zoom_, cursors_, CurrentDrawContext());
   cursors_ = saved;
   zoom_ = oldZoom;
-  if (preview) {
-    ShowPrintPreview(picture, MainWindowWidget());
-  } else {
-    ReleasePrintPage();
-    const QString failure = PrintPicture(picture, Language());
-    if (!failure.isEmpty()) ShowMessage(failure, QString(), MsgButtons::Ok, MsgIcon::None);
-  }
+  if (preview) printJob_.Preview(picture);
+  else printJob_.Print(picture);
   Form_Resize();
 }
 
