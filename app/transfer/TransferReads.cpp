@@ -99,9 +99,9 @@ bool ReceiveBlock(Steps& s, const QString& query, QByteArray& bytes) {
   const int io = Link().ScopeIOType;
   bool got = false;
   if (io == kRs232) {
-    got = ReadSerialBlock(bytes, kBlockTicks);
+    got = static_cast<bool>(ReadSerialBlock(bytes, kBlockTicks));
   } else if (io == kUsb) {
-    got = UsbReadReply(bytes);
+    got = static_cast<bool>(UsbReadReply(bytes));
     ProcessEvents();
   }
   if (!Link().Connected) return s.Fail(LinkLostText());

@@ -101,7 +101,7 @@ void frmPrgress::Timer1_Timer() {
   TransferState& t = Transfer();
   const bool wasConnected = Link().Connected;
   QString status;
-  bool ok = QueryReply(QString::fromLatin1(cmd::kTriggerStatusQuery), status);
+  bool ok = static_cast<bool>(QueryReply(QString::fromLatin1(cmd::kTriggerStatusQuery), status));
   if (!ok) {
     ok = ReportNoReply(QString::fromLatin1(cmd::kTriggerStatusQuery));
   } else {
