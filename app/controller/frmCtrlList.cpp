@@ -263,7 +263,7 @@ void frmCtrlList::UploadToDSO() {
 }
 
 void frmCtrlList::DownloadfromDSO() {
-  const TransferStatus status = RunTransfer(TransferKind::SetupDownload);
+  const TransferStatus status = RunTransfer(TransferKind::SetupDownload).status();
   SetMousePointer(cmdDownload, MouseControl1().Cursor());
   if (status != TransferStatus::Succeeded) return;
   ControllerSettingsRecord& s = ControllerSettings();

@@ -158,7 +158,7 @@ void frmData::LoadData() {
   if (slot < 0) return;
   QTreeWidgetItem* node = ItemTreeNode(ItemKind::Data, slot);
   QPointer<frmData> self(this);
-  const TransferStatus status = RunTransfer(kind, slot);
+  const TransferStatus status = RunTransfer(kind, slot).status();
   if (status != TransferStatus::Succeeded) {
     if (status == TransferStatus::Refused && !Link().Connected)
       ShowMessage(Strings().MessageTexts[MsgConnectFirst], QString(), MsgButtons::Ok, MsgIcon::Exclamation);

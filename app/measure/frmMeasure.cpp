@@ -158,7 +158,7 @@ void frmMeasure::LoadMeasure() {
   // item is removed during the load.
   QTreeWidgetItem* node = ItemTreeNode(ItemKind::Measure, slot);
   QPointer<frmMeasure> self(this);
-  const TransferStatus status = RunTransfer(kind, slot);
+  const TransferStatus status = RunTransfer(kind, slot).status();
   if (status != TransferStatus::Succeeded) {
     if (status == TransferStatus::Refused && !Link().Connected)
       ShowMessage(Strings().MessageTexts[MsgConnectFirst], QString(), MsgButtons::Ok, MsgIcon::Exclamation);

@@ -496,7 +496,7 @@ void frmWave::LoadData() {
   Transfer().WaveProgress = 1;
   ShowWaveProgress(this, 1);
   QPointer<frmWave> self(this);
-  const TransferStatus status = RunTransfer(TransferKind::WaveformRead, slot);
+  const TransferStatus status = RunTransfer(TransferKind::WaveformRead, slot).status();
   if (!self) return;
   picRefreshProgress_->hide();
   // Only a read that succeeded holds new data; a failed one left the item as it was.
