@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "core/FrameState.h"
+#include "core/MouseControl.h"
 #include "sheet/FileFunc.h"
 #include "transfer/TransferRun.h"
 
@@ -64,6 +65,7 @@ RefreshWindow::RefreshWindow(RefreshKind kind, QWidget* parent) : QWidget(parent
   cmdRefresh->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   cmdRefresh->setAutoRaise(true);
   cmdRefresh->setIcon(RefreshPicture(false));
+  FollowScreenPointer(cmdRefresh);
   connect(cmdRefresh, &QToolButton::clicked, this, &RefreshWindow::RefreshPress);
   connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Tick(); });
   setFocusPolicy(Qt::StrongFocus);
