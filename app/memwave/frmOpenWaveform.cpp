@@ -341,6 +341,10 @@ MemoryWaveLook frmOpenWaveform::Look() const { return CurrentMemoryWaveLook(stat
 void frmOpenWaveform::DrawScrGrid() {
   MemoryWaveItem* item = Item();
   if (!item) return;
+  // The container around the picture takes the picture's background.
+  QPalette back = backPic_->palette();
+  back.setColor(QPalette::Window, item->ColourDisplay ? Qt::black : Qt::white);
+  backPic_->setPalette(back);
   CopyMemoryWaveGrid(state_.Grid, state_.Picture, *item, Look());
 }
 
@@ -469,6 +473,7 @@ void frmOpenWaveform::OpenWaveformFile() {
     return;
   }
   const qint64 missing = parse.record->MissingBytes;
+  const int missingSample = parse.record->MissingSample();
   MemoryWaveCursors& k = state_.Cursors;
   RescaleCursorY(parse.record->Alternation, item->SplitDisplay, k.CursorYOn, k.CursorY1, k.CursorY2);
   TakeOverWaveformFile(*item, std::move(*parse.record), path);
@@ -478,7 +483,7 @@ void frmOpenWaveform::OpenWaveformFile() {
   state_.Pyramids.Build(*item);
   ComputeScreenData(*item, 3, &state_.Pyramids);
   Form_Resize();
-  if (missing > 0) ShowMessage(MissingBytesText(missing, language), QString(), MsgButtons::Ok, MsgIcon::Exclamation);
+  if (missing > 0) ShowMessage(MissingBytesText(missing, missingSample, language), QString(), MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
 void frmOpenWaveform::ResetClick() {
@@ -675,10 +680,12 @@ void frmOpenWaveform::PrintOrPreview(bool preview) {
 void frmOpenWaveform::cmdPrint_Click() { PrintOrPreview(false); }
 void frmOpenWaveform::cmdPreview_Click() { PrintOrPreview(true); }
 
-QString MissingBytesText(qint64 missing, int language) {
-  if (language == 0) return QStringLiteral("文件不完整：缺少 %1 字节的波形数据，按 0 读取。").arg(missing);
-  return QStringLiteral("The file is shorter than its header says: %1 bytes of waveform data are missing and read as 0.")
-      .arg(missing);
+QString MissingBytesText(qint64 missing, int missingSample, int language) {
+  if (language == 0) return QStringLiteral("文件不完整：缺少 %1 字节的波形数据，这些采样点按 %2 读取。").arg(missing).arg(missingSample);
+  return QStringLiteral("The file is shorter than its header says: %1 bytes of waveform data are missing, and their "
+                        "samples read as %2.")
+      .arg(missing)
+      .arg(missingSample);
 }
 
 void InstallMemoryWaveWindows() {

@@ -175,8 +175,9 @@ class frmOpenWaveform : public QWidget {
   bool unloaded_ = false;
 };
 
-// The text that warns of a truncated file.
-QString MissingBytesText(qint64 missing, int language);
+// The text that warns of a truncated file: how many bytes are missing and what their samples
+// read as.
+QString MissingBytesText(qint64 missing, int missingSample, int language);
 
 // Makes the sheet's Memory Wave items use this window.
 void InstallMemoryWaveWindows();

@@ -117,6 +117,7 @@ frmWave::frmWave(QWidget* parent) : QWidget(parent) {
 
   cmdRefresh_ = FlatButton(this, "cmdRefresh", {0, Px(30), Px(1080), Px(390)});
   SetRefreshLook(false);
+  FollowScreenPointer(cmdRefresh_);
   connect(cmdRefresh_, &QToolButton::clicked, this, &frmWave::cmdRefresh_Click);
 
   auto* frame1 = Named<QGroupBox>(this, QStringLiteral("Frame1"), {0, Px(470), Px(1065), Px(1455)});
@@ -506,7 +507,7 @@ void frmWave::LoadData() {
     read.ReadEModel = Link().EModel;
     Sheet().DataSheetModified = true;
   }
-  cmdRefresh_->setProperty("MousePointer", MouseControl1().Cursor());
+  SetMousePointer(cmdRefresh_, MouseControl1().Cursor());
   Form_Resize();
 }
 

@@ -148,6 +148,10 @@ class frmOpenWaveformViewTest : public QObject {
     // The cursors scale with the picture: from the zoom-1 picture to 200 %.
     Entry(QStringLiteral("100%"));
     QCOMPARE(s.Picture.size(), QSize(350, 250));
+    // The container around the smaller picture is white as the picture is.
+    const QPoint besidePicture(360, 260);
+    QVERIFY(Find<QWidget>("BackPic")->rect().contains(besidePicture));
+    QCOMPARE(Find<QWidget>("BackPic")->grab().toImage().pixel(besidePicture), qRgb(255, 255, 255));
     s.Cursors.CursorX1 = 175;
     s.Cursors.CursorY1 = 125;
     Entry(QStringLiteral("200%"));
@@ -163,9 +167,11 @@ class frmOpenWaveformViewTest : public QObject {
     Entry(QStringLiteral("5000%"));
     QCOMPARE(s.Zoom, 10.0);
     // The options: stored in the item, drawn at once, the sheet marked.
+    Entry(QStringLiteral("100%"));
     Find<QRadioButton>("OptionColor(0)")->setChecked(true);
     QVERIFY(Item().ColourDisplay);
     QVERIFY(Sheet().DataSheetModified);
+    QCOMPARE(Find<QWidget>("BackPic")->grab().toImage().pixel(besidePicture), qRgb(0, 0, 0));
     // The loading again after an item moved in: zoom 200 %, cursors back, nothing drawn until
     // the tick.
     s.Cursors.CursorX1 = 99;
