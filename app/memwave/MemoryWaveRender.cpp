@@ -1,6 +1,8 @@
 #include "memwave/MemoryWaveRender.h"
 
 #include <QFontMetrics>
+
+#include "core/ReplicaFont.h"
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -336,10 +338,7 @@ void DrawXY(Canvas& c, double z, const MemoryWaveItem& item) {
 
 }  // namespace
 
-MemoryWaveLook::MemoryWaveLook() {
-  Font.setFamily(QStringLiteral("Sans Serif"));
-  Font.setPixelSize(11);
-}
+MemoryWaveLook::MemoryWaveLook() : Font(ReplicaFont()) {}
 
 MemoryWaveLook CurrentMemoryWaveLook(double zoom) {
   MemoryWaveLook look;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/FrameState.h"
+#include "core/ReplicaFont.h"
 #include "text/StringFunc.h"
 #include "text/WindowTexts.h"
 
@@ -57,16 +58,8 @@ class Pixels {
   int width_ = 1;
 };
 
-QFont PictureFont(bool bold) {
-  QFont f;
-  f.setPixelSize(11);
-  f.setBold(bold);
-  f.setStyleStrategy(QFont::NoAntialias);  // texts in their exact colour, as the lines are
-  return f;
-}
-
 void Text(QPainter& p, int x, int y, const QString& text, const QColor& colour, bool bold) {
-  p.setFont(PictureFont(bold));
+  p.setFont(ReplicaFont(bold));
   p.setPen(colour);
   p.drawText(QRect(x, y, 4096, 64), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
 }

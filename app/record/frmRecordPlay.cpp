@@ -309,12 +309,9 @@ void frmRecordPlay::Form_Resize() {
   if (Loading) return;
   RecordItem* item = Item();
   if (!item) return;
-  if (item->HasFrames) {
-    DrawRecordFrame();
-    DispMsg(Slot());
-  } else {
-    RecordWavePic->SetImage(DrawRecordEmptyPlot(*item, RecordWavePic->size()));
-  }
+  if (item->HasFrames) DrawRecordFrame();
+  else RecordWavePic->SetImage(DrawRecordEmptyPlot(*item, RecordWavePic->size()));
+  DispMsg(Slot());  // the status line fills its new width, file or not
 }
 
 void frmRecordPlay::resizeEvent(QResizeEvent* event) {

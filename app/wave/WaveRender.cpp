@@ -1,6 +1,8 @@
 #include "wave/WaveRender.h"
 
 #include <QFontMetrics>
+
+#include "core/ReplicaFont.h"
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -60,9 +62,7 @@ QRgb Rgb(const QColor& c) { return c.rgb(); }
 WaveCanvas::WaveCanvas(QImage& image, std::vector<DrawnText>* log) : image_(image), log_(log) {
   bits_ = image_.bits();  // detaches once; every pixel is written through it
   bytesPerLine_ = image_.bytesPerLine();
-  font_ = QFont(QStringLiteral("Sans Serif"));
-  font_.setPixelSize(12);
-  font_.setStyleStrategy(QFont::NoAntialias);
+  font_ = ReplicaFont();
 }
 
 WaveCanvas::~WaveCanvas() = default;
