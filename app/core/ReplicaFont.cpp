@@ -1,7 +1,8 @@
 #include "core/ReplicaFont.h"
 
 #include <QFontMetrics>
-#include <QStringList>
+#include <QString>
+#include <utility>
 
 namespace tv {
 
@@ -20,11 +21,12 @@ constexpr int kRoom = 50 - 2;
 constexpr int kLargest = 12, kSmallest = 7;
 
 int ChosenSize() {
-  const QStringList widest = {QStringLiteral("CH1 500mV"), QStringLiteral("CH2 5.00V"), QStringLiteral("500.0us")};
+  // The channel scales are drawn plain, the time base bold.
+  const std::pair<QString, bool> widest[] = {
+      {QStringLiteral("CH1 500mV"), false}, {QStringLiteral("CH2 5.00V"), false}, {QStringLiteral("500.0us"), true}};
   for (int pixels = kLargest; pixels > kSmallest; --pixels) {
-    const QFontMetrics fm(Sized(pixels, true));  // bold is the wider
     bool fits = true;
-    for (const QString& text : widest) fits = fits && fm.horizontalAdvance(text) <= kRoom;
+    for (const auto& [text, bold] : widest) fits = fits && QFontMetrics(Sized(pixels, bold)).horizontalAdvance(text) <= kRoom;
     if (fits) return pixels;
   }
   return kSmallest;
