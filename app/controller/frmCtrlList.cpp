@@ -161,7 +161,8 @@ void frmCtrlList::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const int w = width(), h = height() - Px(400);
   if (h >= 0) CtrlTreeView->setGeometry(Px(10), Px(400), w, h);
-  cmdDownload->move(w - Px(1300), cmdDownload->y());
+  // The button keeps its right edge where it was drawn, however wide its caption made it.
+  cmdDownload->move(w - Px(40) - cmdDownload->width(), cmdDownload->y());
 }
 
 bool frmCtrlList::eventFilter(QObject* watched, QEvent* event) {

@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <cmath>
 
+#include "core/CaptionFit.h"
 #include "core/DialogRunner.h"
 #include "core/FrameHooks.h"
 #include "core/FrameState.h"
@@ -224,6 +225,9 @@ frmOpenWaveform::frmOpenWaveform(QWidget* parent) : QWidget(parent) {
     connect(bar, &QScrollBar::sliderMoved, this, [this, h] { Scroll(h, false); });
   }
 
+  for (QWidget* area : {backPic_, static_cast<QWidget*>(hScroll_), static_cast<QWidget*>(vScroll_)}) KeepPlace(area);
+  ReserveCaption(zoomCombo_, ZoomPercentText(kMaxZoom));
+
   connect(flatBttn1_, &QToolButton::clicked, this, &frmOpenWaveform::OpenWaveformFile);
   connect(qobject_cast<QPushButton*>(stripControls_[Reset]), &QPushButton::clicked, this, &frmOpenWaveform::ResetClick);
   // The zoom box is read when an entry is complete (Enter, leaving the box, a list choice).
@@ -385,7 +389,15 @@ void frmOpenWaveform::Form_Resize() {
     const int sw = width() * kTwipsPerPixel, sh = height() * kTwipsPerPixel;
     const int backTop = data ? bar.top + bar.height + 50 : 100;
     // A window too small for the container keeps the container as it was.
-    if (sw - 1200 > 0 && sh - 100 > 0) backPic_->setGeometry(Px(1300), Px(backTop), Px(sw - 1200), Px(sh - 100));
+    // The container starts right of the left column, however wide its captions made it.
+    int columnRight = 0;
+    for (const char* name : {"Frame1", "Frame2(0)", "Frame2(1)", "Frame2(2)"}) {
+      if (auto* c = findChild<QWidget*>(QLatin1String(name), Qt::FindDirectChildrenOnly))
+        columnRight = std::max(columnRight, c->geometry().right() + 1);
+    }
+    const int backLeft = std::max(Px(1300), columnRight + Px(25));
+    if (sw - 1200 > 0 && sh - 100 > 0)
+      backPic_->setGeometry(backLeft, Px(backTop), Px(sw - 1200) - (backLeft - Px(1300)), Px(sh - 100));
     const QSize size = MemoryWavePictureSize(state_.Zoom);
     picture_->resize(size);
     const QRect back = backPic_->geometry();
@@ -439,8 +451,13 @@ void frmOpenWaveform::ApplyStrip() {
     const TwipRect& r = strip_.place[static_cast<std::size_t>(i)];
     w->setGeometry(PxRect(r.left, r.top, r.width, r.height));
     w->setVisible(strip_.visible[static_cast<std::size_t>(i)]);
-    if (auto* box = qobject_cast<QLineEdit*>(w)) box->setText(strip_.text[static_cast<std::size_t>(i)]);
+    if (auto* box = qobject_cast<QLineEdit*>(w)) {
+      box->setText(strip_.text[static_cast<std::size_t>(i)]);
+      ReserveCaption(box, QStringLiteral("1000.00ms"));  // the longest setting a box shows
+    }
   }
+  // The strip stands right of the left column and keeps its captions whole.
+  FitCaptions(this);
 }
 
 void frmOpenWaveform::LayoutMemoryWaveInfo() {

@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "model/ControllerSettings.h"
+#include "core/CaptionFit.h"
 #include "core/FrameHooks.h"
 #include "core/FrameState.h"
 #include "core/MouseControl.h"
@@ -195,6 +196,8 @@ frmWave::frmWave(QWidget* parent) : QWidget(parent) {
     connect(bar, &QScrollBar::sliderMoved, this, [this, h] { Scroll(h, false); });
   }
 
+  for (QWidget* area : {static_cast<QWidget*>(BackPic_), static_cast<QWidget*>(HScroll_), static_cast<QWidget*>(VScroll_)}) KeepPlace(area);
+  ReserveCaption(ZoomCombo_, ZoomPercentText(kMaxZoom));
   connect(&Timer1_, &ClockTimer::timeout, this, &frmWave::Timer1_Timer);
   // The source boxes follow the logic-analyser flag while the window is open.
   connect(&LinkEvents::Instance(), &LinkEvents::laPresentChanged, this, [this](bool present) {
@@ -337,7 +340,12 @@ void frmWave::Form_Resize() {
     HScroll_->setValue(0);
     VScroll_->setValue(0);
   }
-  const int backLeft = Px(1100), backTop = Px(100);
+  // The picture starts right of the left column, however wide its captions made it.
+  int columnRight = 0;
+  for (QWidget* c : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (c != BackPic_ && c != HScroll_ && c != VScroll_) columnRight = std::max(columnRight, c->geometry().right() + 1);
+  }
+  const int backLeft = std::max(Px(1100), columnRight + Px(35)), backTop = Px(100);
   const int backW = width() - backLeft, backH = height() - backTop;
   if (backW > 0 && backH > 0) BackPic_->setGeometry(backLeft, backTop, backW, backH);
   const QRect back = BackPic_->geometry();

@@ -368,7 +368,10 @@ class VirtualPanelTest : public QObject {
   void stopZoomExportAndPrintKeepTheLastFrame() {
     auto w = RunningPanel();
     QVERIFY(w);
-    QCOMPARE(w->size(), TwipsSize(11530, 5230));
+    // The design size, wider where the key captions need more room.
+    QCOMPARE(w->height(), TwipsSize(11530, 5230).height());
+    QVERIFY(w->width() >= TwipsSize(11530, 5230).width());
+    const QSize firstLayout = w->size();
     StopBetweenFrames(*w);
     QVERIFY(w->findChild<QAbstractButton*>("cmdRun")->isEnabled());
     QVERIFY(!w->findChild<QAbstractButton*>("cmdStop")->isEnabled());
@@ -387,11 +390,12 @@ class VirtualPanelTest : public QObject {
     w->cmdZoom_Click();
     QCOMPARE(w->ZoomOn(), 1);
     QCOMPARE(w->Picture(), PaintLcdFrame(w->LcdBytes(), true, 1));
-    QCOMPARE(w->size(), TwipsSize(14175, 8745));
+    QCOMPARE(w->height(), TwipsSize(14175, 8745).height());
+    QVERIFY(w->width() >= TwipsSize(14175, 8745).width());
     w->cmdZoom_Click();
     QCOMPARE(w->ZoomOn(), 0);
     QCOMPARE(w->Picture(), last);
-    QCOMPARE(w->size(), TwipsSize(11530, 5230));
+    QCOMPARE(w->size(), firstLayout);
 
     // Export: a cancelled dialog writes nothing; a saved bitmap reads back equal.
     QTemporaryDir dir;
@@ -692,7 +696,8 @@ class VirtualPanelTest : public QObject {
     key.show();
     QVERIFY(QTest::qWaitForWindowExposed(&key));
     QCOMPARE(key.windowTitle(), language ? QStringLiteral("Virtual Keyboard") : QStringLiteral("虚拟键盘"));
-    QCOMPARE(key.size(), TwipsSize(6630, 4470));
+    QCOMPARE(key.height(), TwipsSize(6630, 4470).height());
+    QVERIFY(key.width() >= TwipsSize(6630, 4470).width());
     LaidOutWithinTheWindow(key);
     // Esc closes the keyboard whichever key has the focus.
     key.Key("VK_CH1")->setFocus();
