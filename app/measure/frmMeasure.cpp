@@ -8,9 +8,10 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "core/FrameHooks.h"
 #include "core/FrameState.h"
+#include "core/MouseControl.h"
 #include "core/UiService.h"
 #include "link/VQ4400Cmd.h"
 #include "measure/MeasureExport.h"
@@ -64,7 +65,7 @@ frmMeasure::frmMeasure(QWidget* parent) : RefreshWindow(RefreshKind::Measure, pa
 }
 
 void frmMeasure::Form_Load() {
-  RefreshState().MeasureLoading = false;
+  Refreshes().Flags.MeasureLoading = false;
   Layout();
   StartTimer1();
   ColumnWidths();
@@ -140,7 +141,7 @@ void frmMeasure::Timer1Tick() {
   if (FirstTick) {
     Timer1.setInterval(500);
     FirstTick = false;
-    if (const int slot = Slot(); slot >= 0) Sheet().MeasureItems[slot].WindowOpen = true;
+    if (const int slot = Slot(); slot >= 0) ItemWindowOpen(ItemKind::Measure, slot) = true;
     ShowItemRows();
     Layout();
   }
@@ -156,9 +157,10 @@ void frmMeasure::LoadMeasure() {
   if (slot < 0) return;
   // The item is followed by its Data Browser node, which moves with the record when an earlier
   // item is removed during the load.
-  QTreeWidgetItem* node = Sheet().MeasureItems[slot].TreeNode;
+  QTreeWidgetItem* node = ItemTreeNode(ItemKind::Measure, slot);
   QPointer<frmMeasure> self(this);
-  const TransferStatus status = RunTransfer(kind, slot);
+  const TransferStatus status = RunTransfer(kind, slot).status();
+  if (self) SetMousePointer(self->cmdRefresh, 1);  // the arrow after a load
   if (status != TransferStatus::Succeeded) {
     if (status == TransferStatus::Refused && !Link().Connected)
       ShowMessage(Strings().MessageTexts[MsgConnectFirst], QString(), MsgButtons::Ok, MsgIcon::Exclamation);
@@ -168,7 +170,7 @@ void frmMeasure::LoadMeasure() {
   if (node) {
     target = -1;
     for (int i = 0; i < Sheet().MeasureCount; ++i)
-      if (Sheet().MeasureItems[i].TreeNode == node) target = i;
+      if (ItemTreeNode(ItemKind::Measure, i) == node) target = i;
   }
   if (target < 0) return;
   SheetState& s = Sheet();

@@ -15,7 +15,7 @@
 #include <QtTest>
 
 #include "core/UiService.h"
-#include "support/FrameFixture.h"
+#include "support/TempSettings.h"
 #include "text/LoadLanguage.h"
 
 using namespace tv;
@@ -63,7 +63,8 @@ class QtTextsTest : public QObject {
 
  private slots:
   void qtTextsFollowTheLanguage() {
-    auto settings = test::FreshFrame();
+    test::TempSettings settings;
+    Language() = 1;
     const QStringList englishButtons = {"&Yes", "&No", "Cancel", "OK"};
     const QStringList englishLabels = {"Look in:", "File &name:"};
     const QStringList chineseButtons = {"是(&Y)", "否(&N)", "取消", "确定"};
@@ -91,7 +92,8 @@ class QtTextsTest : public QObject {
   // its date is written as Chinese writes dates, not in the system's region (kept as
   // screenshots/file-dialog-zh.png in the working folder).
   void chineseFileDialogListsInChinese() {
-    auto settings = test::FreshFrame();
+    test::TempSettings settings;
+    Language() = 1;
     QTemporaryDir files;
     QVERIFY(QDir(files.path()).mkdir(QStringLiteral("traces")));
     ApplyLanguage(0);
@@ -135,7 +137,8 @@ class QtTextsTest : public QObject {
   // The program's own message box in Chinese, as the user sees it: its buttons read "是", "否"
   // and "取消", and the font draws those characters (no empty boxes in their place).
   void chineseMessageBoxScreenshot() {
-    auto settings = test::FreshFrame();
+    test::TempSettings settings;
+    Language() = 1;
     ApplyLanguage(0);
     QImage shot;
     QStringList buttons;
