@@ -340,10 +340,12 @@ void frmWave::Form_Resize() {
     HScroll_->setValue(0);
     VScroll_->setValue(0);
   }
-  // The picture starts right of the left column, however wide its captions made it.
+  // The picture starts right of the left column, however wide its captions made it. The window's
+  // own dialogs (its print preview) are children too, but no part of the column.
   int columnRight = 0;
   for (QWidget* c : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    if (c != BackPic_ && c != HScroll_ && c != VScroll_) columnRight = std::max(columnRight, c->geometry().right() + 1);
+    if (c != BackPic_ && c != HScroll_ && c != VScroll_ && !c->isWindow())
+      columnRight = std::max(columnRight, c->geometry().right() + 1);
   }
   const int backLeft = std::max(Px(1100), columnRight + Px(35)), backTop = Px(100);
   const int backW = width() - backLeft, backH = height() - backTop;
