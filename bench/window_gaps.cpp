@@ -26,7 +26,6 @@
 #include "Instrument.h"
 #include "UsbServer.h"
 #include "Vexalusb.h"
-#include "controller/ControllerSettings.h"
 #include "controller/CtrlTree.h"
 #include "controller/SetupTransfer.h"
 #include "core/FrameState.h"
@@ -36,10 +35,12 @@
 #include "link/VQ4400Cmd.h"
 #include "measure/MeasureWindows.h"
 #include "measure/RefreshWindow.h"
+#include "model/ControllerSettings.h"
 #include "panel/frmV_Panel.h"
 #include "sheet/FileFunc.h"
 #include "sheet/SheetState.h"
 #include "sheet/frmDataSheetTree.h"
+#include "text/ControllerDefaults.h"
 #include "text/LoadLanguage.h"
 #include "text/StringRES.h"
 #include "transfer/TransferRun.h"
@@ -61,6 +62,7 @@ class BlockingPauses final : public tv::ProgramClock {
   bool PollUntil(const std::function<bool()>& done, int ticks, int intervalMs) override {
     return tv::RealClock().PollUntil(done, ticks, intervalMs);
   }
+  void RunUntil(const std::function<bool()>& done) override { tv::RealClock().RunUntil(done); }
 };
 
 // The longest time between two ticks of a 20 ms timer of the window thread.

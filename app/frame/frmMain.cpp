@@ -3,6 +3,7 @@
 #include "core/DialogRunner.h"
 #include "frame/DocumentDialogs.h"
 #include "frame/Main.h"
+#include "frame/HelpWindow.h"
 #include "core/FrameHooks.h"
 #include "core/MenuCaption.h"
 #include "core/MouseControl.h"
@@ -17,8 +18,7 @@
 #include "frame/frmOptions.h"
 #include "text/LoadLanguage.h"
 #include "text/StringRES.h"
-#include "transfer/TransferGuard.h"
-#include "transfer/TransferRun.h"
+#include "model/TransferState.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -27,7 +27,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
@@ -43,7 +42,6 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
-#include <QUrl>
 
 namespace tv {
 namespace {
@@ -100,7 +98,11 @@ class HelpKey final : public QObject {
 
 // While a transfer runs the commands that would open a dialog over it, change what it fills or
 // change the link under it wait for its end (the user is told).
-bool Refused() { return RefusedDuringTransfer(kTitle); }
+bool Refused() {
+  if (!Transfer().TransferRunning) return false;
+  ShowNotice(Strings().MessageTexts[MsgTransferRunning], kTitle);
+  return true;
+}
 
 // Text of the frame's own messages (not in the message table): English, or Chinese for 0.
 QString Say(const QString& english, const QString& chinese) { return Language() == 0 ? chinese : english; }
@@ -740,19 +742,18 @@ void frmMain::RefreshWindowList() {
 }
 
 void frmMain::mnuHelpContents_Click() {
-  const QString file = HelpFile();  // chosen for the language by ApplyLanguage
+  RegisterHelpGuides();
+  const QString file = HelpFile();  // the guide of the language, chosen by ApplyLanguage
   if (!QFileInfo::exists(file)) {
     ShowMessage(Say(QStringLiteral("The help file \"%1\" is missing."), QStringLiteral("帮助文件“%1”不存在。"))
                     .arg(QDir::toNativeSeparators(file)),
                 kTitle, MsgButtons::Ok, MsgIcon::Exclamation);
     return;
   }
-  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file))) {
-    ShowMessage(Say(QStringLiteral("No viewer could open the help file \"%1\"."),
-                    QStringLiteral("没有可以打开帮助文件“%1”的程序。"))
-                    .arg(QDir::toNativeSeparators(file)),
-                kTitle, MsgButtons::Ok, MsgIcon::Exclamation);
-  }
+  if (!help_) help_ = new HelpWindow(this);
+  // F1 in a modal dialog: the guide belongs to that dialog while it is open, so it can be read.
+  QWidget* modal = QApplication::activeModalWidget();
+  help_->ShowGuide(file, modal != help_ ? modal : nullptr);
 }
 
 void frmMain::mnuHelpAbout_Click() {
@@ -767,6 +768,8 @@ void frmMain::SwitchLanguage(int language) {
   // Applies the texts, translates the controller's settings, stores the language and rebuilds
   // the controller tree with its expansion kept.
   tv::SwitchLanguage(language);
+  // An open guide follows the language.
+  if (help_ && help_->isVisible()) help_->setSource(HelpWindow::GuideUrl(HelpFile()));
 }
 
 void frmMain::tbToolBar_ButtonClick(const QString& key) {

@@ -1,6 +1,8 @@
 #include "link/RS232Func.h"
 
 #include <QCoreApplication>
+#include <QScopedValueRollback>
+#include <poll.h>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -9,7 +11,6 @@
 #include "core/SettingsStore.h"
 #include "core/UiService.h"
 #include "link/VQ4400Cmd.h"
-#include "text/LoadLanguage.h"
 #include "text/NormValue.h"
 #include "text/StringRES.h"
 
@@ -47,6 +48,19 @@ void ResyncSerialLine() {
     s.InputHeld = held;
   }
   MSComm1().DiscardInput();
+}
+
+// True when the far end of the line has hung up: a read then ends the input, and the system's error
+// text is whatever an earlier call left.
+bool FarEndHungUp(const QSerialPort& port) {
+  pollfd p{static_cast<int>(port.handle()), 0, 0};
+  return ::poll(&p, 1, 0) == 1 && (p.revents & POLLHUP) != 0;
+}
+
+// A message and, on a line of its own, the system's text of the failure when there is one.
+QString WithSystemText(const QString& text, const QString& systemError) {
+  if (systemError.isEmpty()) return text;
+  return text + u'\n' + Strings().MessageTexts[MsgSystemReports] + systemError;
 }
 
 // Stores data(from ..) at ReceivePosition onwards and appends its characters to ReplyText; bytes
@@ -96,10 +110,10 @@ SerialPortControl::SerialPortControl() {
     // an adapter pulled) repeats on every poll of the port: the port closes and it is said once.
     if (e == QSerialPort::ReadError || e == QSerialPort::ResourceError) {
       if (!port_.isOpen()) return;
-      const QString error = port_.errorString();
+      const QString error = FarEndHungUp(port_) ? QString() : port_.errorString();
       port_.clearError();
       port_.close();
-      emit HangUp(error);
+      emit HangUp(writing_, error);
       return;
     }
     if (e == QSerialPort::UnknownError) emit OnComm(0, {});
@@ -144,8 +158,10 @@ void SerialPortControl::Close() {
 }
 
 bool SerialPortControl::Output(const QByteArray& bytes, QString* error) {
+  const QScopedValueRollback<bool> writing(writing_, true);
+  error->clear();
   if (!port_.isOpen() || port_.write(bytes) != bytes.size()) {
-    *error = port_.isOpen() ? port_.errorString() : QStringLiteral("The port is not open");
+    if (port_.isOpen() && port_.error() != QSerialPort::NoError) *error = port_.errorString();
     return false;
   }
   // The bytes go to the device before the caller's pause starts (flush alone does not wait), so a
@@ -153,15 +169,9 @@ bool SerialPortControl::Output(const QByteArray& bytes, QString* error) {
   port_.flush();
   while (port_.isOpen() && port_.bytesToWrite() > 0 && port_.waitForBytesWritten(kWriteWaitMs)) {
   }
-  if (port_.isOpen() && port_.bytesToWrite() > 0 && port_.error() == QSerialPort::NoError) {
-    *error = QStringLiteral("The port did not take the bytes");
-    return false;
-  }
+  if (port_.isOpen() && port_.bytesToWrite() > 0 && port_.error() == QSerialPort::NoError) return false;
   if (!port_.isOpen() || port_.error() == QSerialPort::WriteError || port_.error() == QSerialPort::ResourceError) {
-    if (!port_.isOpen()) {
-      *error = QStringLiteral("The port is not open");
-      return false;
-    }
+    if (!port_.isOpen()) return false;
     *error = port_.errorString();
     port_.clearError();
     return false;
@@ -255,9 +265,9 @@ void OpenSerialPort() {
   }
 }
 
-void SerialWrite(const QString& cmd, bool replyFollows) {
+LinkResult SerialWrite(const QString& cmd, bool replyFollows) {
   LinkState& link = Link();
-  if (!link.Connected && !link.Connecting) return;
+  if (!link.Connected && !link.Connecting) return LinkDownResult();
   SerialPortControl& port = MSComm1();
   if (Serial().OwedReply) ResyncSerialLine();
   ResetSerialReply();
@@ -271,20 +281,22 @@ void SerialWrite(const QString& cmd, bool replyFollows) {
   QString error;
   if (!port.Output(cmd.toLatin1() + '\n', &error)) {
     // A hang-up found while writing has been reported already, and the link is down.
-    if (!link.Connected && !link.Connecting) return;
-    ShowMessage(error, Strings().MessageTexts[31], MsgButtons::Ok, MsgIcon::Exclamation);
-    if (link.Connected) MarkDisconnected();
-    return;
+    if (!link.Connected && !link.Connecting) return LinkDownResult();
+    ShowMessage(WithSystemText(Strings().MessageTexts[MsgSerialSendFailed], error), Strings().MessageTexts[MsgRs232SendTitle],
+                MsgButtons::Ok, MsgIcon::Exclamation);
+    if (link.Connected) MarkDisconnected(true);
+    return {LinkFault::LinkDown, true};
   }
   const int pauseMs = SerialPauseMs(link.BaudRate, static_cast<int>(cmd.size()));
   if (!replyFollows) {
     LinkPause(pauseMs);
-    return;
+    return {};
   }
   // The reply's own pause: the line frees as soon as the reply is in and the pause is over.
   PendingExchange pending;
   link.PauseUntilMs = std::max(link.PauseUntilMs, Clock().NowMs() + pauseMs);
   Clock().Sleep(pauseMs);
+  return {};
 }
 
 void ResetSerialReply() {
@@ -295,7 +307,7 @@ void ResetSerialReply() {
   s.PrefixCount = 0;
 }
 
-bool WaitSerialReply(int tickLimit) {
+LinkResult WaitSerialReply(int tickLimit) {
   SerialLinkState& s = Serial();
   PendingExchange pending;
   const bool held = s.InputHeld;
@@ -307,16 +319,17 @@ bool WaitSerialReply(int tickLimit) {
         [&] { return !s.AwaitingReply || s.ReplyFailed || s.Chunks != seen; }, 1);
     if (!woke) ++s.SerialTicks;
   }
-  const bool complete = !s.AwaitingReply && !s.ReplyFailed;
-  if (!complete && MSComm1().PortOpen()) {
-    // The reply may still come: it must not become the next exchange's.
-    s.OwedReply = true;
-    s.OwedUntilMs = Clock().NowMs() + kOwedReplyMs;
-    s.OwedMode = s.ReceiveMode;
-    s.OwedChunks = s.Chunks;
-  }
   s.InputHeld = held;
-  return complete;
+  if (!s.AwaitingReply && !s.ReplyFailed) return {};
+  if (!MSComm1().PortOpen()) return LinkDownResult();  // the line hung up (and said so)
+  // The reply may still come: it must not become the next exchange's.
+  s.OwedReply = true;
+  s.OwedUntilMs = Clock().NowMs() + kOwedReplyMs;
+  s.OwedMode = s.ReceiveMode;
+  s.OwedChunks = s.Chunks;
+  if (!s.ReplyStarted) return {LinkFault::TimedOut};
+  const bool shortBlock = !s.ReplyFailed && s.ReceiveMode == -1 && s.ReceivedCount < s.ExpectedLength + 4;
+  return {shortBlock ? LinkFault::ShortBlock : LinkFault::BadReply};
 }
 
 QString SerialWaitReply() {
@@ -325,19 +338,20 @@ QString SerialWaitReply() {
   return reply;
 }
 
-bool SerialWaitReply(QString& reply) {
+LinkResult SerialWaitReply(QString& reply) {
   reply.clear();
   const LinkState& link = Link();
-  if (!link.Connected && !link.Connecting) return false;
+  if (!link.Connected && !link.Connecting) return LinkDownResult();
   SerialLinkState& s = Serial();
   s.SerialTicks = 0;
-  if (!WaitSerialReply(kTextReplyTicks)) return false;
-  reply = s.ReplyText;
-  return true;
+  const LinkResult r = WaitSerialReply(kTextReplyTicks);
+  if (r) reply = s.ReplyText;
+  return r;
 }
 
-void SerialHangUp(const QString& error) {
+void SerialHangUp(bool whileWriting, const QString& systemError) {
   SerialLinkState& s = Serial();
+  const bool waiting = s.AwaitingReply;
   // Every wait for a reply ends now.
   if (s.AwaitingReply) s.ReplyFailed = true;
   s.OwedReply = false;
@@ -347,10 +361,11 @@ void SerialHangUp(const QString& error) {
     link.PortReady = false;  // a connection attempt reports its own failed exchange
     return;
   }
-  MarkDisconnected();
-  const QString text = Language() == 0 ? QStringLiteral("与示波器的串口连接已断开：%1").arg(error)
-                                        : QStringLiteral("The serial line to the oscilloscope was lost: %1").arg(error);
-  ShowMessage(text, Strings().MessageTexts[31], MsgButtons::Ok, MsgIcon::Exclamation);
+  MarkDisconnected(true);
+  const auto& texts = Strings().MessageTexts;
+  const int what = whileWriting ? MsgSerialLostSending : waiting ? MsgSerialLostWaiting : MsgSerialLost;
+  ShowMessage(WithSystemText(texts[what], systemError), texts[whileWriting ? MsgRs232SendTitle : MsgRs232ReadTitle],
+              MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
 void SerialCommEvent(int event, const QByteArray& data) {
@@ -421,12 +436,13 @@ std::span<const std::uint8_t> SerialBlockPayload() {
   return {s.ReceiveBuffer.data(), n};
 }
 
-bool ReadSerialBlock(QByteArray& payload, int tickLimit) {
+LinkResult ReadSerialBlock(QByteArray& payload, int tickLimit) {
   BeginSerialBlock();
-  if (!WaitSerialReply(tickLimit)) return false;
+  const LinkResult r = WaitSerialReply(tickLimit);
+  if (!r) return r;
   const auto p = SerialBlockPayload();
   payload = QByteArray(reinterpret_cast<const char*>(p.data()), static_cast<qsizetype>(p.size()));
-  return true;
+  return r;
 }
 
 }  // namespace tv

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <span>
 
+#include "link/LinkResult.h"
+
 namespace tv {
 
 constexpr int kReceiveBufferSize = 65537;  // ReceiveBuffer(0 .. 65536)
@@ -31,7 +33,8 @@ class SerialPortControl : public QObject {
   // Opens the port with the properties above; false and `error` on failure.
   bool Open(QString* error);
   void Close();
-  // Writes the bytes; false and `error` when the port refused them.
+  // Writes the bytes; false when the port refused them, with the system's text of the failure in
+  // `error` when the system gave one (else empty).
   bool Output(const QByteArray& bytes, QString* error);
   // Drops everything received and not yet handled.
   void DiscardInput();
@@ -48,11 +51,14 @@ class SerialPortControl : public QObject {
   // events (no bytes).
   void OnComm(int event, const QByteArray& data);
   // The far end went away or the device failed (a hang-up reads as end-of-file for ever): the
-  // port has been closed, once, with the system's error text.
-  void HangUp(const QString& error);
+  // port has been closed, once. `whileWriting`: a write found it, else a read; `systemError`: the
+  // system's text of the failure when that is the cause, empty when the far end hung up (the
+  // error a read reports then is left over from an earlier call).
+  void HangUp(bool whileWriting, const QString& systemError);
 
  private:
   QSerialPort port_;
+  bool writing_ = false;  // inside Output
 };
 
 // Process-wide receive state of the serial link.
@@ -102,33 +108,36 @@ QString CommEventText(int event);
 void OpenSerialPort();
 // Every write starts a new reply: ReplyText empty, ReplyStarted False.
 void ResetSerialReply();
-// Writes `cmd` and a line feed, then pauses for the transmission time. With `replyFollows` (a
-// query) the text reply is awaited from the moment the query is out: ReceiveMode is the caller's,
-// AwaitingReply is True, and a reply that comes during the pause is taken.
-void SerialWrite(const QString& cmd, bool replyFollows = false);
+// Writes `cmd` and a line feed, then pauses for the transmission time. A write that fails is
+// reported and takes the link down (LinkDown, told); with the link down nothing is written. With
+// `replyFollows` (a query) the text reply is awaited from the moment the query is out: ReceiveMode
+// is the caller's, AwaitingReply is True, and a reply that comes during the pause is taken.
+LinkResult SerialWrite(const QString& cmd, bool replyFollows = false);
 // Waits for a text reply: the text before its line feed, or empty after 40 ticks of silence.
 QString SerialWaitReply();
-// The same, false when no reply came (`reply` then empty).
-bool SerialWaitReply(QString& reply);
+// The same, a failure when no reply came (`reply` then empty).
+LinkResult SerialWaitReply(QString& reply);
 
 // The receive handler and its two procedures.
 void SerialCommEvent(int event, const QByteArray& data);
-// The line is gone: the link is marked disconnected and the user told (once per hang-up), and any
-// wait for a reply ends.
-void SerialHangUp(const QString& error);
+// The line is gone: the link is marked disconnected and the user told (once per hang-up) what was
+// under way, a write, a wait for a reply or nothing, and any wait for a reply ends.
+void SerialHangUp(bool whileWriting, const QString& systemError);
 void SerialReceiveText(const QByteArray& data);
 void SerialReceiveBinary(const QByteArray& data);
 
 // Block reads of the transfer runner, right after it sent the query with SendCommand:
 // AwaitingReply True, ReceiveMode -1, SerialTicks 0.
 void BeginSerialBlock();
-// Processes events until the awaited reply is complete (true), or it failed or `tickLimit` ticks
-// passed without a received chunk (false).
-bool WaitSerialReply(int tickLimit);
+// Processes events until the awaited reply is complete, or it failed or `tickLimit` ticks passed
+// without a received chunk: TimedOut when nothing came, ShortBlock when a block stopped short of
+// its length, BadReply when the reply cannot be one (longer than the buffer, more bytes than
+// announced, a line that never ended), LinkDown (told) when the line hung up.
+LinkResult WaitSerialReply(int tickLimit);
 // The payload of the completed binary reply, ReceiveBuffer(0 .. ExpectedLength - 1); empty unless
 // the last reply completed.
 std::span<const std::uint8_t> SerialBlockPayload();
-// BeginSerialBlock, WaitSerialReply(100) and the payload; false when the block did not complete.
-bool ReadSerialBlock(QByteArray& payload, int tickLimit = 100);
+// BeginSerialBlock, WaitSerialReply(100) and the payload; a failure when the block did not complete.
+LinkResult ReadSerialBlock(QByteArray& payload, int tickLimit = 100);
 
 }  // namespace tv

@@ -8,7 +8,7 @@
 #include <deque>
 #include <memory>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "core/ProgramClock.h"
 #include "link/RS232Func.h"
 #include "link/USB_FUNC.h"
@@ -29,7 +29,7 @@ const QString kMaker = QStringLiteral("VEXAL TECHNOLOGIES");
 
 struct QueryTicket {
   bool done = false;
-  bool ok = false;
+  LinkResult result;
   QString reply;
 };
 
@@ -101,7 +101,7 @@ void RunExchange(QueuedExchange& e) {
   switch (e.kind) {
     case QueuedExchange::Command: SendCommand(e.text); break;
     case QueuedExchange::Query:
-      e.ticket->ok = QueryReply(e.text, e.ticket->reply);
+      e.ticket->result = QueryReply(e.text, e.ticket->reply);
       e.ticket->done = true;
       Clock().Notify();
       break;
@@ -152,8 +152,8 @@ void Enqueue(QueuedExchange e) {
 // pending read ends only in the frame below this one, so the turn could never come: no reply. A
 // turn that does not come within the reply time-outs of the exchanges ahead gives up and leaves
 // the queue.
-bool QueuedQuery(const QString& query, QString& reply) {
-  if (!TurnCanCome() || Link().Closing) return false;
+LinkResult QueuedQuery(const QString& query, QString& reply) {
+  if (!TurnCanCome() || Link().Closing) return {LinkFault::TimedOut};
   auto ticket = std::make_shared<QueryTicket>();
   Enqueue({QueuedExchange::Query, query, ticket});
   const int ahead = static_cast<int>(Queue().entries.size());
@@ -165,18 +165,25 @@ bool QueuedQuery(const QString& query, QString& reply) {
       100 + 40 * ahead);
   if (!ticket->done) {
     std::erase_if(Queue().entries, [&](const QueuedExchange& e) { return e.ticket == ticket; });
-    return false;
+    return {LinkFault::TimedOut};
   }
   reply = ticket->reply;
-  return ticket->ok;
+  return ticket->result;
 }
 
 // One command and the pause after it, as one exchange.
-void WriteCommand(const QString& cmd) {
+LinkResult WriteCommand(const QString& cmd) {
   PendingExchange pending;
-  if (Link().ScopeIOType == kRs232) SerialWrite(cmd);
-  else UsbWrite(cmd);
+  const LinkResult written = Link().ScopeIOType == kRs232 ? SerialWrite(cmd) : UsbWrite(cmd);
   LinkPause(kCommandPauseMs);
+  return written;
+}
+
+// A failed exchange after which the link is down: the lost link is what failed.
+LinkResult Settled(const LinkResult& r) {
+  const LinkState& link = Link();
+  if (r || link.Connected || link.Connecting || r.fault == LinkFault::LinkDown) return r;
+  return {LinkFault::LinkDown, r.told || link.DownTold};
 }
 
 void ShowDeviceNotFound() {
@@ -216,6 +223,8 @@ void PendingReplyArrived() {
 
 int QueuedExchanges() { return static_cast<int>(Queue().entries.size()); }
 
+LinkResult LinkDownResult() { return {LinkFault::LinkDown, Link().DownTold}; }
+
 int QueuedActions() { return static_cast<int>(Queue().actions.size()); }
 
 void LinkPause(int ms) {
@@ -253,13 +262,13 @@ void CloseLink() {
   if (link.Connected) WriteCommand(QString::fromLatin1(cmd::kKeyLockDisable));
 }
 
-void SendCommand(const QString& cmd) {
-  if (Link().Closing) return;
+LinkResult SendCommand(const QString& cmd) {
+  if (Link().Closing) return LinkDownResult();
   if (MustQueue()) {
     Enqueue({QueuedExchange::Command, cmd, nullptr});  // written, with its pause, in its turn
-    return;
+    return {};
   }
-  WriteCommand(cmd);
+  return WriteCommand(cmd);
 }
 
 QString QueryCommand(const QString& query) {
@@ -268,21 +277,25 @@ QString QueryCommand(const QString& query) {
   return reply;
 }
 
-bool QueryReply(const QString& query, QString& reply) {
+LinkResult QueryReply(const QString& query, QString& reply) {
   LinkState& link = Link();
   reply.clear();
-  if (link.Closing) return false;
+  if (link.Closing) return LinkDownResult();
   if (MustQueue()) return QueuedQuery(query, reply);
-  if (!link.Connected && !link.Connecting) return false;
+  if (!link.Connected && !link.Connecting) return LinkDownResult();
   PendingExchange pending;
   link.ReadTolerance = true;
+  LinkResult written, read;
   if (link.ScopeIOType == kRs232) {
     Serial().ReceiveMode = 0;
-    SerialWrite(query, true);
-    return SerialWaitReply(reply);
+    written = SerialWrite(query, true);
+    read = SerialWaitReply(reply);
+  } else {
+    written = UsbWrite(query);
+    read = UsbReadText(reply);
   }
-  UsbWrite(query);
-  return UsbReadText(reply);
+  // A write that failed has said so; the read after it only found the link down.
+  return Settled(!read && !written ? written : read);
 }
 
 void ConnectScope() {
@@ -296,6 +309,7 @@ void ConnectScope() {
     return;
   }
   link.Connecting = true;
+  link.DownTold = false;  // a failed attempt reports itself
   link.PortReady = true;
   if (link.ScopeIOType == kRs232) OpenSerialPort();
   else OpenUsbDevice();
@@ -348,8 +362,9 @@ void DisconnectScope() {
   MarkDisconnected();
 }
 
-void MarkDisconnected() {
+void MarkDisconnected(bool told) {
   Link().Connected = false;
+  Link().DownTold = told;
   emit LinkEvents::Instance().connectionChanged(false);
 }
 

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "link/RS232Func.h"
 #include "core/SettingsStore.h"
 #include "link/VQ4400Cmd.h"
@@ -55,12 +55,19 @@ void UseSerialLink(const tvemu::PtyServer& server) {
   tv::Link().ComPort = 1;
 }
 
-void EmulatorLink::SetUp() {
-  StartEnglishLink();
+void EmulatorLink::Serve() {
   std::string error;
   server_ = tvemu::PtyServer::Start(instrument_, &error);
   ASSERT_TRUE(server_) << error;
-  UseSerialLink(*server_);
+  tv::SaveSetting(QStringLiteral("IO Settings_VQ4400E"), QStringLiteral("COM1_Device"),
+                  QString::fromStdString(server_->Path()));
+}
+
+void EmulatorLink::SetUp() {
+  StartEnglishLink();
+  Serve();
+  tv::Link().ScopeIOType = 2;
+  tv::Link().ComPort = 1;
   clockScope_ = std::make_unique<tv::ScopedClock>(clock_);
   uiScope_ = std::make_unique<tv::ScopedUi>(ui_);
   listener_ = std::make_unique<QObject>();
@@ -80,6 +87,7 @@ void EmulatorLink::TearDown() {
 }
 
 void EmulatorLink::Restart() {
+  if (!server_) Serve();
   ResetLink();
   tv::Link().ScopeIOType = 2;
   tv::Link().ComPort = 1;

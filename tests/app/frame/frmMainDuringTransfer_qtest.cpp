@@ -104,11 +104,13 @@ class frmMainDuringTransferTest : public QObject {
         stayedOpen = w.isVisible();
       });
       instrument_.AddFault({tvemu::Fault::LateReply, 300, ":TRIGGER:STATUS?", 1});
-      return !QueryCommand(QStringLiteral(":TRIGGER:STATUS?")).isEmpty();
+      QString reply;
+      const LinkResult asked = QueryReply(QStringLiteral(":TRIGGER:STATUS?"), reply);
+      return asked ? TransferResult{} : TransferFailure(asked, QStringLiteral("no status"));
     });
     TransferStatus status = TransferStatus::Refused;
     QTimer::singleShot(0, [&] {
-      status = RunTransfer(TransferKind::MeasureCh1);
+      status = RunTransfer(TransferKind::MeasureCh1).status();
       SetTransferOperation(TransferKind::MeasureCh1, {});
       w.mnuFileExit->trigger();
     });

@@ -6,7 +6,7 @@
 
 #include <QTimer>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "link/RS232Func.h"
 #include "link/VQ4400Cmd.h"
 #include "support/EmulatorLink.h"
@@ -202,7 +202,7 @@ TEST_F(CommandLayer, APauseTakesEventsAndKeepsTheLineForTheReplyThatFollows) {
   tv::SendCommand(":WAVEFORM:DATA? CHANNEL1");
   EXPECT_TRUE(ran);
   QByteArray block;
-  const bool read = tv::ReadSerialBlock(block);
+  const bool read = static_cast<bool>(tv::ReadSerialBlock(block));
   tv::SetClock(&clock_);
   ASSERT_TRUE(read);
   EXPECT_EQ(block.size(), 1024);
