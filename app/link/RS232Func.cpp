@@ -322,8 +322,8 @@ void SerialHangUp(const QString& error) {
     return;
   }
   MarkDisconnected();
-  const QString text = Language() == 0 ? QStringLiteral("与示波器的串口连接已断开：%1").arg(error)
-                                        : QStringLiteral("The serial line to the oscilloscope was lost: %1").arg(error);
+  const QString text =
+      ByLanguage("与示波器的串口连接已断开：%1", "The serial line to the oscilloscope was lost: %1").arg(error);
   ShowMessage(text, Strings().MessageTexts[31], MsgButtons::Ok, MsgIcon::Exclamation);
 }
 

@@ -1,7 +1,6 @@
 #include "measure/RefreshCycle.h"
 
 #include <QCoreApplication>
-#include <QKeyEvent>
 #include <QWidget>
 
 #include "core/ClockTimer.h"
@@ -20,10 +19,7 @@ RefreshFlags& RefreshState() {
   return flags;
 }
 
-bool IsRefreshKey(const QKeyEvent& event) {
-  return event.key() == Qt::Key_F5 &&
-         !(event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
-}
+bool RefreshCloseRefused(RefreshKind kind) { return Transfer().TransferRunning || RefreshState().Loading(kind); }
 
 namespace {
 

@@ -31,22 +31,18 @@ RunnerState& Runner() {
   return state;
 }
 
-QString Pick(int language, const char* english, const char* chinese) {
-  return QString::fromUtf8(language == 0 ? chinese : english);
-}
-
 // The caption each requester gives the window; none under a language other than 0 and 1.
 QString Caption(TransferKind kind, int language) {
   if (language != 0 && language != 1) return {};
   switch (kind) {
     case TransferKind::MeasureCh1:
-    case TransferKind::MeasureCh2: return Pick(language, "Measure Data Loading...", "测量数据下载中...");
+    case TransferKind::MeasureCh2: return ByLanguage(language, "测量数据下载中...", "Measure Data Loading...");
     case TransferKind::WaveDataCh1:
     case TransferKind::WaveDataCh2:
-    case TransferKind::WaveDataLa: return Pick(language, "Wave Data Data Loading...", "波形数据的数据下载中...");
-    case TransferKind::WaveformRead: return Pick(language, "Waveform Data Loading...", "波形数据数据下载中...");
-    case TransferKind::SetupUpload: return Pick(language, "Data Uploading...", "数据上传中...");
-    case TransferKind::SetupDownload: return Pick(language, "Data Downloading...", "数据下载中...");
+    case TransferKind::WaveDataLa: return ByLanguage(language, "波形数据的数据下载中...", "Wave Data Data Loading...");
+    case TransferKind::WaveformRead: return ByLanguage(language, "波形数据数据下载中...", "Waveform Data Loading...");
+    case TransferKind::SetupUpload: return ByLanguage(language, "数据上传中...", "Data Uploading...");
+    case TransferKind::SetupDownload: return ByLanguage(language, "数据下载中...", "Data Downloading...");
   }
   return {};
 }
@@ -195,15 +191,15 @@ bool ReportTransferFailure(const QString& text) {
 }
 
 QString NoReplyText(const QString& query) {
-  return Pick(Language(), "The oscilloscope did not answer \"%1\".", "示波器没有回应“%1”。").arg(query);
+  return ByLanguage("示波器没有回应“%1”。", "The oscilloscope did not answer \"%1\".").arg(query);
 }
 
 QString BadReplyText(const QString& query) {
-  return Pick(Language(), "The oscilloscope's reply to \"%1\" is not valid.", "示波器对“%1”的回应无效。").arg(query);
+  return ByLanguage("示波器对“%1”的回应无效。", "The oscilloscope's reply to \"%1\" is not valid.").arg(query);
 }
 
 QString LinkLostText() {
-  return Pick(Language(), "The connection to the oscilloscope was lost.", "与示波器的连接已断开。");
+  return ByLanguage("与示波器的连接已断开。", "The connection to the oscilloscope was lost.");
 }
 
 bool ReportNoReply(const QString& query) { return ReportTransferFailure(NoReplyText(query)); }

@@ -12,6 +12,7 @@
 #include "core/ProgramClock.h"
 #include "core/ScreenPlace.h"
 #include "core/SettingsStore.h"
+#include "core/Twips.h"
 #include "link/VQ4400Cmd.h"
 #include "link/VQ4400Commands.h"
 #include "transfer/TransferRunner.h"
@@ -27,7 +28,6 @@ constexpr int kFinishPauseMs = 200;
 // races the bar, so it ticks at the display's pace instead.
 constexpr int kTickerMs = 16;
 
-int Px(int twips) { return twips / kTwipsPerPixel; }
 
 }  // namespace
 
@@ -50,10 +50,10 @@ frmPrgress::frmPrgress(QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("frmPrgress"));
   setWindowTitle(QStringLiteral("Progress"));
-  setFixedSize(Px(kProgressWidthTwips), Px(kProgressHeightTwips));
+  setFixedSize(TwipsToPx(kProgressWidthTwips), TwipsToPx(kProgressHeightTwips));
   ProgressBar1 = new QProgressBar(this);
   ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-  ProgressBar1->setGeometry(Px(240), Px(150), Px(3975), Px(345));
+  ProgressBar1->setGeometry(TwipsToPx(240), TwipsToPx(150), TwipsToPx(3975), TwipsToPx(345));
   ProgressBar1->setRange(0, 100);
   ProgressBar1->setTextVisible(false);
   Timer1.setObjectName(QStringLiteral("Timer1"));
@@ -79,9 +79,9 @@ void frmPrgress::Form_Load() {
   const ProgressPosition p =
       ProgressPlacement(GetSetting(kSection, kLeftKey, QStringLiteral("500")),
                         GetSetting(kSection, kTopKey, QStringLiteral("800")),
-                        size.width() * kTwipsPerPixel, size.height() * kTwipsPerPixel);
+                        PxToTwips(size.width()), PxToTwips(size.height()));
   // The rules above still let the window hang off an edge: it always comes whole onto the screen.
-  move(PlaceOnScreen(QRect(QPoint(Px(p.left), Px(p.top)), this->size()), *this).topLeft());
+  move(PlaceOnScreen(QRect(QPoint(TwipsToPx(p.left), TwipsToPx(p.top)), this->size()), *this).topLeft());
   repaint();
   Timer2.stop();
   Timer2.setInterval(kTickerMs);
@@ -142,8 +142,8 @@ void frmPrgress::Form_Unload() {
   if (unloaded_) return;
   unloaded_ = true;
   MouseControl1().SetCursor(0);  // the screen pointer back to the default
-  SaveSetting(kSection, kLeftKey, QString::number(x() * kTwipsPerPixel));
-  SaveSetting(kSection, kTopKey, QString::number(y() * kTwipsPerPixel));
+  SaveSetting(kSection, kLeftKey, QString::number(PxToTwips(x())));
+  SaveSetting(kSection, kTopKey, QString::number(PxToTwips(y())));
 }
 
 }  // namespace tv

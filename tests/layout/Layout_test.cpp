@@ -40,8 +40,14 @@ const std::vector<Exception> kRecordsFromBelow = {
      "the language switch translates the Record items' state word before their windows redraw"},
 };
 
-// Windows of one subsystem that another subsystem's window opens (none yet).
-const std::vector<Exception> kWindowsAcross = {};
+// Window parts of one subsystem that another subsystem's windows are built from.
+const std::vector<Exception> kWindowsAcross = {
+    {"app/wave", "app/sheet/SheetItemWindow.h", "every item window is built on the sheet's item-window base"},
+    {"app/measure", "app/sheet/SheetItemWindow.h", "every item window is built on the sheet's item-window base"},
+    {"app/memwave", "app/sheet/SheetItemWindow.h", "every item window is built on the sheet's item-window base"},
+    {"app/record", "app/sheet/SheetItemWindow.h", "every item window is built on the sheet's item-window base"},
+    {"app/memwave", "app/wave/ZoomedPicture.h", "the Memory Wave window shows its screen in the Wave window's zoomed picture"},
+};
 
 // The folders bare includes are found in, besides the including file's own.
 const std::vector<std::string> kIncludeDirs = {"libs/zoom", "libs/plot", "libs/colour", "usb/access",

@@ -90,8 +90,6 @@ const KeyCase kKeyCases[] = {
 
 bool IsRepeat(const QString& sent) { return sent.endsWith(QStringLiteral(" 0")); }
 
-QSize TwipsSize(int w, int h) { return {Px(w), Px(h)}; }
-
 // Where the picture of a one-page PDF stands, in inches from the paper's top left corner: the
 // page's content stream read for its transformations up to the image, applied to the image's
 // unit square (PDF points, y upwards on a letter page 792 points high).
@@ -409,7 +407,7 @@ class VirtualPanelTest : public QObject {
   void stopZoomExportAndPrintKeepTheLastFrame() {
     auto w = RunningPanel();
     QVERIFY(w);
-    QCOMPARE(w->size(), TwipsSize(11530, 5230));
+    QCOMPARE(w->size(), QSize(769, 349));
     StopBetweenFrames(*w);
     QVERIFY(w->findChild<QAbstractButton*>("cmdRun")->isEnabled());
     QVERIFY(!w->findChild<QAbstractButton*>("cmdStop")->isEnabled());
@@ -428,11 +426,11 @@ class VirtualPanelTest : public QObject {
     w->cmdZoom_Click();
     QCOMPARE(w->ZoomOn(), 1);
     QCOMPARE(w->Picture(), PaintLcdFrame(w->LcdBytes(), true, 1));
-    QCOMPARE(w->size(), TwipsSize(14175, 8745));
+    QCOMPARE(w->size(), QSize(945, 583));
     w->cmdZoom_Click();
     QCOMPARE(w->ZoomOn(), 0);
     QCOMPARE(w->Picture(), last);
-    QCOMPARE(w->size(), TwipsSize(11530, 5230));
+    QCOMPARE(w->size(), QSize(769, 349));
 
     // Export: a cancelled dialog writes nothing; a saved bitmap reads back equal.
     QTemporaryDir dir;
@@ -743,7 +741,7 @@ class VirtualPanelTest : public QObject {
     key.show();
     QVERIFY(QTest::qWaitForWindowExposed(&key));
     QCOMPARE(key.windowTitle(), language ? QStringLiteral("Virtual Keyboard") : QStringLiteral("虚拟键盘"));
-    QCOMPARE(key.size(), TwipsSize(6630, 4470));
+    QCOMPARE(key.size(), QSize(442, 298));
     LaidOutWithinTheWindow(key);
     // Esc closes the keyboard whichever key has the focus.
     key.Key("VK_CH1")->setFocus();
