@@ -1,6 +1,5 @@
 #include "record/frmRecordPlay.h"
 
-#include <QCloseEvent>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -16,6 +15,7 @@
 #include <QToolButton>
 
 #include "core/DialogRunner.h"
+#include "core/Twips.h"
 #include "core/UiService.h"
 #include "record/RecordDraw.h"
 #include "record/RecordFile.h"
@@ -33,8 +33,6 @@ namespace {
 
 const QString kTitle = QStringLiteral("Tellovance");
 const QColor kFormColour(212, 208, 200);
-
-int Tw(double twips) { return qRound(twips / 15.0); }
 
 // The window's outer size counts its frame: borders of 60 twips on each side and a caption
 // that, with the borders, takes 360 twips of height.
@@ -91,7 +89,7 @@ QToolButton* Button(QWidget* parent, const char* name, int left, int top, int wi
   auto* b = new QToolButton(parent);
   b->setObjectName(QLatin1String(name));
   b->setAutoRaise(true);
-  b->setGeometry(Tw(left), Tw(top), Tw(width), Tw(height));
+  b->setGeometry(TwipsRect(left, top, width, height));
   b->setIconSize(QSize(16, 16));
   return b;
 }
@@ -101,7 +99,7 @@ void Separator(QWidget* parent, const char* name, int left, int top) {
   bar->setObjectName(QLatin1String(name));
   bar->setFrameShape(QFrame::VLine);
   bar->setFrameShadow(QFrame::Sunken);
-  bar->setGeometry(Tw(left), Tw(top), Tw(30), Tw(285));
+  bar->setGeometry(TwipsRect(left, top, 30, 285));
 }
 
 void Fill(QWidget* w, const QColor& colour) {
@@ -109,11 +107,6 @@ void Fill(QWidget* w, const QColor& colour) {
   p.setColor(QPalette::Window, colour);
   w->setPalette(p);
   w->setAutoFillBackground(true);
-}
-
-QString DialogText(const char* zh, const char* en) {
-  const int language = Language();
-  return language == 0 ? QString::fromUtf8(zh) : language == 1 ? QString::fromLatin1(en) : QString();
 }
 
 }  // namespace
@@ -128,14 +121,13 @@ void RecordPicture::paintEvent(QPaintEvent*) {
   p.drawImage(0, 0, image_);
 }
 
-frmRecordPlay::frmRecordPlay(QWidget* parent) : QWidget(parent) {
-  setObjectName(QStringLiteral("frmRecordPlay"));
+frmRecordPlay::frmRecordPlay(QWidget* parent)
+    : ItemWindowOf<RecordItem>(QSize(7800 - kFrameWidthTwips, 7875 - kFrameHeightTwips), parent) {
   Fill(this, kFormColour);
-  resize(Tw(7800 - kFrameWidthTwips), Tw(7875 - kFrameHeightTwips));
 
   FrameTool = new QGroupBox(this);
   FrameTool->setObjectName(QStringLiteral("FrameTool"));
-  FrameTool->setGeometry(Tw(30), Tw(-60), Tw(7755), Tw(585));
+  FrameTool->setGeometry(TwipsRect(30, -60, 7755, 585));
   cmdRun = Button(FrameTool, "cmdRun", 90, 180, 405, 300);
   FlatBttn4 = Button(FrameTool, "FlatBttn4", 630, 180, 300, 300);
   FlatBttn5 = Button(FrameTool, "FlatBttn5", 990, 180, 300, 300);
@@ -186,14 +178,14 @@ frmRecordPlay::frmRecordPlay(QWidget* parent) : QWidget(parent) {
   PicTime = new QWidget(OptratePic);
   PicTime->setObjectName(QStringLiteral("PicTime"));
   Fill(PicTime, kFormColour);
-  PicTime->setGeometry(Tw(4860), 0, Tw(2775), Tw(435));
+  PicTime->setGeometry(TwipsRect(4860, 0, 2775, 435));
   AresBtnDefaultTime = Button(PicTime, "AresBtnDefaultTime", 420, 0, 345, 390);
   AresBtnDefaultTime->setText(QStringLiteral("D"));
   lblTimeInterval = new QLabel(QStringLiteral("100ms"), PicTime);
   lblTimeInterval->setObjectName(QStringLiteral("lblTimeInterval"));
   lblTimeInterval->setAlignment(Qt::AlignCenter);
   lblTimeInterval->setFrameShape(QFrame::Box);
-  lblTimeInterval->setGeometry(Tw(900), Tw(60), Tw(1065), Tw(285));
+  lblTimeInterval->setGeometry(TwipsRect(900, 60, 1065, 285));
   AresBtnSub = Button(PicTime, "AresBtnSub", 2040, 90, 240, 240);
   AresBtnSub->setText(QStringLiteral("-"));
   AresBtnAdd = Button(PicTime, "AresBtnAdd", 2340, 90, 240, 240);
@@ -203,7 +195,7 @@ frmRecordPlay::frmRecordPlay(QWidget* parent) : QWidget(parent) {
   PicMsg->setObjectName(QStringLiteral("PicMsg"));
   auto* image6 = new QLabel(PicMsg);
   image6->setObjectName(QStringLiteral("Image6"));
-  image6->setGeometry(Tw(60), Tw(90), Tw(240), Tw(240));
+  image6->setGeometry(TwipsRect(60, 90, 240, 240));
   image6->setPixmap(ImageListPicture(2).pixmap(16, 16));
 
   SetBackgrounds(true);
@@ -226,8 +218,6 @@ frmRecordPlay::frmRecordPlay(QWidget* parent) : QWidget(parent) {
     SliderFrame_Click();
   });
 
-  Timer1.setSingleShot(true);
-  connect(&Timer1, &ClockTimer::timeout, this, &frmRecordPlay::FirstTick);
   connect(&TimerInterval, &ClockTimer::timeout, this, &frmRecordPlay::FrameTimerTick);
   TimerSpeed.setInterval(100);
   connect(&TimerSpeed, &ClockTimer::timeout, this, &frmRecordPlay::SpeedTimerTick);
@@ -236,31 +226,13 @@ frmRecordPlay::frmRecordPlay(QWidget* parent) : QWidget(parent) {
 
 frmRecordPlay::~frmRecordPlay() = default;
 
-int frmRecordPlay::Slot() const {
-  const int slot = ItemTag(const_cast<frmRecordPlay*>(this));
-  return slot >= 0 && slot < kRecordSlots ? slot : -1;
-}
-
-RecordItem* frmRecordPlay::Item() const {
-  const int slot = Slot();
-  return slot < 0 ? nullptr : &Sheet().RecordItems[slot];
-}
-
 // ---- Load, first tick, layout, unload -------------------------------------------------------
 
-void frmRecordPlay::Form_Load() {
-  Timer1.start(1);
-  Loading = true;
-  TimerSpeed.stop();
-}
+void frmRecordPlay::Load() { TimerSpeed.stop(); }
 
 void frmRecordPlay::FirstTick() {
-  if (!Loading) return;
-  Loading = false;
-  Timer1.stop();
   RecordItem* item = Item();
   if (!item) return;
-  item->WindowOpen = true;
   SetBackgrounds(item->ColourDisplay);
   // Values from a Data Sheet file are brought into range before anything uses them.
   item->ReplayInterval = SaneReplayInterval(item->ReplayInterval);
@@ -297,27 +269,27 @@ void frmRecordPlay::FirstTick() {
 
 void frmRecordPlay::Form_Resize() {
   if (isMinimized()) return;
-  int outerH = height() * 15 + kFrameHeightTwips;
+  int outerH = PxToTwips(height()) + kFrameHeightTwips;
   if (outerH < kMinHeightTwips) {
-    const int deficit = Tw(kMinHeightTwips - outerH);
+    const int deficit = TwipsToPx(kMinHeightTwips - outerH);
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->resize(sub->width(), sub->height() + deficit);
     else resize(width(), height() + deficit);
     outerH = kMinHeightTwips;
   }
-  const int outerW = width() * 15 + kFrameWidthTwips;
+  const int outerW = PxToTwips(width()) + kFrameWidthTwips;
   const int toolW = std::max(0, outerW - 145);
-  FrameTool->setGeometry(Tw(20), Tw(-60), Tw(toolW), Tw(585));
+  FrameTool->setGeometry(TwipsRect(20, -60, toolW, 585));
   const int backTop = -60 + 585;
   const int backH = std::max(0, outerH - 585 - 405 - 495 - 495 - 370);
-  RecordBackPic->setGeometry(Tw(20), Tw(backTop), Tw(toolW), Tw(backH));
+  RecordBackPic->setGeometry(TwipsRect(20, backTop, toolW, backH));
   RecordWavePic->setGeometry(0, 0, RecordBackPic->width(), std::max(0, RecordBackPic->height() - 25));
   const int sliderTop = backTop + backH + 40;
-  SliderFrame->setGeometry(Tw(20), Tw(sliderTop), Tw(toolW), Tw(405));
+  SliderFrame->setGeometry(TwipsRect(20, sliderTop, toolW, 405));
   const int barTop = sliderTop + 405;
-  OptratePic->setGeometry(Tw(20), Tw(barTop), Tw(toolW), Tw(495));
-  PicTime->move(Tw(20) + OptratePic->width() - PicTime->width(), 0);
-  PicMsg->setGeometry(Tw(20), Tw(barTop + 495), Tw(toolW), Tw(495));
-  if (Loading) return;
+  OptratePic->setGeometry(TwipsRect(20, barTop, toolW, 495));
+  PicTime->move(TwipsToPx(20) + OptratePic->width() - PicTime->width(), 0);
+  PicMsg->setGeometry(TwipsRect(20, barTop + 495, toolW, 495));
+  if (FirstTickPending()) return;
   RecordItem* item = Item();
   if (!item) return;
   if (item->HasFrames) {
@@ -333,16 +305,11 @@ void frmRecordPlay::resizeEvent(QResizeEvent* event) {
   Form_Resize();
 }
 
-void frmRecordPlay::closeEvent(QCloseEvent* event) {
+void frmRecordPlay::Unload() {
   PrintCanvas.reset();
-  Timer1.stop();
   TimerSpeed.stop();
-  if (RecordItem* item = Item()) {
-    item->WindowOpen = false;
-    if (item->ReplayState == 0) RecordReplayPause();
-  }
+  if (RecordItem* item = Item(); item && item->ReplayState == 0) RecordReplayPause();
   TimerInterval.stop();
-  event->accept();
 }
 
 // ---- Drawing -------------------------------------------------------------------------------
@@ -392,8 +359,8 @@ void frmRecordPlay::MonoScheme() { SetScheme(false); }
 
 void frmRecordPlay::OpenRecordFile() {
   FileDialogRequest request;
-  request.title = DialogText("打开波形录制文件", "Open Record Files");
-  request.filter = DialogText("录制文件 ", "Record Files ") + QStringLiteral("(*.rcd)");
+  request.title = ByLanguage("打开波形录制文件", "Open Record Files");
+  request.filter = ByLanguage("录制文件 ", "Record Files ") + QStringLiteral("(*.rcd)");
   QPointer<frmRecordPlay> self(this);
   const QString path = Ui().FileName(request);
   if (!self || path.isEmpty() || !Item()) return;
@@ -649,8 +616,8 @@ void frmRecordPlay::ExportBitmap() {
   if (!item) return;
   FileDialogRequest request;
   request.save = true;
-  request.title = DialogText("导出文件", "Export File");
-  request.filter = DialogText("位图文件 ", "BitMap Files ") + QStringLiteral("(*.bmp)");
+  request.title = ByLanguage("导出文件", "Export File");
+  request.filter = ByLanguage("位图文件 ", "BitMap Files ") + QStringLiteral("(*.bmp)");
   request.defaultSuffix = QStringLiteral("bmp");
   if (item->ReplayState == 0) RecordReplayPause();
   QPointer<frmRecordPlay> self(this);
@@ -673,7 +640,7 @@ void frmRecordPlay::PrintOrPreview(bool preview) {
   if (!item || !item->HasFrames) return;
   if (item->ReplayState == 0) RecordReplayPause();
   // The frame at 700 x 500, painted straight onto the job's printer.
-  const QImage image = Loading ? RecordWavePic->Image()
+  const QImage image = FirstTickPending() ? RecordWavePic->Image()
                                : tv::DrawRecordFrame(*item, QSize(kRecordPrintWidth, kRecordPrintHeight));
   // The job owns its printer; the window keeps it until its next job or its closing, and a
   // window closed while the preview is up leaves the job whole.
@@ -689,7 +656,7 @@ void frmRecordPlay::PrintOrPreview(bool preview) {
             [image](QPrinter* p) { PaintRecordPage(*p, image, true); });
     RunDialog(dialog);
   } else if (!PaintRecordPage(*printer, image, false)) {
-    ShowMessage(DialogText("打印失败！", "The page could not be printed."), kTitle, MsgButtons::Ok, MsgIcon::None);
+    ShowMessage(ByLanguage("打印失败！", "The page could not be printed."), kTitle, MsgButtons::Ok, MsgIcon::None);
   }
   if (self) Form_Resize();
 }

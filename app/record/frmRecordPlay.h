@@ -11,6 +11,7 @@
 
 #include "core/ClockTimer.h"
 #include "record/RecordItem.h"
+#include "sheet/SheetItemWindow.h"
 
 class QGroupBox;
 class QLabel;
@@ -35,15 +36,11 @@ class RecordPicture : public QWidget {
   QImage image_;
 };
 
-class frmRecordPlay : public QWidget {
+class frmRecordPlay : public ItemWindowOf<RecordItem> {
   Q_OBJECT
  public:
   explicit frmRecordPlay(QWidget* parent = nullptr);
   ~frmRecordPlay() override;
-
-  // The slot in the tag (-1 without a valid one) and its item (null without a valid slot).
-  int Slot() const;
-  RecordItem* Item() const;
 
   QGroupBox* FrameTool;
   QToolButton *cmdRun, *FlatBttn1, *FlatBttn2, *FlatBttn3, *FlatBttn4, *FlatBttn5;
@@ -55,15 +52,13 @@ class frmRecordPlay : public QWidget {
   QToolButton *AresBtnDefaultTime, *AresBtnSub, *AresBtnAdd;
   QLabel* lblTimeInterval;
   RecordPicture* PicMsg;
-  ClockTimer Timer1, TimerInterval, TimerSpeed;
+  ClockTimer TimerInterval, TimerSpeed;
 
-  bool Loading = false;
   bool ResumeAfterSlider = false;
   bool IntervalIncreasing = false;
   int SpeedTicks = 0;
 
  public slots:
-  void Form_Load();
   void Form_Resize();
   void RecordReplayPause();
   void SetRecordReplayStatus(int xStatus);
@@ -96,11 +91,12 @@ class frmRecordPlay : public QWidget {
   void SliderFrame_MouseUp();
 
  protected:
+  void Load() override;
+  void FirstTick() override;
+  void Unload() override;
   void resizeEvent(QResizeEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
 
  private:
-  void FirstTick();
   void FrameTimerTick();
   void SpeedTimerTick();
   void AresBtnPlay_Click(int index);
