@@ -15,7 +15,7 @@
 
 #include "EmulatorBench.h"
 #include "LibsBenchReport.h"
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "core/FrameState.h"
 #include "core/UiService.h"
 #include "measure/RefreshCycle.h"
@@ -158,7 +158,7 @@ double AutoRefreshIdleShare() {
   Frame().Settings.RefreshInterval = 1000;
   w->cmdRefresh_Click();  // the first load; the cycle then waits on its timer
   double share = -1;
-  if (RefreshCycle::Of(RefreshKind::Wave).Waiting() && Sheet().WaveItems[0].HasCh1) {
+  if (Refreshes().Of(RefreshKind::Wave).Waiting() && Sheet().WaveItems[0].HasCh1) {
     const double cpu0 = ProcessCpuSeconds(), wall0 = WallSeconds();
     QEventLoop pause;
     QTimer::singleShot(700, &pause, &QEventLoop::quit);

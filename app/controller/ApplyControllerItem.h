@@ -29,7 +29,7 @@
 #include <optional>
 #include <vector>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 
 namespace tv {
 

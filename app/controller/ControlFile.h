@@ -11,7 +11,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 
 namespace tv {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "controller/ApplyControllerItem.h"
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "controller/TriggerLevel.h"
 #include "link/VQ4400Cmd.h"
 #include "text/NormValue.h"

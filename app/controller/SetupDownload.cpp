@@ -1,7 +1,7 @@
 // Setup download: the instrument's whole setup into ControllerSettings, as display words.
 #include <QCoreApplication>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "controller/CtrlTree.h"
 #include "controller/SettingReplies.h"
 #include "controller/SetupTransfer.h"

@@ -1,7 +1,7 @@
 // Setup upload: ControllerSettings to the instrument as one fixed sequence of set commands.
 #include <QCoreApplication>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "controller/SetupTransfer.h"
 #include "core/ProgramClock.h"
 #include "core/UiService.h"

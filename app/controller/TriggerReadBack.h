@@ -20,7 +20,7 @@
 #include <optional>
 #include <utility>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 
 namespace tv {
 

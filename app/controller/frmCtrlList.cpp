@@ -10,7 +10,7 @@
 #include <QTreeWidget>
 
 #include "controller/ControlFile.h"
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "controller/CtrlState.h"
 #include "controller/CtrlTree.h"
 #include "core/FrameState.h"
@@ -19,6 +19,7 @@
 #include "core/UiService.h"
 #include "link/VQ4400Cmd.h"
 #include "sheet/RecentFiles.h"
+#include "text/ControllerDefaults.h"
 #include "text/LoadLanguage.h"
 #include "text/StringRES.h"
 #include "transfer/TransferRun.h"

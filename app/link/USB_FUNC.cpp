@@ -10,7 +10,7 @@
 #include "core/UiService.h"
 #include "link/VQ4400Cmd.h"
 #include "text/StringRES.h"
-#include "link/TransferBuffers.h"
+#include "model/TransferBuffers.h"
 
 namespace tv {
 namespace {

@@ -6,7 +6,7 @@
 #include <deque>
 #include <memory>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "core/ProgramClock.h"
 #include "link/RS232Func.h"
 #include "link/USB_FUNC.h"

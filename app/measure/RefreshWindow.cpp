@@ -75,10 +75,10 @@ void RefreshWindow::SetRefreshEnabled(bool enabled) { cmdRefresh->setEnabled(ena
 
 void RefreshWindow::RefreshPress() {
   if (Slot() < 0) return;
-  RefreshCycle::Of(kind_).Press(this);
+  Refreshes().Of(kind_).Press(this);
 }
 
-void RefreshWindow::Unload() { RefreshCycle::Of(kind_).WindowUnloaded(this); }
+void RefreshWindow::Unload() { Refreshes().Of(kind_).WindowUnloaded(this); }
 
 void RefreshWindow::PlaceList(QWidget* list) {
   const int w = PxToTwips(width()) - 200, h = PxToTwips(height()) - 1000;

@@ -8,7 +8,7 @@
 #include <QTableView>
 #include <QToolButton>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "core/FrameState.h"
 #include "core/Twips.h"
 #include "core/UiService.h"
@@ -64,7 +64,7 @@ frmData::frmData(QWidget* parent) : RefreshWindow(RefreshKind::Data, QSize(5835,
 }
 
 void frmData::Load() {
-  RefreshState().DataLoading = false;
+  Refreshes().Flags.DataLoading = false;
   Layout();
 }
 
@@ -148,7 +148,7 @@ void frmData::LoadData() {
   if (!OptionCH[0]->isEnabled() && !OptionCH[1]->isEnabled()) return;
   const int slot = Slot();
   if (slot < 0) return;
-  QTreeWidgetItem* node = Sheet().DataItems[slot].TreeNode;
+  QTreeWidgetItem* node = ItemTreeNode(ItemKind::Data, slot);
   QPointer<frmData> self(this);
   const TransferStatus status = RunTransfer(kind, slot);
   if (status != TransferStatus::Succeeded) {
@@ -164,7 +164,7 @@ void frmData::LoadData() {
   if (node) {
     target = -1;
     for (int i = 0; i < Sheet().DataCount; ++i)
-      if (Sheet().DataItems[i].TreeNode == node) target = i;
+      if (ItemTreeNode(ItemKind::Data, i) == node) target = i;
   }
   if (target < 0) return;
   SheetState& s = Sheet();

@@ -8,7 +8,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "core/FrameHooks.h"
 #include "core/FrameState.h"
 #include "core/Twips.h"
@@ -57,7 +57,7 @@ frmMeasure::frmMeasure(QWidget* parent) : RefreshWindow(RefreshKind::Measure, QS
 }
 
 void frmMeasure::Load() {
-  RefreshState().MeasureLoading = false;
+  Refreshes().Flags.MeasureLoading = false;
   Layout();
 }
 
@@ -145,7 +145,7 @@ void frmMeasure::LoadMeasure() {
   if (slot < 0) return;
   // The item is followed by its Data Browser node, which moves with the record when an earlier
   // item is removed during the load.
-  QTreeWidgetItem* node = Sheet().MeasureItems[slot].TreeNode;
+  QTreeWidgetItem* node = ItemTreeNode(ItemKind::Measure, slot);
   QPointer<frmMeasure> self(this);
   const TransferStatus status = RunTransfer(kind, slot);
   if (status != TransferStatus::Succeeded) {
@@ -157,7 +157,7 @@ void frmMeasure::LoadMeasure() {
   if (node) {
     target = -1;
     for (int i = 0; i < Sheet().MeasureCount; ++i)
-      if (Sheet().MeasureItems[i].TreeNode == node) target = i;
+      if (ItemTreeNode(ItemKind::Measure, i) == node) target = i;
   }
   if (target < 0) return;
   SheetState& s = Sheet();

@@ -15,7 +15,7 @@
 #include <optional>
 #include <thread>
 
-#include "memwave/MemoryWaveItem.h"
+#include "model/MemoryWaveItem.h"
 
 class QIODevice;
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "memwave/MemoryWaveItem.h"
+#include "model/MemoryWaveItem.h"
 #include "wave/WaveRender.h"
 
 namespace tv {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "core/FrameState.h"
 #include "link/SystemData.h"
 #include "memwave/ScreenData.h"

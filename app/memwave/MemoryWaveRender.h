@@ -12,7 +12,7 @@
 #include <QString>
 #include <vector>
 
-#include "memwave/MemoryWaveItem.h"
+#include "model/MemoryWaveItem.h"
 
 namespace tv {
 

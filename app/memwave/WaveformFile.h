@@ -13,7 +13,7 @@
 
 class QIODevice;
 
-#include "memwave/MemoryWaveItem.h"
+#include "model/MemoryWaveItem.h"
 
 namespace tv {
 

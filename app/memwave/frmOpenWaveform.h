@@ -16,7 +16,7 @@
 #include "memwave/MemoryWave.h"
 #include "memwave/MemoryWaveCsv.h"
 #include "memwave/MemoryWaveCursors.h"
-#include "memwave/MemoryWaveItem.h"
+#include "model/MemoryWaveItem.h"
 #include "memwave/MemoryWaveMouse.h"
 #include "memwave/MemoryWaveRender.h"
 #include "memwave/ScreenData.h"

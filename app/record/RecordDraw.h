@@ -15,7 +15,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "record/RecordItem.h"
+#include "model/RecordItem.h"
 
 namespace tv {
 

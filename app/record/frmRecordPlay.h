@@ -1,16 +1,17 @@
 #pragma once
 // The window of one Record item: tool bar (open, colour schemes, bitmap, print, preview), the
 // plot, the frame slider, the replay bar with the interval group, and the status line. All the
-// state that outlives the window lives in the item of the window's slot (its "tag"); the window
-// keeps only working flags. Drawing goes through the renderers of record/RecordDraw.h.
+// state that outlives the window lives in the item of the window's slot (its "tag"); the replay
+// runs in the window's RecordPlayer, whose announcements the slider, the picture, the status line
+// and the buttons show. Drawing goes through the renderers of record/RecordDraw.h.
 
 #include <QImage>
 #include <QWidget>
 #include <array>
 #include <memory>
 
-#include "core/ClockTimer.h"
-#include "record/RecordItem.h"
+#include "model/RecordItem.h"
+#include "record/RecordPlayer.h"
 #include "sheet/SheetItemWindow.h"
 
 class QGroupBox;
@@ -52,17 +53,15 @@ class frmRecordPlay : public ItemWindowOf<RecordItem> {
   QToolButton *AresBtnDefaultTime, *AresBtnSub, *AresBtnAdd;
   QLabel* lblTimeInterval;
   RecordPicture* PicMsg;
-  ClockTimer TimerInterval, TimerSpeed;
-
-  bool ResumeAfterSlider = false;
-  bool IntervalIncreasing = false;
-  int SpeedTicks = 0;
+  RecordPlayer Player{[this] { return Item(); }};
 
  public slots:
   void Form_Resize();
   void RecordReplayPause();
   void SetRecordReplayStatus(int xStatus);
   void DispMsg(int xTag);
+  // The state word of the status line in `language`, before the window draws it again.
+  void TranslateStateText(int language);
   void OpenRecordFile();
   void StartReplay();
   void StopReplay();
@@ -79,7 +78,6 @@ class frmRecordPlay : public ItemWindowOf<RecordItem> {
   void MonoScheme();     // FlatBttn5
 
  public:
-  int ClampFrame(int& frame);
   // Press and release of the interval buttons, and a click of the default button.
   void IntervalPressed(bool increasing);
   void IntervalReleased();
@@ -97,15 +95,14 @@ class frmRecordPlay : public ItemWindowOf<RecordItem> {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void FrameTimerTick();
-  void SpeedTimerTick();
   void AresBtnPlay_Click(int index);
-  void ShowInterval();
+  // The views of the player's announcements.
+  void ShowFrame(int frame, int lastFrame);
+  void ShowState(int state);  // a state other than 0..2 shows no button pressed
+  void ShowInterval(double seconds);
   void SetStatePicture(int button, int picture, bool enabled);
   void SetCyclicFaces(bool cyclic);
   void SetBackgrounds(bool colour);
-  void SetSliderValue(int value);
-  void SetSliderRange(int last);
   void ShowPrompt(RecordItem& item);
   void SetScheme(bool colour);
   void PrintOrPreview(bool preview);

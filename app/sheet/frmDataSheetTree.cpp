@@ -15,7 +15,7 @@
 #include "sheet/RecentFiles.h"
 #include "text/LoadLanguage.h"
 #include "text/StringRES.h"
-#include "transfer/TransferRun.h"
+#include "model/TransferState.h"
 
 namespace tv {
 namespace {
@@ -230,16 +230,12 @@ void frmDataSheetTree::OpenSheetFile(const QString& path) {
   CloseAllSheetItems();
   // What belongs to the windows (closed just now) stays with the program, not with the file.
   for (int i = 0; i < kWaveSlots; ++i) {
-    fresh->WaveItems[i].WindowOpen = s.WaveItems[i].WindowOpen;
     fresh->WaveItems[i].AutoRefreshing = s.WaveItems[i].AutoRefreshing;
-    fresh->MeasureItems[i].WindowOpen = s.MeasureItems[i].WindowOpen;
     fresh->MeasureItems[i].AutoRefreshing = s.MeasureItems[i].AutoRefreshing;
-    fresh->DataItems[i].WindowOpen = s.DataItems[i].WindowOpen;
     fresh->DataItems[i].AutoRefreshing = s.DataItems[i].AutoRefreshing;
   }
-  for (int i = 0; i < kRecordSlots; ++i) fresh->RecordItems[i].WindowOpen = s.RecordItems[i].WindowOpen;
-  for (int i = 0; i < kMemoryWaveSlots; ++i) fresh->MemoryWaveItems[i].WindowOpen = s.MemoryWaveItems[i].WindowOpen;
   static_cast<SheetTables&>(s) = std::move(*fresh);
+  s.ForgetTreeNodes();
   fresh.reset();
   s.DataSheetPath = path;
   AddRecentSheetFile(path);

@@ -13,9 +13,8 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "core/SettingsStore.h"
-#include "sheet/SheetState.h"
 #include "text/StringFunc.h"
 #include "text/StringRES.h"
 #include "text/WindowTexts.h"
@@ -172,10 +171,8 @@ void LoadAllRecordWindowTexts(int language) {
     LoadRecordWindowTexts(w, language);
     // The status line keeps its state word in the item; it follows the language before the
     // window draws it again.
-    if (const int slot = SlotOf(w); slot >= 0 && slot < kRecordSlots) {
-      QString& state = Sheet().RecordItems[slot].StateText;
-      state = TranslateRecordStateText(state, language);
-    }
+    if (SlotOf(w) >= 0 && w->metaObject()->indexOfMethod("TranslateStateText(int)") >= 0)
+      QMetaObject::invokeMethod(w, "TranslateStateText", Qt::DirectConnection, Q_ARG(int, language));
     CallSlotMethod(w, "DispMsg(int)", "DispMsg");
   }
 }

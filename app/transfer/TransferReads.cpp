@@ -10,7 +10,7 @@
 #include <cstring>
 #include <memory>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "core/ProgramClock.h"
 #include "link/RS232Func.h"
 #include "link/SystemData.h"

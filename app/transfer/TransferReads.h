@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <span>
 
-#include "link/TransferBuffers.h"
+#include "model/TransferBuffers.h"
 #include "transfer/TransferRun.h"
 
 namespace tv {

@@ -63,11 +63,6 @@ bool ValidKind(TransferKind kind, int itemIndex) {
 
 }  // namespace
 
-TransferState& Transfer() {
-  static TransferState state;
-  return state;
-}
-
 TransferResultsRecord& TransferResults() {
   static TransferResultsRecord results;
   return results;

@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "measure/MeasureItem.h"
+#include "model/MeasureItem.h"
+#include "model/TransferState.h"
 
 class QWidget;
 
@@ -29,19 +30,6 @@ enum class TransferKind : std::int32_t {
 // Failed: the run went to its end but a step failed; the item and the buffers hold what they held
 // before, and the user has been told once.
 enum class TransferStatus { Succeeded, Failed, Refused };
-
-// Request and progress fields of the run in progress.
-struct TransferState {
-  std::int32_t TransferOp = 0;
-  std::int32_t TransferItemIndex = 0;  // the Wave item a waveform read fills
-  bool TransferDone = false;
-  bool TransferRunning = false;        // a runner window exists and its run has not finished
-  std::int16_t ProgressStep = 0;
-  double ProgressCeiling = 0;
-  std::int16_t WaveProgress = 0;
-};
-
-TransferState& Transfer();
 
 // What a successful run leaves for its requester.
 struct TransferResultsRecord {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "link/SystemData.h"
-#include "wave/WaveItem.h"
+#include "model/WaveItem.h"
 
 class QPainter;
 

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "core/FrameHooks.h"
 #include "core/FrameState.h"
 #include "core/MouseControl.h"
@@ -152,7 +152,7 @@ frmWave::frmWave(QWidget* parent) : ItemWindowOf<WaveItem>(QSize(9240, 8895), pa
 
   // The source boxes follow the logic-analyser flag while the window is open.
   connect(&LinkEvents::Instance(), &LinkEvents::laPresentChanged, this, [this](bool present) {
-    if (const WaveItem* item = Item(); item && item->WindowOpen) LayoutSourceBoxes(this, present);
+    if (Item() && ItemWindowOpen(ItemKind::Wave, Slot())) LayoutSourceBoxes(this, present);
   });
   Form_Load();
 }
@@ -164,7 +164,7 @@ const QImage& frmWave::Picture() const { return BackPic_->Image(); }
 // ---- Life cycle ----------------------------------------------------------------------------
 
 void frmWave::Load() {
-  RefreshState().WaveLoading = false;
+  Refreshes().Flags.WaveLoading = false;
   zoom_ = 1.0;
   {
     const QSignalBlocker block(ZoomCombo_);
@@ -231,7 +231,7 @@ void frmWave::Upkeep() {
 void frmWave::Unload() {
   ReleasePrintPage();
   // Any Wave window going ends the automatic refresh, wherever it runs.
-  RefreshCycle::Of(RefreshKind::Wave).WindowUnloaded(this);
+  Refreshes().Of(RefreshKind::Wave).WindowUnloaded(this);
   DeleteCursorGdi();
 }
 
@@ -360,7 +360,7 @@ void frmWave::SetRefreshEnabled(bool enabled) { cmdRefresh_->setEnabled(enabled)
 // from the end of that load on the cycle's timer, and loads again until one of its stops.
 void frmWave::cmdRefresh_Click() {
   if (Slot() < 0) return;
-  RefreshCycle::Of(RefreshKind::Wave).Press(this);
+  Refreshes().Of(RefreshKind::Wave).Press(this);
 }
 
 void frmWave::LoadData() {

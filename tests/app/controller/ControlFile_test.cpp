@@ -7,12 +7,13 @@
 #include <QTemporaryDir>
 
 #include "controller/ControlFile.h"
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "core/FrameState.h"
 #include "core/UiService.h"
 #include "fixtures/ControllerFixtures.h"
 #include "support/ControllerChecks.h"
 #include "support/EmulatorLink.h"
+#include "text/ControllerDefaults.h"
 #include "text/StringRES.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "controller/CtrlDialog.h"
 #include "controller/CtrlDialogLists.h"
 #include "controller/CtrlState.h"

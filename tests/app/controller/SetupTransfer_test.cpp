@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "controller/SetupTransfer.h"
 #include "core/FrameState.h"
 #include "link/VQ4400Cmd.h"
 #include "support/ControllerChecks.h"
 #include "support/EmulatorLink.h"
+#include "text/ControllerDefaults.h"
 #include "text/LoadLanguage.h"
 #include "text/StringRES.h"
 

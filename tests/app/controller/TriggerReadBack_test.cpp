@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "controller/CtrlTree.h"
 #include "controller/SettingReplies.h"
 #include "controller/TriggerReadBack.h"
@@ -14,6 +14,7 @@
 #include "link/VQ4400Cmd.h"
 #include "support/ControllerChecks.h"
 #include "support/TransferLink.h"
+#include "text/ControllerDefaults.h"
 #include "text/LoadLanguage.h"
 #include "text/StringRES.h"
 

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "controller/ControllerHooks.h"
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "controller/CtrlState.h"
 #include "controller/CtrlTree.h"
 #include "controller/frmCtrlList.h"

@@ -14,7 +14,7 @@
 #include "support/EmulatorLink.h"
 #include "support/UsbStandIn.h"
 #include "text/StringRES.h"
-#include "link/TransferBuffers.h"
+#include "model/TransferBuffers.h"
 
 namespace {
 

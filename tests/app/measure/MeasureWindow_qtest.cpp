@@ -17,7 +17,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "core/DialogRunner.h"
 #include "core/FrameState.h"
 #include "core/UiService.h"
@@ -88,7 +88,7 @@ class MeasureWindowTest : public QObject {
 
   void init() {
     test::ResetSheetState();
-    RefreshState() = RefreshFlags{};
+    Refreshes().Flags = RefreshFlags{};
     Link().Connected = false;
     UseLanguage(1);
     ui_ = ScriptedUi{};
@@ -317,9 +317,9 @@ class MeasureWindowTest : public QObject {
   void closingIsRefusedDuringALoad() {
     frmMeasure* w = AddAndSettle();
     QPointer<frmMeasure> guard(w);
-    RefreshState().MeasureLoading = true;
+    Refreshes().Flags.MeasureLoading = true;
     QVERIFY(!w->close());
-    RefreshState().MeasureLoading = false;
+    Refreshes().Flags.MeasureLoading = false;
     Transfer().TransferRunning = true;
     QVERIFY(!w->close());
     Transfer().TransferRunning = false;

@@ -10,7 +10,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "core/FrameState.h"
 #include "core/ProgramClock.h"
 #include "core/UiService.h"
@@ -52,7 +52,7 @@ class RefreshEmulatorTest : public QObject {
   static RefreshWindow* Window(ItemKind kind, int slot) {
     return dynamic_cast<RefreshWindow*>(OpenItemWindow(kind, slot));
   }
-  static bool& AutoFlag(ItemKind kind) { return RefreshState().AutoRefresh(KindOf(kind)); }
+  static bool& AutoFlag(ItemKind kind) { return Refreshes().Flags.AutoRefresh(KindOf(kind)); }
   static bool HasData(ItemKind kind, int slot) {
     return kind == ItemKind::Measure ? Sheet().MeasureItems[slot].HasData : Sheet().DataItems[slot].HasData;
   }
@@ -144,7 +144,7 @@ class RefreshEmulatorTest : public QObject {
     const qint64 runnerDelay = LoadStarts()[0] - pressed;  // the runner's own start pause
     QVERIFY(runnerDelay < 1000);
     QVERIFY(HasData(kind, 0) && AutoFlag(kind) && w->StopPicturesShown() && w->cmdRefresh->isEnabled());
-    QVERIFY(RefreshCycle::Of(KindOf(kind)).Waiting());
+    QVERIFY(Refreshes().Of(KindOf(kind)).Waiting());
     if (kind == ItemKind::Measure) {
       // The instrument's plain numbers become texts with their units (Vrms, Frequency, Duty+).
       const MeasureTable& v = Sheet().MeasureItems[0].Values;
@@ -165,7 +165,7 @@ class RefreshEmulatorTest : public QObject {
     // A second press (F5) stops it at once: the Refresh pictures, no further load.
     QTest::keyClick(w, Qt::Key_F5);
     QVERIFY(!w->StopPicturesShown() && w->cmdRefresh->isEnabled() && !AutoFlag(kind));
-    QVERIFY(!RefreshCycle::Of(KindOf(kind)).Waiting());
+    QVERIFY(!Refreshes().Of(KindOf(kind)).Waiting());
     const qsizetype loads = LoadStarts().size();
     Pass(3000);
     QCOMPARE(LoadStarts().size(), loads);
@@ -206,7 +206,7 @@ class RefreshEmulatorTest : public QObject {
     QVERIFY(Sheet().DataItems[0] == data);
     QVERIFY(!Sheet().DataSheetModified);
     QVERIFY(!ui_.messages.isEmpty());  // the user is told
-    QVERIFY(w->cmdRefresh->isEnabled() && !RefreshState().Loading(KindOf(kind)) && !Transfer().TransferRunning);
+    QVERIFY(w->cmdRefresh->isEnabled() && !Refreshes().Flags.Loading(KindOf(kind)) && !Transfer().TransferRunning);
   }
 
   void closingTheMainWindowDuringAnAutoWait() {
@@ -222,7 +222,7 @@ class RefreshEmulatorTest : public QObject {
     QVERIFY(measure && data);
     Connect();
     measure->cmdRefresh->click();
-    QVERIFY(RefreshCycle::Of(RefreshKind::Measure).Waiting());
+    QVERIFY(Refreshes().Of(RefreshKind::Measure).Waiting());
     ui_.answers << MsgResult::No << MsgResult::No;  // do not save the sheet
     QVERIFY(main->close());
     main.reset();
@@ -231,8 +231,8 @@ class RefreshEmulatorTest : public QObject {
     timed_.timed.clear();
     Pass(3000);
     QVERIFY(LoadStarts().isEmpty());
-    QVERIFY(!RefreshCycle::Of(RefreshKind::Measure).Waiting());
-    QVERIFY(!RefreshState().MeasureAutoRefresh && !Sheet().MeasureItems[0].AutoRefreshing);
+    QVERIFY(!Refreshes().Of(RefreshKind::Measure).Waiting());
+    QVERIFY(!Refreshes().Flags.MeasureAutoRefresh && !Sheet().MeasureItems[0].AutoRefreshing);
   }
 };
 

@@ -139,7 +139,7 @@ class frmOpenWaveformViewTest : public QObject {
     clock_->Advance(1);
     QVERIFY(!w_->FirstTickPending());
     QVERIFY(!Sheet().DataSheetModified);  // the restoring clicks leave the sheet as it was
-    QVERIFY(Item().WindowOpen);
+    QVERIFY(ItemWindowOpen(ItemKind::MemoryWave, 0));
     QVERIFY(!Find<QCheckBox>("GridCheck")->isChecked());
     QVERIFY(Find<QRadioButton>("OptionColor(1)")->isChecked());
     QCOMPARE(s.Picture.size(), QSize(700, 500));
@@ -178,7 +178,7 @@ class frmOpenWaveformViewTest : public QObject {
     clock_->Advance(1);
     QVERIFY(!w_->FirstTickPending());
     w_->close();
-    QVERIFY(!Item().WindowOpen);
+    QVERIFY(!ItemWindowOpen(ItemKind::MemoryWave, 0));
   }
 
   void scrollBarsFollowThePictureSize() {
@@ -378,7 +378,7 @@ class frmOpenWaveformViewTest : public QObject {
     SetItemTag(other, 1);
     other->show();
     clock_->Advance(1);
-    QVERIFY(second.WindowOpen);
+    QVERIFY(ItemWindowOpen(ItemKind::MemoryWave, 1));
     RemoveMemoryWaveItem(0);
     QCOMPARE(Sheet().MemoryWaveCount, std::int16_t{1});
     auto* moved = qobject_cast<frmOpenWaveform*>(Sheet().MemoryWaveWindows[0].data());
@@ -390,7 +390,7 @@ class frmOpenWaveformViewTest : public QObject {
     QVERIFY(!moved->findChild<QCheckBox*>(QStringLiteral("GridCheck"))->isChecked());
     QVERIFY(moved->findChild<QRadioButton*>(QStringLiteral("OptionColor(1)"))->isChecked());
     QCOMPARE(moved->State().Picture.pixel(100, 100), qRgb(255, 255, 255));
-    QVERIFY(Item().WindowOpen);
+    QVERIFY(ItemWindowOpen(ItemKind::MemoryWave, 0));
     w_ = moved;
   }
 

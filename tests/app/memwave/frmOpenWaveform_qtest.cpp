@@ -189,7 +189,7 @@ class frmOpenWaveformTest : public QObject {
     Sheet().DataSheetModified = false;
     QVERIFY(Open(0));
     QVERIFY(!Sheet().DataSheetModified);
-    QVERIFY(Item().WindowOpen);
+    QVERIFY(ItemWindowOpen(ItemKind::MemoryWave, 0));
     const SystemData now = DecodeSystemData(Item().SystemData);
     QCOMPARE(now.ScreenLast, std::int16_t(274));  // 10 us of record on a 12 us screen
     bool drawn = false;

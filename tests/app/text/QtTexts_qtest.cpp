@@ -12,7 +12,7 @@
 #include <QtTest>
 
 #include "core/UiService.h"
-#include "support/FrameFixture.h"
+#include "support/TempSettings.h"
 #include "text/LoadLanguage.h"
 
 using namespace tv;
@@ -60,7 +60,8 @@ class QtTextsTest : public QObject {
 
  private slots:
   void qtTextsFollowTheLanguage() {
-    auto settings = test::FreshFrame();
+    test::TempSettings settings;
+    Language() = 1;
     const QStringList englishButtons = {"&Yes", "&No", "Cancel", "OK"};
     const QStringList englishLabels = {"Look in:", "File &name:"};
     const QStringList chineseButtons = {"是(&Y)", "否(&N)", "取消", "确定"};
@@ -87,7 +88,8 @@ class QtTextsTest : public QObject {
   // The program's own message box in Chinese, as the user sees it: its buttons read "是", "否"
   // and "取消", and the font draws those characters (no empty boxes in their place).
   void chineseMessageBoxScreenshot() {
-    auto settings = test::FreshFrame();
+    test::TempSettings settings;
+    Language() = 1;
     ApplyLanguage(0);
     QImage shot;
     QStringList buttons;

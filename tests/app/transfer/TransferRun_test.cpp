@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "controller/ControllerSettings.h"
-#include "link/TransferBuffers.h"
+#include "model/ControllerSettings.h"
+#include "model/TransferBuffers.h"
 #include "link/VQ4400Cmd.h"
 #include "sheet/SheetState.h"
 #include "support/EmulatorLink.h"

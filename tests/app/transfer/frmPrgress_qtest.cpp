@@ -191,7 +191,7 @@ class frmPrgressTest : public QObject {
     browser.Form_Load();
     AddWaveItem();
     QCOMPARE(Sheet().WaveCount, 1);
-    QTreeWidgetItem* node = Sheet().WaveItems[0].TreeNode;
+    QTreeWidgetItem* node = ItemTreeNode(ItemKind::Wave, 0);
     QVERIFY(node);
     browser.DataSheetTree->setCurrentItem(node);
     const QString name = Sheet().DataSheetName;
@@ -207,7 +207,7 @@ class frmPrgressTest : public QObject {
     QVERIFY(ui_.messages[0].text.startsWith(QStringLiteral("A transfer with the oscilloscope is running")));
     QVERIFY(ui_.fileDialogs.isEmpty());
     // Afterwards the same command works.
-    browser.DataSheetTree->setCurrentItem(Sheet().WaveItems[0].TreeNode);
+    browser.DataSheetTree->setCurrentItem(ItemTreeNode(ItemKind::Wave, 0));
     browser.mnuRemove_Click();
     QCOMPARE(Sheet().WaveCount, 0);
   }

@@ -18,7 +18,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "core/FrameState.h"
 #include "core/ProgramClock.h"
 #include "core/UiService.h"
@@ -123,7 +123,7 @@ class WaveWindowTest : public QObject {
     Language() = 1;
     ApplyLanguage(1);
     SetDisplays(true, false, false, false);
-    RefreshState() = RefreshFlags{};
+    Refreshes().Flags = RefreshFlags{};
   }
   void cleanup() {
     for (auto& w : Sheet().WaveWindows)
@@ -159,7 +159,7 @@ class WaveWindowTest : public QObject {
     auto* zoom = Find<QComboBox>(w, "ZoomCombo");
     QVERIFY(!zoom->isEnabled());
     QCOMPARE(zoom->currentText(), QStringLiteral("120%"));
-    QVERIFY(Sheet().WaveItems[0].WindowOpen);
+    QVERIFY(ItemWindowOpen(ItemKind::Wave, 0));
     QCOMPARE(Sheet().WaveItems[0].Name, language == 0 ? QString::fromUtf8("波形0") : QStringLiteral("Wave0"));
     QCOMPARE(Find<QCheckBox>(w, "BestFitChk")->text(), language == 0 ? QString::fromUtf8("适合") : QStringLiteral("Best Fit"));
     QCOMPARE(Find<QToolButton>(w, "cmdRefresh")->toolTip(),
@@ -303,7 +303,7 @@ class WaveWindowTest : public QObject {
     QVERIFY(Find<QWidget>(w, "picRefreshProgress")->isHidden());
 
     // Another kind refreshing automatically: the click does nothing at all.
-    RefreshState().MeasureAutoRefresh = true;
+    Refreshes().Flags.MeasureAutoRefresh = true;
     Link().Connected = false;
     button->click();
     QCOMPARE(ui_->messages.size(), 1);
@@ -326,7 +326,7 @@ class WaveWindowTest : public QObject {
     m->resize(773, 307);
     m->Timer1_Timer();
     QVERIFY(!Find<QCheckBox>(m, "GridCheck")->isChecked());
-    QVERIFY(Sheet().WaveItems[0].WindowOpen);
+    QVERIFY(ItemWindowOpen(ItemKind::Wave, 0));
     QVERIFY(!OpenItemWindow(ItemKind::Wave, 1));
   }
 
@@ -334,11 +334,11 @@ class WaveWindowTest : public QObject {
     frmWave* a = NewItem();
     frmWave* b = NewItem();
     b->close();
-    QVERIFY(!Sheet().WaveItems[1].WindowOpen);
+    QVERIFY(!ItemWindowOpen(ItemKind::Wave, 1));
     // While a load waits, a close is refused.
-    RefreshState().WaveLoading = true;
+    Refreshes().Flags.WaveLoading = true;
     QVERIFY(!a->close());
-    RefreshState().WaveLoading = false;
+    Refreshes().Flags.WaveLoading = false;
   }
 
   void exportSavesThePictureOrSaysWhy_data() { bestFitFillsTheBackPicture_data(); }
