@@ -19,6 +19,8 @@ QRect TwipsRect(double left, double top, double width, double height) {
   return {TwipsToPx(left), TwipsToPx(top), TwipsToPx(width), TwipsToPx(height)};
 }
 
+QRect TwipsRect(const QRect& twips) { return TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()); }
+
 QSize TwipsSize(double width, double height) { return {TwipsToPx(width), TwipsToPx(height)}; }
 
 }  // namespace tv

@@ -13,6 +13,7 @@ constexpr int kTwipsPerPixel = 15;
 
 int TwipsToPx(double twips);
 QRect TwipsRect(double left, double top, double width, double height);
+QRect TwipsRect(const QRect& twips);
 QSize TwipsSize(double width, double height);
 // The other way: a pixel count is always whole twips.
 constexpr int PxToTwips(int pixels) { return pixels * kTwipsPerPixel; }

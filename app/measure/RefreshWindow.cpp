@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QToolButton>
 
+#include "core/MouseControl.h"
 #include "core/Twips.h"
 
 namespace tv {
@@ -36,6 +37,10 @@ QIcon RefreshPicture(bool stop) {
 }  // namespace
 
 QIcon MeasureIcon(int index) {
+  // Drawn once: every load shows the same 18 icons, so the icon cache keeps one picture of each.
+  static QIcon icons[kMeasureValueCount + 1];
+  if (index < 1 || index > kMeasureValueCount) return {};
+  if (!icons[index].isNull()) return icons[index];
   // A small badge per measurement: its family's colour and its row number.
   static const QColor kColours[4] = {{40, 110, 200}, {200, 120, 30}, {40, 150, 70}, {150, 60, 170}};
   QPixmap pix(16, 16);
@@ -51,7 +56,8 @@ QIcon MeasureIcon(int index) {
   p.setPen(Qt::white);
   p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString::number(index));
   p.end();
-  return QIcon(pix);
+  icons[index] = QIcon(pix);
+  return icons[index];
 }
 
 RefreshWindow::RefreshWindow(RefreshKind kind, QSize designTwips, QWidget* parent)
@@ -62,6 +68,7 @@ RefreshWindow::RefreshWindow(RefreshKind kind, QSize designTwips, QWidget* paren
   cmdRefresh->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   cmdRefresh->setAutoRaise(true);
   cmdRefresh->setIcon(RefreshPicture(false));
+  FollowScreenPointer(cmdRefresh);
   connect(cmdRefresh, &QToolButton::clicked, this, &RefreshWindow::RefreshPress);
   setFocusPolicy(Qt::StrongFocus);
 }

@@ -11,6 +11,7 @@
 #include "model/ControllerSettings.h"
 #include "core/FrameHooks.h"
 #include "core/FrameState.h"
+#include "core/MouseControl.h"
 #include "core/Twips.h"
 #include "core/UiService.h"
 #include "link/VQ4400Cmd.h"
@@ -147,7 +148,8 @@ void frmMeasure::LoadMeasure() {
   // item is removed during the load.
   QTreeWidgetItem* node = ItemTreeNode(ItemKind::Measure, slot);
   QPointer<frmMeasure> self(this);
-  const TransferStatus status = RunTransfer(kind, slot);
+  const TransferStatus status = RunTransfer(kind, slot).status();
+  if (self) SetMousePointer(self->cmdRefresh, 1);  // the arrow after a load
   if (status != TransferStatus::Succeeded) {
     if (status == TransferStatus::Refused && !Link().Connected)
       ShowMessage(Strings().MessageTexts[MsgConnectFirst], QString(), MsgButtons::Ok, MsgIcon::Exclamation);

@@ -8,8 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -29,8 +27,7 @@
 #include "text/NormValue.h"
 #include "text/StringFunc.h"
 #include "text/StringRES.h"
-#include "wave/CursorGdi.h"
-#include "wave/WaveOutput.h"
+#include "wave/PictureOutput.h"
 #include "wave/WaveViewFunc.h"
 #include "wave/ZoomedPicture.h"
 
@@ -91,11 +88,6 @@ QString CancelledExportText() {
 }
 
 }  // namespace
-
-MemoryWavePrinting& MemoryWavePrint() {
-  static MemoryWavePrinting printing;
-  return printing;
-}
 
 // ---- The window ----------------------------------------------------------------------------
 
@@ -250,7 +242,7 @@ void frmOpenWaveform::closeEvent(QCloseEvent* event) {
 }
 
 void frmOpenWaveform::Unload() {
-  printJob_.reset();
+  printJob_.Close();
   if (csv_) {
     csv_->disconnect(this);
     csv_->Abort();
@@ -261,7 +253,6 @@ void frmOpenWaveform::Unload() {
     progress_->deleteLater();
   }
   timer2_.stop();
-  DeleteCursorGdi();
   state_.Grid.Clear();
 }
 
@@ -272,7 +263,9 @@ MemoryWaveLook frmOpenWaveform::Look() const { return CurrentMemoryWaveLook(stat
 void frmOpenWaveform::DrawScrGrid() {
   MemoryWaveItem* item = Item();
   if (!item) return;
-  state_.Picture = state_.Grid.Grid(*item, Look());
+  // The container around the picture takes the picture's background.
+  backPic_->SetBackground(item->ColourDisplay ? Qt::black : Qt::white);
+  CopyMemoryWaveGrid(state_.Grid, state_.Picture, *item, Look());
 }
 
 void frmOpenWaveform::DrawOSC() {
@@ -285,10 +278,7 @@ void frmOpenWaveform::DrawCursors() {
   if (item && !state_.Picture.isNull()) tv::DrawCursors(state_.Picture, *item, state_.Zoom, state_.Cursors);
 }
 
-void frmOpenWaveform::ShowPicture() {
-  if (const MemoryWaveItem* item = Item()) backPic_->SetBackground(item->ColourDisplay ? Qt::black : Qt::white);
-  backPic_->SetImage(state_.Picture);
-}
+void frmOpenWaveform::ShowPicture() { backPic_->SetImage(state_.Picture); }
 
 void frmOpenWaveform::RefreshView() {
   if (FirstTickPending()) return;
@@ -372,6 +362,7 @@ void frmOpenWaveform::OpenWaveformFile() {
     return;
   }
   const qint64 missing = parse.record->MissingBytes;
+  const int missingSample = parse.record->MissingSample();
   MemoryWaveCursors& k = state_.Cursors;
   RescaleCursorY(parse.record->Alternation, item->SplitDisplay, k.CursorYOn, k.CursorY1, k.CursorY2);
   TakeOverWaveformFile(*item, std::move(*parse.record), path);
@@ -381,7 +372,7 @@ void frmOpenWaveform::OpenWaveformFile() {
   state_.Pyramids.Build(*item);
   ComputeScreenData(*item, 3, &state_.Pyramids);
   Form_Resize();
-  if (missing > 0) ShowMessage(MissingBytesText(missing, language), QString(), MsgButtons::Ok, MsgIcon::Exclamation);
+  if (missing > 0) ShowMessage(MissingBytesText(missing, missingSample, language), QString(), MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
 void frmOpenWaveform::ResetClick() {
@@ -554,17 +545,7 @@ void frmOpenWaveform::CsvFinished(const CsvWriteResult& result, const QString& p
     ShowFileError(result.error, path);
 }
 
-void frmOpenWaveform::FlatBttn4_Click() {
-  FileDialogRequest request;
-  request.save = true;  // asks before overwriting
-  request.title = ByLanguage("导出文件", "Export File");
-  request.filter = ByLanguage("位图文件 (*.bmp)", "BitMap Files (*.bmp)");
-  request.defaultSuffix = QStringLiteral("bmp");
-  const QString path = Ui().FileName(request);
-  if (path.isEmpty()) return;
-  const QString failure = SaveBitmapFile(backPic_->Image(), path);
-  if (!failure.isEmpty()) ShowFileError(failure, path);
-}
+void frmOpenWaveform::FlatBttn4_Click() { ExportBitmap(backPic_->Image()); }
 
 QImage frmOpenWaveform::PrintImage() {
   const MemoryWaveItem* item = Item();
@@ -581,28 +562,19 @@ QImage frmOpenWaveform::PrintImage() {
 
 void frmOpenWaveform::PrintOrPreview(bool preview) {
   const QImage image = PrintImage();
-  // The job owns its printer: the window keeps its last one until its next job or its closing,
-  // and another window's closing never touches it.
-  auto job = std::make_shared<QPrinter>(QPrinter::HighResolution);
-  printJob_ = job;
-  if (MemoryWavePrint().PrepareJob) MemoryWavePrint().PrepareJob(*job);
-  if (preview) {
-    QPrintPreviewDialog dialog(job.get());
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-            [image](QPrinter* p) { PaintPrintPage(*p, image, true); });
-    RunDialog(dialog);
-  } else if (!PaintPrintPage(*job, image, false)) {
-    ShowMessage(ByLanguage("打印失败！", "The page could not be printed."), QString(), MsgButtons::Ok, MsgIcon::None);
-  }
+  if (preview) printJob_.Preview(image);
+  else printJob_.Print(image);
 }
 
 void frmOpenWaveform::cmdPrint_Click() { PrintOrPreview(false); }
 void frmOpenWaveform::cmdPreview_Click() { PrintOrPreview(true); }
 
-QString MissingBytesText(qint64 missing, int language) {
-  return ByLanguage(language, "文件不完整：缺少 %1 字节的波形数据，按 0 读取。",
-                    "The file is shorter than its header says: %1 bytes of waveform data are missing and read as 0.")
-      .arg(missing);
+QString MissingBytesText(qint64 missing, int missingSample, int language) {
+  return ByLanguage(language, "文件不完整：缺少 %1 字节的波形数据，这些采样点按 %2 读取。",
+                    "The file is shorter than its header says: %1 bytes of waveform data are missing, and their "
+                    "samples read as %2.")
+      .arg(missing)
+      .arg(missingSample);
 }
 
 void InstallMemoryWaveWindows() {

@@ -34,29 +34,27 @@ class ZoomedPicture::Box : public QWidget {
 
 namespace {
 
-QRect Twips(const QRect& r) { return TwipsRect(r.x(), r.y(), r.width(), r.height()); }
-
 int Whole(double v) { return static_cast<int>(std::nearbyint(v)); }
 
 }  // namespace
 
 ZoomedPicture::ZoomedPicture(QWidget* window, const QString& pictureName, const Design& design) : QWidget(window) {
   setObjectName(QStringLiteral("BackPic"));
-  setGeometry(Twips(design.back));
+  setGeometry(TwipsRect(design.back));
   setAutoFillBackground(true);
   picture_ = new Box(this);
   picture_->setObjectName(pictureName);
-  picture_->setGeometry(Twips(design.picture));
+  picture_->setGeometry(TwipsRect(design.picture));
   progress_ = new QWidget(this);
   progress_->setObjectName(QStringLiteral("picRefreshProgress"));
   progress_->setGeometry(TwipsRect(0, 0, 2025, 285));
   SetBackground(Qt::black);
   hScroll_ = new QScrollBar(Qt::Horizontal, window);
   hScroll_->setObjectName(QStringLiteral("HScroll"));
-  hScroll_->setGeometry(Twips(design.hScroll));
+  hScroll_->setGeometry(TwipsRect(design.hScroll));
   vScroll_ = new QScrollBar(Qt::Vertical, window);
   vScroll_->setObjectName(QStringLiteral("VScroll"));
-  vScroll_->setGeometry(Twips(design.vScroll));
+  vScroll_->setGeometry(TwipsRect(design.vScroll));
   for (QScrollBar* bar : {hScroll_, vScroll_}) {
     bar->setRange(0, 100);
     bar->hide();
@@ -95,7 +93,7 @@ ZoomedPicture::Overflow ZoomedPicture::SetPictureSize(const QSize& size) {
 
 void ZoomedPicture::ShowBars(Overflow overflow, const QRect& hTwips, const QRect& vTwips) {
   auto place = [](QScrollBar* bar, const QRect& twips) {
-    if (twips.width() > 0 && twips.height() > 0) bar->setGeometry(Twips(twips));
+    if (twips.width() > 0 && twips.height() > 0) bar->setGeometry(TwipsRect(twips));
   };
   const QSize size = picture_->size();
   if (overflow.wider) {

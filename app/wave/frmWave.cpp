@@ -24,8 +24,7 @@
 #include "text/StringFunc.h"
 #include "text/StringRES.h"
 #include "transfer/TransferRun.h"
-#include "wave/CursorGdi.h"
-#include "wave/WaveOutput.h"
+#include "wave/PictureOutput.h"
 #include "wave/WaveViewFunc.h"
 #include "wave/ZoomedPicture.h"
 
@@ -87,6 +86,7 @@ void RescaleCursors(WaveCursors& k, double w0, double h0, double w, double h) {
 frmWave::frmWave(QWidget* parent) : ItemWindowOf<WaveItem>(QSize(9240, 8895), parent) {
   cmdRefresh_ = FlatButton(this, "cmdRefresh", TwipsRect(0, 30, 1080, 390));
   SetRefreshLook(false);
+  FollowScreenPointer(cmdRefresh_);
   connect(cmdRefresh_, &QToolButton::clicked, this, &frmWave::cmdRefresh_Click);
 
   auto* frame1 = Named<QGroupBox>(this, QStringLiteral("Frame1"), TwipsRect(0, 470, 1065, 1455));
@@ -229,10 +229,9 @@ void frmWave::Upkeep() {
 }
 
 void frmWave::Unload() {
-  ReleasePrintPage();
+  printJob_.Close();
   // Any Wave window going ends the automatic refresh, wherever it runs.
   Refreshes().Of(RefreshKind::Wave).WindowUnloaded(this);
-  DeleteCursorGdi();
 }
 
 // ---- Layout and drawing --------------------------------------------------------------------
@@ -277,7 +276,7 @@ void frmWave::Form_Resize() {
 void frmWave::Redraw() {
   const WaveItem* item = Item();
   if (!item) return;
-  RenderWaveInto(BackPic_->Image(), *item, zoom_, cursors_, CurrentDrawContext());
+  RenderWaveInto(BackPic_->Image(), *item, zoom_, cursors_, CurrentDrawContext(), nullptr, &grid_);
   BackPic_->SetBackground(item->ColourDisplay ? Qt::black : Qt::white);
   BackPic_->ShowImage();
 }
@@ -371,7 +370,7 @@ void frmWave::LoadData() {
   Transfer().WaveProgress = 1;
   ShowWaveProgress(this, 1);
   QPointer<frmWave> self(this);
-  const TransferStatus status = RunTransfer(TransferKind::WaveformRead, slot);
+  const TransferStatus status = RunTransfer(TransferKind::WaveformRead, slot).status();
   if (!self) return;
   BackPic_->ProgressBox()->hide();
   // Only a read that succeeded holds new data; a failed one left the item as it was.
@@ -381,24 +380,13 @@ void frmWave::LoadData() {
     read.ReadEModel = Link().EModel;
     Sheet().DataSheetModified = true;
   }
-  cmdRefresh_->setProperty("MousePointer", MouseControl1().Cursor());
+  SetMousePointer(cmdRefresh_, MouseControl1().Cursor());
   Form_Resize();
 }
 
 // ---- Output --------------------------------------------------------------------------------
 
-void frmWave::cmdExport_Click() {
-  const bool chinese = Language() == 0;
-  FileDialogRequest request;
-  request.save = true;
-  request.title = chinese ? QString::fromUtf8("导出文件") : QStringLiteral("Export File");
-  request.filter = chinese ? QString::fromUtf8("位图文件 (*.bmp)") : QStringLiteral("BitMap Files (*.bmp)");
-  request.defaultSuffix = QStringLiteral("bmp");
-  const QString path = Ui().FileName(request);
-  if (path.isEmpty()) return;
-  const QString failure = SaveBitmapFile(Picture(), path);
-  if (!failure.isEmpty()) ShowFileError(failure, path);
-}
+void frmWave::cmdExport_Click() { ExportBitmap(Picture()); }
 
 void frmWave::PrintOrPreview(bool preview) {
   const WaveItem* item = Item();
@@ -415,13 +403,8 @@ void frmWave::PrintOrPreview(bool preview) {
   if (!FirstTickPending()) picture = RenderWave(*item, zoom_, cursors_, CurrentDrawContext());
   cursors_ = saved;
   zoom_ = oldZoom;
-  if (preview) {
-    ShowPrintPreview(picture, MainWindowWidget());
-  } else {
-    ReleasePrintPage();
-    const QString failure = PrintPicture(picture, Language());
-    if (!failure.isEmpty()) ShowMessage(failure, QString(), MsgButtons::Ok, MsgIcon::None);
-  }
+  if (preview) printJob_.Preview(picture);
+  else printJob_.Print(picture);
   Form_Resize();
 }
 

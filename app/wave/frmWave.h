@@ -10,6 +10,7 @@
 #include "measure/RefreshCycle.h"
 #include "sheet/SheetItemWindow.h"
 #include "wave/CursorDrag.h"
+#include "wave/PictureOutput.h"
 #include "wave/WaveRender.h"
 
 class QCheckBox;
@@ -32,6 +33,8 @@ class frmWave : public ItemWindowOf<WaveItem>, public RefreshTarget {
   WaveCursors& Cursors() { return cursors_; }
   const QImage& Picture() const;
   const CursorDragFlags& DragFlags() const { return drag_; }
+  // This window's open print preview, or null.
+  QPrintPreviewDialog* OpenPreview() const { return printJob_.OpenPreview(); }
 
   // Mouse events of the picture, in its pixels.
   void WavePic_MouseDown(double x, double y);
@@ -94,6 +97,8 @@ class frmWave : public ItemWindowOf<WaveItem>, public RefreshTarget {
   CursorDragFlags drag_;
   double prevWidth_ = 0;
   int prevHeight_ = 0;
+  GridCache grid_;           // this window's empty screen
+  PrintJob printJob_{this};  // this window's print job and preview
 };
 
 // Makes Wave items open in frmWave (the sheet's window maker for the Wave kind).
