@@ -155,7 +155,8 @@ void frmCtrlList::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const int w = width(), h = height() - TwipsToPx(400);
   if (h >= 0) CtrlTreeView->setGeometry(TwipsToPx(10), TwipsToPx(400), w, h);
-  cmdDownload->move(w - TwipsToPx(1300), cmdDownload->y());
+  // The button keeps its right edge where it was drawn, however wide its caption made it.
+  cmdDownload->move(w - TwipsToPx(40) - cmdDownload->width(), cmdDownload->y());
 }
 
 bool frmCtrlList::eventFilter(QObject* watched, QEvent* event) {

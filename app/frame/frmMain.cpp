@@ -2,6 +2,7 @@
 
 #include "core/DialogRunner.h"
 #include "frame/DocumentDialogs.h"
+#include "frame/HelpWindow.h"
 #include "core/FrameHooks.h"
 #include "core/MenuCaption.h"
 #include "core/MouseControl.h"
@@ -25,7 +26,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
@@ -40,7 +40,6 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
-#include <QUrl>
 
 namespace tv {
 namespace {
@@ -677,18 +676,18 @@ void frmMain::RefreshWindowList() {
 }
 
 void frmMain::mnuHelpContents_Click() {
-  const QString file = HelpFile();  // chosen for the language by ApplyLanguage
+  RegisterHelpGuides();
+  const QString file = HelpFile();  // the guide of the language, chosen by ApplyLanguage
   if (!QFileInfo::exists(file)) {
     ShowMessage(ByLanguage("帮助文件“%1”不存在。", "The help file \"%1\" is missing.")
                     .arg(QDir::toNativeSeparators(file)),
                 kTitle, MsgButtons::Ok, MsgIcon::Exclamation);
     return;
   }
-  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file))) {
-    ShowMessage(ByLanguage("没有可以打开帮助文件“%1”的程序。", "No viewer could open the help file \"%1\".")
-                    .arg(QDir::toNativeSeparators(file)),
-                kTitle, MsgButtons::Ok, MsgIcon::Exclamation);
-  }
+  if (!help_) help_ = new HelpWindow(this);
+  // F1 in a modal dialog: the guide belongs to that dialog while it is open, so it can be read.
+  QWidget* modal = QApplication::activeModalWidget();
+  help_->ShowGuide(file, modal != help_ ? modal : nullptr);
 }
 
 void frmMain::mnuHelpAbout_Click() {
@@ -702,6 +701,8 @@ void frmMain::SwitchLanguage(int language) {
   // Applies the texts, translates the controller's settings, stores the language and rebuilds
   // the controller tree with its expansion kept.
   tv::SwitchLanguage(language);
+  // An open guide follows the language.
+  if (help_ && help_->isVisible()) help_->setSource(HelpWindow::GuideUrl(HelpFile()));
 }
 
 void frmMain::tbToolBar_ButtonClick(const QString& key) {

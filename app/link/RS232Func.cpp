@@ -1,6 +1,8 @@
 #include "link/RS232Func.h"
 
 #include <QCoreApplication>
+#include <QScopedValueRollback>
+#include <poll.h>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -9,7 +11,6 @@
 #include "core/SettingsStore.h"
 #include "core/UiService.h"
 #include "link/VQ4400Cmd.h"
-#include "text/LoadLanguage.h"
 #include "text/NormValue.h"
 #include "text/StringRES.h"
 
@@ -43,6 +44,19 @@ void ResyncSerialLine() {
     s.ReceiveMode = mode;
   }
   MSComm1().DiscardInput();
+}
+
+// True when the far end of the line has hung up: a read then ends the input, and the system's error
+// text is whatever an earlier call left.
+bool FarEndHungUp(const QSerialPort& port) {
+  pollfd p{static_cast<int>(port.handle()), 0, 0};
+  return ::poll(&p, 1, 0) == 1 && (p.revents & POLLHUP) != 0;
+}
+
+// A message and, on a line of its own, the system's text of the failure when there is one.
+QString WithSystemText(const QString& text, const QString& systemError) {
+  if (systemError.isEmpty()) return text;
+  return text + u'\n' + Strings().MessageTexts[MsgSystemReports] + systemError;
 }
 
 // Stores data(from ..) at ReceivePosition onwards and appends its characters to ReplyText; bytes
@@ -93,10 +107,10 @@ SerialPortControl::SerialPortControl() {
     // an adapter pulled) repeats on every poll of the port: the port closes and it is said once.
     if (e == QSerialPort::ReadError || e == QSerialPort::ResourceError) {
       if (!port_.isOpen()) return;
-      const QString error = port_.errorString();
+      const QString error = FarEndHungUp(port_) ? QString() : port_.errorString();
       port_.clearError();
       port_.close();
-      emit HangUp(error);
+      emit HangUp(writing_, error);
       return;
     }
     if (e == QSerialPort::UnknownError) emit OnComm(0, {});
@@ -141,8 +155,10 @@ void SerialPortControl::Close() {
 }
 
 bool SerialPortControl::Output(const QByteArray& bytes, QString* error) {
+  const QScopedValueRollback<bool> writing(writing_, true);
+  error->clear();
   if (!port_.isOpen() || port_.write(bytes) != bytes.size()) {
-    *error = port_.isOpen() ? port_.errorString() : QStringLiteral("The port is not open");
+    if (port_.isOpen() && port_.error() != QSerialPort::NoError) *error = port_.errorString();
     return false;
   }
   // The bytes go to the device before the caller's pause starts (flush alone does not wait), so a
@@ -150,15 +166,9 @@ bool SerialPortControl::Output(const QByteArray& bytes, QString* error) {
   port_.flush();
   while (port_.isOpen() && port_.bytesToWrite() > 0 && port_.waitForBytesWritten(kWriteWaitMs)) {
   }
-  if (port_.isOpen() && port_.bytesToWrite() > 0 && port_.error() == QSerialPort::NoError) {
-    *error = QStringLiteral("The port did not take the bytes");
-    return false;
-  }
+  if (port_.isOpen() && port_.bytesToWrite() > 0 && port_.error() == QSerialPort::NoError) return false;
   if (!port_.isOpen() || port_.error() == QSerialPort::WriteError || port_.error() == QSerialPort::ResourceError) {
-    if (!port_.isOpen()) {
-      *error = QStringLiteral("The port is not open");
-      return false;
-    }
+    if (!port_.isOpen()) return false;
     *error = port_.errorString();
     port_.clearError();
     return false;
@@ -258,7 +268,8 @@ LinkResult SerialWrite(const QString& cmd) {
   if (!port.Output(cmd.toLatin1() + '\n', &error)) {
     // A hang-up found while writing has been reported already, and the link is down.
     if (!link.Connected && !link.Connecting) return LinkDownResult();
-    ShowMessage(error, Strings().MessageTexts[31], MsgButtons::Ok, MsgIcon::Exclamation);
+    ShowMessage(WithSystemText(Strings().MessageTexts[MsgSerialSendFailed], error), Strings().MessageTexts[MsgRs232SendTitle],
+                MsgButtons::Ok, MsgIcon::Exclamation);
     if (link.Connected) MarkDisconnected(true);
     return {LinkFault::LinkDown, true};
   }
@@ -312,8 +323,9 @@ LinkResult SerialWaitReply(QString& reply) {
   return r;
 }
 
-void SerialHangUp(const QString& error) {
+void SerialHangUp(bool whileWriting, const QString& systemError) {
   SerialLinkState& s = Serial();
+  const bool waiting = s.AwaitingReply;
   // Every wait for a reply ends now.
   if (s.AwaitingReply) s.ReplyFailed = true;
   s.OwedReply = false;
@@ -324,9 +336,10 @@ void SerialHangUp(const QString& error) {
     return;
   }
   MarkDisconnected(true);
-  const QString text =
-      ByLanguage("与示波器的串口连接已断开：%1", "The serial line to the oscilloscope was lost: %1").arg(error);
-  ShowMessage(text, Strings().MessageTexts[31], MsgButtons::Ok, MsgIcon::Exclamation);
+  const auto& texts = Strings().MessageTexts;
+  const int what = whileWriting ? MsgSerialLostSending : waiting ? MsgSerialLostWaiting : MsgSerialLost;
+  ShowMessage(WithSystemText(texts[what], systemError), texts[whileWriting ? MsgRs232SendTitle : MsgRs232ReadTitle],
+              MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
 void SerialCommEvent(int event, const QByteArray& data) {

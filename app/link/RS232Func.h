@@ -33,7 +33,8 @@ class SerialPortControl : public QObject {
   // Opens the port with the properties above; false and `error` on failure.
   bool Open(QString* error);
   void Close();
-  // Writes the bytes; false and `error` when the port refused them.
+  // Writes the bytes; false when the port refused them, with the system's text of the failure in
+  // `error` when the system gave one (else empty).
   bool Output(const QByteArray& bytes, QString* error);
   // Drops everything received and not yet handled.
   void DiscardInput();
@@ -48,11 +49,14 @@ class SerialPortControl : public QObject {
   // events (no bytes).
   void OnComm(int event, const QByteArray& data);
   // The far end went away or the device failed (a hang-up reads as end-of-file for ever): the
-  // port has been closed, once, with the system's error text.
-  void HangUp(const QString& error);
+  // port has been closed, once. `whileWriting`: a write found it, else a read; `systemError`: the
+  // system's text of the failure when that is the cause, empty when the far end hung up (the
+  // error a read reports then is left over from an earlier call).
+  void HangUp(bool whileWriting, const QString& systemError);
 
  private:
   QSerialPort port_;
+  bool writing_ = false;  // inside Output
 };
 
 // Process-wide receive state of the serial link.
@@ -108,9 +112,9 @@ LinkResult SerialWaitReply(QString& reply);
 
 // The receive handler and its two procedures.
 void SerialCommEvent(int event, const QByteArray& data);
-// The line is gone: the link is marked disconnected and the user told (once per hang-up), and any
-// wait for a reply ends.
-void SerialHangUp(const QString& error);
+// The line is gone: the link is marked disconnected and the user told (once per hang-up) what was
+// under way, a write, a wait for a reply or nothing, and any wait for a reply ends.
+void SerialHangUp(bool whileWriting, const QString& systemError);
 void SerialReceiveText(const QByteArray& data);
 void SerialReceiveBinary(const QByteArray& data);
 

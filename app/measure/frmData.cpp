@@ -1,5 +1,7 @@
 #include "measure/frmData.h"
 
+#include "core/CaptionFit.h"
+
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -97,6 +99,7 @@ void frmData::ShowDataTable() {
   const int slot = Slot();
   SettingLabel->setText(slot >= 0 ? Sheet().DataItems[slot].Header : QString());
   model_->ShowItem(slot);
+  FitCaptions(this);  // the whole setting line shows
 }
 
 void frmData::RefreshTable() {

@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 
 #include "model/ControllerSettings.h"
+#include "core/CaptionFit.h"
 #include "core/FrameHooks.h"
 #include "core/FrameState.h"
 #include "core/MouseControl.h"
@@ -63,8 +64,16 @@ void frmMeasure::Load() {
 }
 
 void frmMeasure::ColumnWidths() {
-  const int w = TwipsToPx(std::max(0, PxToTwips(MeasureView->width()) - 200) / 5.0);
-  for (int c = 0; c < 5; ++c) MeasureView->setColumnWidth(c, w);
+  // Each column gets what its heading and names need, and an equal share of the room left over;
+  // the window grows when the list cannot show them all.
+  const QAbstractItemView* view = MeasureView;
+  int need[5], total = 0;
+  for (int c = 0; c < 5; ++c) {
+    need[c] = std::max(MeasureView->header()->sectionSizeHint(c), view->sizeHintForColumn(c));
+    total += need[c];
+  }
+  const int spare = std::max(0, MeasureView->viewport()->width() - total) / 5;
+  for (int c = 0; c < 5; ++c) MeasureView->setColumnWidth(c, need[c] + spare);
 }
 
 void frmMeasure::Layout() {
@@ -105,6 +114,9 @@ void frmMeasure::AddRows(MeasureItem* m) {
       item->setText(4, v.PassFail);
     }
   }
+  // The names, values and setting line may need more room than the list and line were given.
+  ColumnWidths();
+  FitCaptions(this);
 }
 
 void frmMeasure::ShowItemRows() {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/ReplicaFont.h"
 #include "model/ControllerSettings.h"
 #include "core/FrameState.h"
 #include "link/SystemData.h"
@@ -259,10 +260,7 @@ void DrawXY(ScreenCanvas& c, double z, const MemoryWaveItem& item) {
 
 }  // namespace
 
-MemoryWaveLook::MemoryWaveLook() {
-  Font.setFamily(QStringLiteral("Sans Serif"));
-  Font.setPixelSize(11);
-}
+MemoryWaveLook::MemoryWaveLook() : Font(ReplicaFont()) {}
 
 MemoryWaveLook CurrentMemoryWaveLook(double zoom) {
   MemoryWaveLook look;

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <cmath>
 
+#include "core/CaptionFit.h"
 #include "core/DialogRunner.h"
 #include "core/FrameHooks.h"
 #include "core/FrameState.h"
@@ -173,6 +174,8 @@ frmOpenWaveform::frmOpenWaveform(QWidget* parent) : ItemWindowOf<MemoryWaveItem>
   connect(backPic_, &ZoomedPicture::moved, this, [this](QPointF p) { MemoryWavePic_MouseMove(float(p.x()), float(p.y())); });
   connect(backPic_, &ZoomedPicture::released, this, &frmOpenWaveform::MemoryWavePic_MouseUp);
 
+  ReserveCaption(zoomCombo_, ZoomPercentText(kMaxZoom));
+
   connect(flatBttn1_, &QToolButton::clicked, this, &frmOpenWaveform::OpenWaveformFile);
   connect(qobject_cast<QPushButton*>(stripControls_[Reset]), &QPushButton::clicked, this, &frmOpenWaveform::ResetClick);
   // The zoom box is read when an entry is complete (Enter, leaving the box, a list choice).
@@ -302,7 +305,16 @@ void frmOpenWaveform::Form_Resize() {
     const int sw = PxToTwips(width()), sh = PxToTwips(height());
     const int backTop = data ? bar.top + bar.height + 50 : 100;
     // A window too small for the container keeps the container as it was.
-    if (sw - 1200 > 0 && sh - 100 > 0) backPic_->setGeometry(TwipsRect(1300, backTop, sw - 1200, sh - 100));
+    // The container starts right of the left column, however wide its captions made it.
+    int columnRight = 0;
+    for (const char* name : {"Frame1", "Frame2(0)", "Frame2(1)", "Frame2(2)"}) {
+      if (auto* c = findChild<QWidget*>(QLatin1String(name), Qt::FindDirectChildrenOnly))
+        columnRight = std::max(columnRight, c->geometry().right() + 1);
+    }
+    const int backLeft = std::max(TwipsToPx(1300), columnRight + TwipsToPx(25));
+    if (sw - 1200 > 0 && sh - 100 > 0)
+      backPic_->setGeometry(backLeft, TwipsToPx(backTop), TwipsToPx(sw - 1200) - (backLeft - TwipsToPx(1300)),
+                            TwipsToPx(sh - 100));
     const ZoomedPicture::Overflow overflow = backPic_->SetPictureSize(MemoryWavePictureSize(state_.Zoom));
     const int bl = PxToTwips(backPic_->x()), bt = PxToTwips(backPic_->y());
     const int bw = PxToTwips(backPic_->width()), bh = PxToTwips(backPic_->height());
@@ -329,8 +341,13 @@ void frmOpenWaveform::ApplyStrip() {
     const TwipRect& r = strip_.place[static_cast<std::size_t>(i)];
     w->setGeometry(TwipsRect(r.left, r.top, r.width, r.height));
     w->setVisible(strip_.visible[static_cast<std::size_t>(i)]);
-    if (auto* box = qobject_cast<QLineEdit*>(w)) box->setText(strip_.text[static_cast<std::size_t>(i)]);
+    if (auto* box = qobject_cast<QLineEdit*>(w)) {
+      box->setText(strip_.text[static_cast<std::size_t>(i)]);
+      ReserveCaption(box, QStringLiteral("1000.00ms"));  // the longest setting a box shows
+    }
   }
+  // The strip stands right of the left column and keeps its captions whole.
+  FitCaptions(this);
 }
 
 void frmOpenWaveform::LayoutMemoryWaveInfo() {

@@ -1,5 +1,7 @@
 #include "panel/frmV_Panel.h"
 
+#include "core/CaptionFit.h"
+
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -165,6 +167,7 @@ void frmV_Panel::LayOut() {
   setFixedSize(TwipsToPx(l.width), TwipsToPx(l.height));
   PlaceKeyPad(l.keys);
   PanelWavePic->setFixedSize(TwipsToPx(l.pictureWidth), TwipsToPx(l.pictureHeight));
+  FitCaptions(this);
 }
 
 void frmV_Panel::Repaint() {

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include "core/ReplicaFont.h"
 #include "core/FrameState.h"
 #include "wave/ScreenCanvas.h"
 #include "text/StringFunc.h"
@@ -185,7 +186,7 @@ void DrawRecordTrace(QImage& image, const QColor& colour, const QList<std::int16
   }
 }
 
-QFont RecordFont() { return ScreenFont(11, QString()); }
+QFont RecordFont() { return ReplicaFont(); }
 
 void DrawRecordEmptyPlotInto(QImage& picture, GridCache& grid, const RecordItem& item, QSize size) {
   grid.CopyInto(picture, RecordGridKey(item, size), [&](QImage& image) {

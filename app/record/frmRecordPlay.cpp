@@ -279,13 +279,13 @@ void frmRecordPlay::Form_Resize() {
   if (!item) return;
   if (item->HasFrames) {
     DrawRecordFrame();
-    DispMsg(Slot());
   } else {
     RecordWavePic->Redraw([&](QImage& image) {
       DrawRecordEmptyPlotInto(image, grid_, *item, RecordWavePic->size());
       return image.rect();
     });
   }
+  DispMsg(Slot());  // the status line fills its new width, file or not
 }
 
 void frmRecordPlay::resizeEvent(QResizeEvent* event) {

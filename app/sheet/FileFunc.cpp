@@ -334,6 +334,10 @@ QWidget* ItemWindow(ItemKind kind, int slot) {
     sub->setAttribute(Qt::WA_DeleteOnClose);
     // A window that closes itself takes its frame with it.
     QObject::connect(w, &QObject::destroyed, sub, &QObject::deleteLater);
+    // It opens at its design size, or filling the area where the area is smaller: the area's whole
+    // inside, also while a window closed just before (opening a Data Sheet) still holds its scroll
+    // bars.
+    if (s.MdiArea->isVisible()) sub->resize(sub->sizeHint().boundedTo(s.MdiArea->contentsRect().size()));
   }
   entry = w;
   ShowWindow(w);

@@ -19,8 +19,8 @@ int& Language();
 QString ByLanguage(const char* chinese, const char* english);
 QString ByLanguage(int language, const char* chinese, const char* english);
 
-// The help file for the language last applied (program folder and "VQ4400help.chm" or
-// "VQ4400help_Chinese.chm").
+// The user guide for the language last applied: the HTML page shipped inside the program,
+// ":/help/en/index.html" or, for Chinese, ":/help/zh/index.html".
 QString& HelpFile();
 
 // Step 7 of the switch: the controller keeps its tree's expansion and rebuilds it. The

@@ -1,6 +1,8 @@
 // The window text tables and the routine that sets them on a window's controls.
 #include "text/WindowTexts.h"
 
+#include "core/CaptionFit.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
@@ -456,6 +458,8 @@ void ApplyWindowTexts(QWidget* window, const WindowTextTable& table, int languag
     }
     SetControlText(FindControl(window, QString::fromLatin1(row.control)), row.slot, row.position, text);
   }
+  // The new words may be wider than the room the controls were drawn with.
+  FitCaptions(window);
 }
 
 void ApplyWindowTexts(QWidget* window, const char* tableName, int language) {

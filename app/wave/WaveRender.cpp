@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "core/ReplicaFont.h"
 #include "core/FrameState.h"
 #include "link/VQ4400Cmd.h"
 #include "text/NormValue.h"
@@ -54,7 +55,7 @@ QRgb Rgb(const QColor& c) { return c.rgb(); }
 
 }  // namespace
 
-QFont WaveFont() { return ScreenFont(12); }
+QFont WaveFont() { return ReplicaFont(); }
 
 // ---- Context -----------------------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <cmath>
 
+#include "core/CaptionFit.h"
 #include "core/Twips.h"
 
 namespace tv {
@@ -55,6 +56,9 @@ ZoomedPicture::ZoomedPicture(QWidget* window, const QString& pictureName, const 
   vScroll_ = new QScrollBar(Qt::Vertical, window);
   vScroll_->setObjectName(QStringLiteral("VScroll"));
   vScroll_->setGeometry(TwipsRect(design.vScroll));
+  // The window places these from its own size; fitting its captions leaves them alone.
+  for (QWidget* area : {static_cast<QWidget*>(this), static_cast<QWidget*>(hScroll_), static_cast<QWidget*>(vScroll_)})
+    KeepPlace(area);
   for (QScrollBar* bar : {hScroll_, vScroll_}) {
     bar->setRange(0, 100);
     bar->hide();

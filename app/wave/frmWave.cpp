@@ -7,11 +7,13 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
 
 #include "model/ControllerSettings.h"
+#include "core/CaptionFit.h"
 #include "core/FrameHooks.h"
 #include "core/FrameState.h"
 #include "core/MouseControl.h"
@@ -150,6 +152,7 @@ frmWave::frmWave(QWidget* parent) : ItemWindowOf<WaveItem>(QSize(9240, 8895), pa
   LblRefreshValue_->setFont(large);
   RefreshBoxLook(this, true);
 
+  ReserveCaption(ZoomCombo_, ZoomPercentText(kMaxZoom));
   // The source boxes follow the logic-analyser flag while the window is open.
   connect(&LinkEvents::Instance(), &LinkEvents::laPresentChanged, this, [this](bool present) {
     if (Item() && ItemWindowOpen(ItemKind::Wave, Slot())) LayoutSourceBoxes(this, present);
@@ -243,8 +246,16 @@ void frmWave::resizeEvent(QResizeEvent* event) {
 
 void frmWave::Form_Resize() {
   BackPic_->ResetScroll();
-  const int formW = PxToTwips(width()), formH = PxToTwips(height());
-  if (formW > 1100 && formH > 100) BackPic_->setGeometry(TwipsRect(1100, 100, formW - 1100, formH - 100));
+  // The picture starts right of the left column, however wide its captions made it. The window's
+  // own dialogs (its print preview) are children too, but no part of the column.
+  int columnRight = 0;
+  for (QWidget* c : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (c != BackPic_ && c != BackPic_->HScroll() && c != BackPic_->VScroll() && !c->isWindow())
+      columnRight = std::max(columnRight, c->geometry().right() + 1);
+  }
+  const int backLeft = std::max(TwipsToPx(1100), columnRight + TwipsToPx(35)), backTop = TwipsToPx(100);
+  const int backW = width() - backLeft, backH = height() - backTop;
+  if (backW > 0 && backH > 0) BackPic_->setGeometry(backLeft, backTop, backW, backH);
   WaveItem* item = Item();
   if (!FirstTickPending() && item) {
     if (item->BestFit) {

@@ -33,8 +33,9 @@ class EmulatorLink : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // Back to the state after SetUp, with the same emulator: link reset, instrument identity,
-  // faults, key lock and log cleared, no boxes or lamp changes recorded.
+  // Back to the state after SetUp, with the same emulator (serving again on a new line if it was
+  // stopped): link reset, instrument identity, faults, key lock and log cleared, no boxes or lamp
+  // changes recorded.
   void Restart();
   // Waits (on the real clock, processing events) until the instrument has logged `n` commands.
   bool WaitForCommands(size_t n);
@@ -44,6 +45,8 @@ class EmulatorLink : public ::testing::Test {
   QStringList Messages() const;
   // The emulator stops serving: the far end of the line is gone.
   void StopEmulator() { server_.reset(); }
+  // The emulator serves on a new line, which port 1 names.
+  void Serve();
 
   tvemu::Instrument instrument_;
   std::unique_ptr<tvemu::PtyServer> server_;

@@ -141,8 +141,9 @@ class ItemWindowSizeTest : public QObject, test::MainWindowHost {
     Settle();
     QMdiSubWindow* frame = Frame(kind);
     QVERIFY(frame && frame->mdiArea() == main_->MDIArea && frame->isVisible());
-    // Where the area is smaller than the design (with the window's frame), the window fills it.
-    const QSize room = area - (frame->size() - window->size());
+    // Where the area is smaller than the design (with the window's frame), the window fills what
+    // the area shows (less a scroll bar that a window wider than the area brings).
+    const QSize room = main_->MDIArea->viewport()->size() - (frame->size() - window->size());
     const QSize expected = DesignSize(kind).boundedTo(room);
     QVERIFY2(window->width() >= expected.width() && window->height() >= expected.height(),
              qPrintable(QStringLiteral("%1 × %2, expected at least %3 × %4")

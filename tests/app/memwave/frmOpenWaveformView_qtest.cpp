@@ -217,7 +217,10 @@ class frmOpenWaveformViewTest : public QObject {
     Load(f);
     QCOMPARE(Find<QLineEdit>("txtCH1Div")->text(), QStringLiteral("1.00V"));
     QVERIFY(Find<QWidget>("abtnCH1DivDec")->isVisible());
-    QCOMPARE(Find<QWidget>("framVoltDiv")->width(), qRound(5070 / 15.0));
+    // The strip keeps its design width unless its boxes need more for their longest setting.
+    QVERIFY(Find<QWidget>("framVoltDiv")->width() >= qRound(5070 / 15.0));
+    auto* box = Find<QLineEdit>("txtCH1Div");
+    QVERIFY(box->width() > box->fontMetrics().horizontalAdvance(QStringLiteral("1000.00ms")));
     Item().Ch1Offset = 0.5f;
     Sheet().DataSheetModified = false;
     auto* dec = Find<QToolButton>("abtnCH1DivDec");

@@ -366,7 +366,10 @@ class VirtualPanelTest : public QObject {
   void stopZoomExportAndPrintKeepTheLastFrame() {
     auto w = RunningPanel();
     QVERIFY(w);
-    QCOMPARE(w->size(), QSize(769, 349));
+    // The design size, wider where the key captions need more room.
+    QCOMPARE(w->height(), 349);
+    QVERIFY(w->width() >= 769);
+    const QSize firstLayout = w->size();
     StopBetweenFrames(*w);
     QVERIFY(w->findChild<QAbstractButton*>("cmdRun")->isEnabled());
     QVERIFY(!w->findChild<QAbstractButton*>("cmdStop")->isEnabled());
@@ -385,11 +388,12 @@ class VirtualPanelTest : public QObject {
     w->cmdZoom_Click();
     QCOMPARE(w->ZoomOn(), 1);
     QCOMPARE(w->Picture(), PaintLcdFrame(w->LcdBytes(), true, 1));
-    QCOMPARE(w->size(), QSize(945, 583));
+    QCOMPARE(w->height(), 583);
+    QVERIFY(w->width() >= 945);
     w->cmdZoom_Click();
     QCOMPARE(w->ZoomOn(), 0);
     QCOMPARE(w->Picture(), last);
-    QCOMPARE(w->size(), QSize(769, 349));
+    QCOMPARE(w->size(), firstLayout);
 
     // Export: a cancelled dialog writes nothing; a saved bitmap reads back equal.
     QTemporaryDir dir;
@@ -690,7 +694,8 @@ class VirtualPanelTest : public QObject {
     key.show();
     QVERIFY(QTest::qWaitForWindowExposed(&key));
     QCOMPARE(key.windowTitle(), language ? QStringLiteral("Virtual Keyboard") : QStringLiteral("虚拟键盘"));
-    QCOMPARE(key.size(), QSize(442, 298));
+    QCOMPARE(key.height(), 298);
+    QVERIFY(key.width() >= 442);
     LaidOutWithinTheWindow(key);
     // Esc closes the keyboard whichever key has the focus.
     key.Key("VK_CH1")->setFocus();

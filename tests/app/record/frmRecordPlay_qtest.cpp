@@ -414,6 +414,23 @@ class RecordWindowTest : public QObject {
     QCOMPARE(w->RecordWavePic->width(), w->RecordBackPic->width());
   }
 
+  void statusLineFillsItsWidthAfterAResize_data() {
+    QTest::addColumn<int>("frames");  // 0: no file open
+    QTest::newRow("no file") << 0;
+    QTest::newRow("replaying") << 3;
+  }
+  void statusLineFillsItsWidthAfterAResize() {
+    QFETCH(int, frames);
+    frmRecordPlay* w = frames ? Replaying(frames) : NewWindow();
+    if (frames) w->RecordReplayPause();
+    for (const QSize size : {QSize(700, 400), QSize(450, 380)}) {
+      w->resize(size);
+      QCOMPARE(w->PicMsg->Image().size(), w->PicMsg->size());
+      const QString counter = frames ? RecordCounterText(Item()) : QString();
+      QCOMPARE(w->PicMsg->Image(), DrawRecordStatus(w->PicMsg->size(), Item().StateText, counter));
+    }
+  }
+
   void schemes() {
     frmRecordPlay* w = Replaying(2);
     Sheet().DataSheetModified = false;

@@ -3,10 +3,12 @@
 // outside what an instrument sends, which draw without overrun or hang.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QRandomGenerator>
 #include <cmath>
 
+#include "core/ReplicaFont.h"
 #include "link/SystemData.h"
 #include "support/QtPrinters.h"
 #include "text/NormValue.h"
@@ -451,4 +453,30 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
+}
+
+// At zoom 1 the screen's texts stand apart: each ends before the next one on its line begins,
+// with the longest values the screen shows (the replica font is chosen for that room).
+TEST(Texts, StandApartAtZoomOne) {
+  WaveItem item;
+  item.ColourDisplay = item.HasData = item.YtMode = item.HasCh1 = item.HasCh2 = true;
+  item.TimeDiv = QStringLiteral("500.0us");
+  item.TimeOffset = QStringLiteral("-100.0us");
+  item.Ch1VoltDiv = QStringLiteral("500mV");
+  item.Ch2VoltDiv = QStringLiteral("5.00V");
+  WaveCursors cursors;
+  cursors.XOn = cursors.YOn = true;
+  std::vector<DrawnText> log;
+  RenderWave(item, 1, cursors, WaveDrawContext{}, &log);
+  ASSERT_NE(FindText(log, "500.0us"), nullptr);
+  ASSERT_NE(FindText(log, "Delay:"), nullptr);
+  for (const DrawnText& a : log) {
+    const QFontMetrics fm(ReplicaFont(a.bold));
+    for (const DrawnText& b : log) {
+      if (&a == &b || b.x <= a.x || std::abs(a.y - b.y) >= fm.height() || a.text.trimmed().isEmpty()) continue;
+      EXPECT_LE(a.x + fm.horizontalAdvance(a.text.trimmed()), b.x)
+          << a.text.toStdString() << " at " << a.x << "," << a.y << " runs into " << b.text.toStdString() << " at "
+          << b.x << "," << b.y;
+    }
+  }
 }

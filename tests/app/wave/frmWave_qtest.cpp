@@ -116,7 +116,12 @@ class WaveWindowTest : public QObject {
     ApplyLanguage(language);
     frmWave* w = NewItem();
     QVERIFY(w);
-    QCOMPARE(Find<QWidget>(w, "BackPic")->size(), QSize(700, 300));
+    // The picture area starts right of the left column (as wide as its captions need) and
+    // fills the rest of the window.
+    QWidget* back = Find<QWidget>(w, "BackPic");
+    QCOMPARE(back->geometry().right(), w->width() - 1);
+    QCOMPARE(back->height(), 300);
+    QVERIFY(back->x() > Find<QWidget>(w, "Frame2(0)")->geometry().right());
     QCOMPARE(w->ZoomFactor(), 1.2);
     QCOMPARE(Find<QWidget>(w, "WavePic")->size(), QSize(420, 300));
     QCOMPARE(w->Picture().size(), QSize(420, 300));
