@@ -2,6 +2,7 @@
 
 #include "core/DialogRunner.h"
 #include "frame/DocumentDialogs.h"
+#include "frame/HelpWindow.h"
 #include "core/FrameHooks.h"
 #include "core/MenuCaption.h"
 #include "core/MouseControl.h"
@@ -24,7 +25,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
@@ -39,7 +39,6 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
-#include <QUrl>
 
 namespace tv {
 namespace {
@@ -679,19 +678,18 @@ void frmMain::RefreshWindowList() {
 }
 
 void frmMain::mnuHelpContents_Click() {
-  const QString file = HelpFile();  // chosen for the language by ApplyLanguage
+  RegisterHelpGuides();
+  const QString file = HelpFile();  // the guide of the language, chosen by ApplyLanguage
   if (!QFileInfo::exists(file)) {
     ShowMessage(Say(QStringLiteral("The help file \"%1\" is missing."), QStringLiteral("帮助文件“%1”不存在。"))
                     .arg(QDir::toNativeSeparators(file)),
                 kTitle, MsgButtons::Ok, MsgIcon::Exclamation);
     return;
   }
-  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file))) {
-    ShowMessage(Say(QStringLiteral("No viewer could open the help file \"%1\"."),
-                    QStringLiteral("没有可以打开帮助文件“%1”的程序。"))
-                    .arg(QDir::toNativeSeparators(file)),
-                kTitle, MsgButtons::Ok, MsgIcon::Exclamation);
-  }
+  if (!help_) help_ = new HelpWindow(this);
+  // F1 in a modal dialog: the guide belongs to that dialog while it is open, so it can be read.
+  QWidget* modal = QApplication::activeModalWidget();
+  help_->ShowGuide(file, modal != help_ ? modal : nullptr);
 }
 
 void frmMain::mnuHelpAbout_Click() {
@@ -705,6 +703,8 @@ void frmMain::SwitchLanguage(int language) {
   // Applies the texts, translates the controller's settings, stores the language and rebuilds
   // the controller tree with its expansion kept.
   tv::SwitchLanguage(language);
+  // An open guide follows the language.
+  if (help_ && help_->isVisible()) help_->setSource(HelpWindow::GuideUrl(HelpFile()));
 }
 
 void frmMain::tbToolBar_ButtonClick(const QString& key) {

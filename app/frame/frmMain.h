@@ -18,6 +18,8 @@ class QToolBar;
 
 namespace tv {
 
+class HelpWindow;
+
 class frmMain final : public QMainWindow {
   Q_OBJECT
  public:
@@ -101,6 +103,7 @@ class frmMain final : public QMainWindow {
 
   QActionGroup* windowList_ = nullptr;
   QWidget* lampHolder_ = nullptr;
+  QPointer<HelpWindow> help_;  // the guide's one window, made at the first Help > Contents or F1
 };
 
 // The one main window (set while it exists), for the parts of the program that reach it.

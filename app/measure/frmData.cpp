@@ -1,5 +1,7 @@
 #include "measure/frmData.h"
 
+#include "core/CaptionFit.h"
+
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -102,6 +104,7 @@ void frmData::ShowDataTable() {
   const int slot = Slot();
   SettingLabel->setText(slot >= 0 ? Sheet().DataItems[slot].Header : QString());
   model_->ShowItem(slot);
+  FitCaptions(this);  // the whole setting line shows
 }
 
 void frmData::RefreshTable() {
@@ -159,7 +162,7 @@ void frmData::LoadData() {
   if (slot < 0) return;
   QTreeWidgetItem* node = ItemTreeNode(ItemKind::Data, slot);
   QPointer<frmData> self(this);
-  const TransferStatus status = RunTransfer(kind, slot);
+  const TransferStatus status = RunTransfer(kind, slot).status();
   if (self) SetMousePointer(self->cmdRefresh, MouseControl1().Cursor());
   if (status != TransferStatus::Succeeded) {
     if (status == TransferStatus::Refused && !Link().Connected)

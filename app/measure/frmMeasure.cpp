@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 
 #include "model/ControllerSettings.h"
+#include "core/CaptionFit.h"
 #include "core/FrameHooks.h"
 #include "core/FrameState.h"
 #include "core/MouseControl.h"
@@ -72,8 +73,16 @@ void frmMeasure::Form_Load() {
 }
 
 void frmMeasure::ColumnWidths() {
-  const int w = std::max(0, (MeasureView->width() * kTw - 200) / 5) / kTw;
-  for (int c = 0; c < 5; ++c) MeasureView->setColumnWidth(c, w);
+  // Each column gets what its heading and names need, and an equal share of the room left over;
+  // the window grows when the list cannot show them all.
+  const QAbstractItemView* view = MeasureView;
+  int need[5], total = 0;
+  for (int c = 0; c < 5; ++c) {
+    need[c] = std::max(MeasureView->header()->sectionSizeHint(c), view->sizeHintForColumn(c));
+    total += need[c];
+  }
+  const int spare = std::max(0, MeasureView->viewport()->width() - total) / 5;
+  for (int c = 0; c < 5; ++c) MeasureView->setColumnWidth(c, need[c] + spare);
 }
 
 void frmMeasure::Layout() {
@@ -114,6 +123,9 @@ void frmMeasure::AddRows(MeasureItem* m) {
       item->setText(4, v.PassFail);
     }
   }
+  // The names, values and setting line may need more room than the list and line were given.
+  ColumnWidths();
+  FitCaptions(this);
 }
 
 void frmMeasure::ShowItemRows() {
@@ -159,7 +171,7 @@ void frmMeasure::LoadMeasure() {
   // item is removed during the load.
   QTreeWidgetItem* node = ItemTreeNode(ItemKind::Measure, slot);
   QPointer<frmMeasure> self(this);
-  const TransferStatus status = RunTransfer(kind, slot);
+  const TransferStatus status = RunTransfer(kind, slot).status();
   if (self) SetMousePointer(self->cmdRefresh, 1);  // the arrow after a load
   if (status != TransferStatus::Succeeded) {
     if (status == TransferStatus::Refused && !Link().Connected)

@@ -14,8 +14,8 @@ namespace tv {
 // 0 Chinese, 1 English; 0 until LoadLanguageSetting has run.
 int& Language();
 
-// The help file for the language last applied (program folder and "VQ4400help.chm" or
-// "VQ4400help_Chinese.chm").
+// The user guide for the language last applied: the HTML page shipped inside the program,
+// ":/help/en/index.html" or, for Chinese, ":/help/zh/index.html".
 QString& HelpFile();
 
 // Step 7 of the switch: the controller keeps its tree's expansion and rebuilds it. The
@@ -25,8 +25,9 @@ std::function<void()>& ControllerTreeRebuild();
 void LoadLanguageSetting();
 void SaveLanguageSetting();
 // The vocabularies of `language` (message texts, state words, tree labels, measurement names,
-// the untitled word and the root text), and Qt's own texts of the language (button captions of
-// message boxes, file dialogs). The main window loads them before it makes its panes, so that
+// the untitled word and the root text), Qt's own texts of the language (button captions of
+// message boxes, file dialogs) and Qt's default locale (zh_CN or en_US: dates, file types and
+// numbers in Qt's own widgets; the program's number texts do not follow it). The main window loads them before it makes its panes, so that
 // the Data Browser's first sheet takes the untitled word of the language.
 void LoadVocabularies(int language);
 // Puts every text of the program into `language`: the vocabularies, then the main window, its

@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "model/ControllerSettings.h"
+#include "core/CaptionFit.h"
 #include "core/FrameHooks.h"
 #include "core/FrameState.h"
 #include "core/MouseControl.h"
@@ -27,8 +28,7 @@
 #include "text/StringFunc.h"
 #include "text/StringRES.h"
 #include "transfer/TransferRun.h"
-#include "wave/CursorGdi.h"
-#include "wave/WaveOutput.h"
+#include "wave/PictureOutput.h"
 #include "wave/WaveViewFunc.h"
 
 namespace tv {
@@ -196,6 +196,8 @@ frmWave::frmWave(QWidget* parent) : QWidget(parent) {
     connect(bar, &QScrollBar::sliderMoved, this, [this, h] { Scroll(h, false); });
   }
 
+  for (QWidget* area : {static_cast<QWidget*>(BackPic_), static_cast<QWidget*>(HScroll_), static_cast<QWidget*>(VScroll_)}) KeepPlace(area);
+  ReserveCaption(ZoomCombo_, ZoomPercentText(kMaxZoom));
   connect(&Timer1_, &ClockTimer::timeout, this, &frmWave::Timer1_Timer);
   // The source boxes follow the logic-analyser flag while the window is open.
   connect(&LinkEvents::Instance(), &LinkEvents::laPresentChanged, this, [this](bool present) {
@@ -308,11 +310,10 @@ void frmWave::closeEvent(QCloseEvent* event) {
 void frmWave::Unload() {
   if (unloaded_) return;
   unloaded_ = true;
-  ReleasePrintPage();
+  printJob_.Close();
   if (Item()) ItemWindowOpen(ItemKind::Wave, Slot()) = false;
   // Any Wave window going ends the automatic refresh, wherever it runs.
   Refreshes().Of(RefreshKind::Wave).WindowUnloaded(this);
-  DeleteCursorGdi();
   Timer1_.stop();
 }
 
@@ -339,7 +340,14 @@ void frmWave::Form_Resize() {
     HScroll_->setValue(0);
     VScroll_->setValue(0);
   }
-  const int backLeft = Px(1100), backTop = Px(100);
+  // The picture starts right of the left column, however wide its captions made it. The window's
+  // own dialogs (its print preview) are children too, but no part of the column.
+  int columnRight = 0;
+  for (QWidget* c : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (c != BackPic_ && c != HScroll_ && c != VScroll_ && !c->isWindow())
+      columnRight = std::max(columnRight, c->geometry().right() + 1);
+  }
+  const int backLeft = std::max(Px(1100), columnRight + Px(35)), backTop = Px(100);
   const int backW = width() - backLeft, backH = height() - backTop;
   if (backW > 0 && backH > 0) BackPic_->setGeometry(backLeft, backTop, backW, backH);
   const QRect back = BackPic_->geometry();
@@ -396,7 +404,7 @@ void frmWave::Form_Resize() {
 void frmWave::Redraw() {
   const WaveItem* item = Item();
   if (!item) return;
-  RenderWaveInto(picture_, *item, zoom_, cursors_, CurrentDrawContext());
+  RenderWaveInto(picture_, *item, zoom_, cursors_, CurrentDrawContext(), nullptr, &grid_);
   QPalette p = BackPic_->palette();
   p.setColor(QPalette::Window, item->ColourDisplay ? Qt::black : Qt::white);
   BackPic_->setPalette(p);
@@ -499,7 +507,7 @@ void frmWave::LoadData() {
   Transfer().WaveProgress = 1;
   ShowWaveProgress(this, 1);
   QPointer<frmWave> self(this);
-  const TransferStatus status = RunTransfer(TransferKind::WaveformRead, slot);
+  const TransferStatus status = RunTransfer(TransferKind::WaveformRead, slot).status();
   if (!self) return;
   picRefreshProgress_->hide();
   // Only a read that succeeded holds new data; a failed one left the item as it was.
@@ -515,18 +523,7 @@ void frmWave::LoadData() {
 
 // ---- Output --------------------------------------------------------------------------------
 
-void frmWave::cmdExport_Click() {
-  const bool chinese = Language() == 0;
-  FileDialogRequest request;
-  request.save = true;
-  request.title = chinese ? QString::fromUtf8("导出文件") : QStringLiteral("Export File");
-  request.filter = chinese ? QString::fromUtf8("位图文件 (*.bmp)") : QStringLiteral("BitMap Files (*.bmp)");
-  request.defaultSuffix = QStringLiteral("bmp");
-  const QString path = Ui().FileName(request);
-  if (path.isEmpty()) return;
-  const QString failure = SaveBitmapFile(picture_, path);
-  if (!failure.isEmpty()) ShowFileError(failure, path);
-}
+void frmWave::cmdExport_Click() { ExportBitmap(picture_); }
 
 void frmWave::PrintOrPreview(bool preview) {
   const WaveItem* item = Item();
@@ -543,13 +540,8 @@ void frmWave::PrintOrPreview(bool preview) {
   if (!firstTickPending_) picture = RenderWave(*item, zoom_, cursors_, CurrentDrawContext());
   cursors_ = saved;
   zoom_ = oldZoom;
-  if (preview) {
-    ShowPrintPreview(picture, MainWindowWidget());
-  } else {
-    ReleasePrintPage();
-    const QString failure = PrintPicture(picture, Language());
-    if (!failure.isEmpty()) ShowMessage(failure, QString(), MsgButtons::Ok, MsgIcon::None);
-  }
+  if (preview) printJob_.Preview(picture);
+  else printJob_.Print(picture);
   Form_Resize();
 }
 

@@ -24,6 +24,7 @@
 #include "link/SystemData.h"
 #include "memwave/MemoryWave.h"
 #include "memwave/frmOpenWaveform.h"
+#include "wave/PictureOutput.h"
 #include "memwave/frmPrgressSave.h"
 #include "sheet/FileFunc.h"
 #include "sheet/SheetState.h"
@@ -106,7 +107,7 @@ class frmOpenWaveformViewTest : public QObject {
   void cleanup() {
     if (w_) w_->close();
     delete w_;
-    MemoryWavePrint().PrepareJob = nullptr;
+    PrintSetup().PrepareJob = nullptr;
     scoped_.reset();
     scopedClock_.reset();
     clock_.reset();
@@ -215,7 +216,10 @@ class frmOpenWaveformViewTest : public QObject {
     Load(f);
     QCOMPARE(Find<QLineEdit>("txtCH1Div")->text(), QStringLiteral("1.00V"));
     QVERIFY(Find<QWidget>("abtnCH1DivDec")->isVisible());
-    QCOMPARE(Find<QWidget>("framVoltDiv")->width(), qRound(5070 / 15.0));
+    // The strip keeps its design width unless its boxes need more for their longest setting.
+    QVERIFY(Find<QWidget>("framVoltDiv")->width() >= qRound(5070 / 15.0));
+    auto* box = Find<QLineEdit>("txtCH1Div");
+    QVERIFY(box->width() > box->fontMetrics().horizontalAdvance(QStringLiteral("1000.00ms")));
     Item().Ch1Offset = 0.5f;
     Sheet().DataSheetModified = false;
     auto* dec = Find<QToolButton>("abtnCH1DivDec");
@@ -442,21 +446,14 @@ class frmOpenWaveformViewTest : public QObject {
     QCOMPARE(page.size(), QSize(700, 500));
     QCOMPARE(page.pixel(static_cast<int>((cursors.CursorX1 - 25) * 2 + 25), 25), qRgb(230, 200, 150));
     const QString pdf = dir_.filePath(QStringLiteral("page.pdf"));
-    MemoryWavePrint().PrepareJob = [pdf](QPrinter& p) {
+    PrintSetup().PrepareJob = [pdf](QPrinter& p) {
       p.setOutputFormat(QPrinter::PdfFormat);
       p.setOutputFileName(pdf);
     };
     Find<QToolButton>("cmdPrint")->click();
     QVERIFY(QFileInfo(pdf).size() > 1000);
-    int previews = 0;
-    {
-      ScopedDialogRunner runner([&](QDialog& d) {
-        previews += qobject_cast<QPrintPreviewDialog*>(&d) != nullptr;
-        return 0;
-      });
-      Find<QToolButton>("cmdPreview")->click();
-    }
-    QCOMPARE(previews, 1);
+    Find<QToolButton>("cmdPreview")->click();
+    QVERIFY(w_->OpenPreview());
     QVERIFY(ui_.messages.isEmpty());
     QCOMPARE(w_->State().Zoom, 1.0);
     QCOMPARE(w_->State().Picture, picture);
