@@ -18,6 +18,7 @@
 #include "sheet/SheetState.h"
 #include "text/StringRES.h"
 #include "transfer/TransferRun.h"
+#include "transfer/TransferRunner.h"
 
 namespace {
 
@@ -50,8 +51,9 @@ double CpuMs(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID) {
   return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-// The real clock, counting the wall time spent in its waits and the window thread's CPU time
-// there (what the events handled during a wait cost included). A wait inside a wait counts once.
+// The real clock, counting the wall time the read spends waiting and the window thread's CPU time
+// meanwhile (what the events handled during a wait cost included). The waits are the link's
+// pauses and reply waits and the runner's own pauses around its run; the run itself is work.
 class WaitMeter : public tv::ProgramClock {
  public:
   double waitMs = 0, waitCpuMs = 0;
@@ -74,24 +76,42 @@ class WaitMeter : public tv::ProgramClock {
     Meter([&] { r = Real().PollUntil(done, ticks, intervalMs); });
     return r;
   }
+  void RunUntil(const std::function<bool()>& done) override {
+    QObject stateWatch;
+    if (tv::TransferRunner* runner = tv::TransferRunner::Current())
+      QObject::connect(runner, &tv::TransferRunner::stateChanged, &stateWatch, [this](tv::TransferRunner::State s) {
+        if (s == tv::TransferRunner::State::Querying) End();
+        else if (s == tv::TransferRunner::State::Finishing) Begin();
+      });
+    Begin();
+    Real().RunUntil(done);
+    End();
+  }
 
  private:
   static tv::ProgramClock& Real() { return tv::RealClock(); }
   template <typename Wait>
   void Meter(Wait&& wait) {
-    if (depth_++ > 0) {
-      wait();
-      --depth_;
-      return;
-    }
-    const qint64 start = Real().NowMs();
-    const double cpu0 = CpuMs(CLOCK_THREAD_CPUTIME_ID);
+    const bool outer = !open_;  // a wait inside a wait counts once
+    if (outer) Begin();
     wait();
-    waitCpuMs += CpuMs(CLOCK_THREAD_CPUTIME_ID) - cpu0;
-    waitMs += static_cast<double>(Real().NowMs() - start);
-    --depth_;
+    if (outer) End();
   }
-  int depth_ = 0;
+  void Begin() {
+    if (open_) return;
+    open_ = true;
+    startMs_ = Real().NowMs();
+    startCpuMs_ = CpuMs(CLOCK_THREAD_CPUTIME_ID);
+  }
+  void End() {
+    if (!open_) return;
+    open_ = false;
+    waitMs += static_cast<double>(Real().NowMs() - startMs_);
+    waitCpuMs += CpuMs(CLOCK_THREAD_CPUTIME_ID) - startCpuMs_;
+  }
+  bool open_ = false;
+  qint64 startMs_ = 0;
+  double startCpuMs_ = 0;
 };
 
 // The pauses the read takes: the same run on the virtual clock, where only they advance time.
