@@ -191,8 +191,7 @@ void SendTriggerMethod(Uploader& u) {
 }
 
 QString PartSentText() {
-  return Language() == 0 ? QStringLiteral("设置只有一部分发送到了示波器。")
-                         : QStringLiteral("Only part of the setup was sent to the oscilloscope.");
+  return ByLanguage("设置只有一部分发送到了示波器。", "Only part of the setup was sent to the oscilloscope.");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "core/ScreenPlace.h"
 #include "frame/ProgramSettings.h"
 #include "core/SettingsStore.h"
+#include "core/Twips.h"
 #include "frame/ToolbarPictures.h"
 #include "core/UiService.h"
 #include "link/VQ4400Cmd.h"
@@ -92,9 +93,6 @@ class HelpKey final : public QObject {
  private:
   frmMain* main_;
 };
-
-// Text of the frame's own messages (not in the message table): English, or Chinese for 0.
-QString Say(const QString& english, const QString& chinese) { return Language() == 0 ? chinese : english; }
 
 }  // namespace
 
@@ -401,7 +399,7 @@ void frmMain::DockPanes() {
   splitDockWidget(DataSheetPane, ControllerPane, Qt::Vertical);
   DataSheetPane->hide();
   ControllerPane->hide();
-  resizeDocks({DataSheetPane, ControllerPane}, {3000 / kTwipsPerPixel, 3000 / kTwipsPerPixel}, Qt::Horizontal);
+  resizeDocks({DataSheetPane, ControllerPane}, {TwipsToPx(3000), TwipsToPx(3000)}, Qt::Horizontal);
 }
 
 void frmMain::ShowPane(const QString& key) {
@@ -529,8 +527,8 @@ void frmMain::QueryUnload(bool& cancel) {
 bool frmMain::Unload() {
   if (!SaveSoftwareSetting()) {
     const QString text =
-        Say(QStringLiteral("The program settings could not be written to \"%1\". Close without saving them?"),
-            QStringLiteral("程序设置无法写入“%1”。是否不保存设置而退出？"))
+        ByLanguage("程序设置无法写入“%1”。是否不保存设置而退出？",
+                   "The program settings could not be written to \"%1\". Close without saving them?")
             .arg(QDir::toNativeSeparators(SettingsFilePath()));
     if (ShowMessage(text, kTitle, MsgButtons::YesNo, MsgIcon::Exclamation) != MsgResult::Yes) return false;
   }
@@ -681,7 +679,7 @@ void frmMain::mnuHelpContents_Click() {
   RegisterHelpGuides();
   const QString file = HelpFile();  // the guide of the language, chosen by ApplyLanguage
   if (!QFileInfo::exists(file)) {
-    ShowMessage(Say(QStringLiteral("The help file \"%1\" is missing."), QStringLiteral("帮助文件“%1”不存在。"))
+    ShowMessage(ByLanguage("帮助文件“%1”不存在。", "The help file \"%1\" is missing.")
                     .arg(QDir::toNativeSeparators(file)),
                 kTitle, MsgButtons::Ok, MsgIcon::Exclamation);
     return;

@@ -1,7 +1,6 @@
 #include "measure/RefreshCycle.h"
 
 #include <QCoreApplication>
-#include <QKeyEvent>
 #include <QWidget>
 
 #include "core/ClockTimer.h"
@@ -15,9 +14,8 @@
 
 namespace tv {
 
-bool IsRefreshKey(const QKeyEvent& event) {
-  return event.key() == Qt::Key_F5 &&
-         !(event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+bool RefreshCloseRefused(RefreshKind kind) {
+  return Transfer().TransferRunning || Refreshes().Flags.Loading(kind);
 }
 
 namespace {

@@ -50,6 +50,12 @@ int& Language() {
   return language;
 }
 
+QString ByLanguage(const char* chinese, const char* english) { return ByLanguage(Language(), chinese, english); }
+
+QString ByLanguage(int language, const char* chinese, const char* english) {
+  return QString::fromUtf8(language == 0 ? chinese : english);
+}
+
 QString& HelpFile() {
   static QString file;
   return file;

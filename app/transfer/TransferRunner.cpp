@@ -20,10 +20,6 @@ constexpr int kTickerMs = 16;
 
 TransferRunner* g_current = nullptr;
 
-QString Pick(const char* english, const char* chinese) {
-  return QString::fromUtf8(Language() == 0 ? chinese : english);
-}
-
 TransferEnd EndOf(LinkFault fault) {
   switch (fault) {
     case LinkFault::None: return TransferEnd::BadReply;  // the exchange went through; what came is no use
@@ -171,14 +167,14 @@ void TransferRunner::Step(int ticks) {
 }
 
 QString NoReplyText(const QString& query) {
-  return Pick("The oscilloscope did not answer \"%1\".", "示波器没有回应“%1”。").arg(query);
+  return ByLanguage("示波器没有回应“%1”。", "The oscilloscope did not answer \"%1\".").arg(query);
 }
 
 QString BadReplyText(const QString& query) {
-  return Pick("The oscilloscope's reply to \"%1\" is not valid.", "示波器对“%1”的回应无效。").arg(query);
+  return ByLanguage("示波器对“%1”的回应无效。", "The oscilloscope's reply to \"%1\" is not valid.").arg(query);
 }
 
-QString LinkLostText() { return Pick("The connection to the oscilloscope was lost.", "与示波器的连接已断开。"); }
+QString LinkLostText() { return ByLanguage("与示波器的连接已断开。", "The connection to the oscilloscope was lost."); }
 
 TransferResult TransferFailure(const LinkResult& link, const QString& text) {
   return {EndOf(link.fault), link.told, text};
