@@ -173,8 +173,10 @@ int main(int argc, char** argv) {
   auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
   bool over = false;
   auto limit = [&](double q, double goal) {
-    over = over || q > goal;
+    // A ratio of 0 is a figure or baseline that did not run: no pass either.
+    over = over || q > goal || q <= 0;
     if (q > goal) std::printf("  OVER THE LIMIT: ratio %.2f against %.1f\n", q, goal);
+    if (q <= 0) std::printf("  NOT MEASURED (goal %.1f)\n", goal);
   };
   const std::string s = "BM_RecomputeRedraw/" + std::to_string(kShort), l = "BM_RecomputeRedraw/" + std::to_string(kLong);
   const std::string ls = "BM_RecomputeRedrawLibrariesOnly/" + std::to_string(kShort),

@@ -4,7 +4,7 @@
 // fill of the same size. The figures print as ratios to those same-run baselines (limits 1.5 and
 // 3). Then the process CPU over wall time of a maximised Record window replaying at 50 ms, painted
 // on the (offscreen) screen, over 3 s (limit 2 % of a core). The program exits non-zero when a
-// figure is over its limit.
+// figure is over its limit or was not measured.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -162,7 +162,11 @@ int main(int argc, char** argv) {
   bool over = false;
   auto ratio = [&](const char* what, const char* base, const char* label, double limit) {
     const auto a = r.seconds.find(what), b = r.seconds.find(base);
-    if (a == r.seconds.end() || b == r.seconds.end()) return;
+    if (a == r.seconds.end() || b == r.seconds.end()) {
+      std::printf("  %-46s not measured\n", label);
+      over = true;  // a figure that did not run is no pass
+      return;
+    }
     const double q = a->second / b->second;
     over = over || q > limit;
     std::printf("  %-46s %9.1f us vs %9.1f us  ratio %5.2f  (limit %.1f)%s\n", label, a->second * 1e6,

@@ -173,7 +173,13 @@ int main(int argc, char** argv) {
     std::string arg(1, '/');
     arg += std::to_string(z);
     const auto redraw = r.seconds.find("BM_Redraw" + arg), base = r.seconds.find("BM_Baseline" + arg);
-    if (redraw == r.seconds.end() || base == r.seconds.end()) continue;
+    if (redraw == r.seconds.end() || base == r.seconds.end()) {
+      if (z <= 20) {
+        std::printf("  zoom %.1f: not measured\n", z / 10.0);
+        over = true;  // a figure under a limit that did not run is no pass
+      }
+      continue;
+    }
     const double q = redraw->second / base->second;
     const bool overHere = z <= 20 && q > 3;
     over = over || overHere;

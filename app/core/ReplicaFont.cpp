@@ -36,7 +36,9 @@ int ChosenSize() {
 
 QFont ReplicaFont(bool bold) {
   static const int pixels = ChosenSize();
-  return Sized(pixels, bold);
+  // Made once: a replay frame asks for it several times.
+  static const QFont plain = Sized(pixels, false), heavy = Sized(pixels, true);
+  return bold ? heavy : plain;
 }
 
 }  // namespace tv

@@ -1,5 +1,6 @@
 #include "record/RecordDraw.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -200,14 +201,17 @@ void DrawRecordFrameInto(QImage& picture, GridCache& grid, const RecordItem& ite
   DrawRecordTrace(picture, RecordTraceColour(item), item.Samples, item.CurrentFrame, 600);
 }
 
-QRect DrawRecordFrameOver(QImage& picture, GridCache& grid, const RecordItem& item, QSize size,
-                          DrawnPixels& trace) {
+QRegion DrawRecordFrameOver(QImage& picture, GridCache& grid, const RecordItem& item, QSize size,
+                            DrawnPixels& trace) {
   const bool kept = grid.RestoreInto(picture, RecordFrameKey(item, size),
                                      [&](QImage& image) { DrawRecordPlot(image, item); }, trace);
-  const QRect before = trace.Box();
+  std::vector<DrawnPixels::Rows> before;
+  if (kept) before.swap(trace.bands);
   trace.Clear();
+  // Sixteen bands across keep the area shown again close to the traces at few rectangles.
+  trace.bandWidth = std::max(32, (picture.width() + 15) / 16);
   DrawRecordTrace(picture, RecordTraceColour(item), item.Samples, item.CurrentFrame, 600, &trace);
-  return kept ? before | trace.Box() : picture.rect();
+  return kept ? trace.Region(before) : QRegion(picture.rect());
 }
 
 QImage DrawRecordEmptyPlot(const RecordItem& item, QSize size) {
@@ -233,22 +237,29 @@ QString RecordStatusWord(int replayState, int language) {
   }
 }
 
-void DrawRecordStatusInto(QImage& picture, QSize size, const QString& word, const QString& counter,
-                          GridCache* words) {
+QRect DrawRecordStatusInto(QImage& picture, QSize size, const QString& word, const QString& counter,
+                           GridCache* words) {
   const QFont font = RecordFont();
   auto background = [&](QImage& image) {
     image.fill(Qt::black);
     ScreenCanvas c(image, font);
     Text(c, 30, 8, word, Qt::white, true);
   };
+  size = size.expandedTo(QSize(1, 1));
+  // The counter's place, with room for a glyph that reaches left of its pen position.
+  const int counterX = size.width() - 70;
+  const QRect counterArea(counterX - 16, 0, size.width() - counterX + 16, size.height());
+  QRect changed = QRect(QPoint(0, 0), size);
   if (words) {
-    words->CopyInto(picture, GridKey{size.expandedTo(QSize(1, 1)), 0, false, false, false, font, word}, background);
+    if (words->RestoreInto(picture, GridKey{size, 0, false, false, false, font, word}, background, counterArea))
+      changed = counterArea & changed;
   } else {
     Blank(picture, size, Qt::black);
     background(picture);
   }
   ScreenCanvas c(picture, font);
-  if (!counter.isEmpty()) Text(c, picture.width() - 70, 8, counter, QColor(0, 255, 0), true);
+  if (!counter.isEmpty()) Text(c, counterX, 8, counter, QColor(0, 255, 0), true);
+  return changed;
 }
 
 QImage DrawRecordStatus(QSize size, const QString& word, const QString& counter) {

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QList>
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 #include <QString>
 #include <cstdint>
@@ -37,9 +38,9 @@ QImage DrawRecordFrame(const RecordItem& item, QSize size);
 void DrawRecordFrameInto(QImage& picture, GridCache& grid, const RecordItem& item, QSize size);
 // A frame change in a window: `picture` holds the cached plot under the trace drawn last, whose
 // pixels are in `trace`; only those are put back before the current frame's trace is drawn (and
-// its pixels kept in `trace`). Returns the rectangle that changed: the whole picture when the
-// cache or the picture was made anew.
-QRect DrawRecordFrameOver(QImage& picture, GridCache& grid, const RecordItem& item, QSize size,
+// its pixels kept in `trace`). Returns the area that changed (within bands of columns around the
+// last trace and this one): the whole picture when the cache or the picture was made anew.
+QRegion DrawRecordFrameOver(QImage& picture, GridCache& grid, const RecordItem& item, QSize size,
                           DrawnPixels& trace);
 // The empty plot of an item without frames: background, graticule and logo.
 QImage DrawRecordEmptyPlot(const RecordItem& item, QSize size);
@@ -61,8 +62,10 @@ QString RecordStatusWord(int replayState, int language);
 // in green at (width - 70, 8), on the status picture's black.
 QImage DrawRecordStatus(QSize size, const QString& word, const QString& counter);
 // The same into a window's `picture`, the line with its word from the window's `words` cache.
-void DrawRecordStatusInto(QImage& picture, QSize size, const QString& word, const QString& counter,
-                          GridCache* words = nullptr);
+// Returns the area that changed: where the counter is drawn, when the picture held the cached
+// line under an earlier counter; else the whole picture.
+QRect DrawRecordStatusInto(QImage& picture, QSize size, const QString& word, const QString& counter,
+                           GridCache* words = nullptr);
 // The counter of the item: "current/last".
 QString RecordCounterText(const RecordItem& item);
 

@@ -1,10 +1,15 @@
 #include "record/frmRecordPlay.h"
 
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
 #include <QPointer>
 #include <QSignalBlocker>
@@ -107,14 +112,42 @@ void Fill(QWidget* w, const QColor& colour) {
 
 }  // namespace
 
-void RecordPicture::Redraw(const std::function<QRect(QImage&)>& draw) {
-  const QRect changed = draw(image_);
+RecordPicture::RecordPicture(QWidget* parent) : QWidget(parent) {
+  // The picture paints every pixel it shows, so nothing is filled under it first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void RecordPicture::Redraw(const std::function<QRegion(QImage&)>& draw) {
+  const QRegion changed = draw(image_);
   if (!changed.isEmpty()) update(changed);
 }
 
-void RecordPicture::paintEvent(QPaintEvent*) {
+void RecordPicture::paintEvent(QPaintEvent* event) {
   QPainter p(this);
-  p.drawImage(0, 0, image_);
+  const QRegion beyond = event->region() - image_.rect();
+  for (const QRect& r : beyond) p.fillRect(r, palette().color(QPalette::Window));
+  // A rectangle at a time, each as the painter's only clip: the image is then copied row by row
+  // rather than blended span by span through the whole region. A region holds its rectangles in
+  // rows, which cut every column of a trace at each other column's ends; the pieces of a column
+  // are joined again first.
+  const QRegion shown = event->region() & image_.rect();
+  std::vector<QRect> pieces(shown.begin(), shown.end());
+  std::sort(pieces.begin(), pieces.end(), [](const QRect& a, const QRect& b) {
+    return std::tuple(a.left(), a.right(), a.top()) < std::tuple(b.left(), b.right(), b.top());
+  });
+  std::size_t n = 0;
+  for (const QRect& r : pieces) {
+    if (n > 0 && pieces[n - 1].left() == r.left() && pieces[n - 1].right() == r.right() &&
+        pieces[n - 1].bottom() + 1 == r.top())
+      pieces[n - 1].setBottom(r.bottom());
+    else
+      pieces[n++] = r;
+  }
+  pieces.resize(n);
+  for (const QRect& r : pieces) {
+    p.setClipRect(r);
+    p.drawImage(r.topLeft(), image_, r);
+  }
 }
 
 frmRecordPlay::frmRecordPlay(QWidget* parent)
@@ -322,24 +355,21 @@ void frmRecordPlay::DispMsg(int xTag) {
   if (!item.FileOpened && !item.HasFrames) {
     // No file yet: the prompt, in the language its text now has.
     w->PicMsg->Redraw([&](QImage& image) {
-      DrawRecordStatusInto(image, w->PicMsg->size(), item.StateText, QString(), &w->statusGrid_);
-      return image.rect();
+      return DrawRecordStatusInto(image, w->PicMsg->size(), item.StateText, QString(), &w->statusGrid_);
     });
     return;
   }
   item.StateText = RecordStatusWord(item.ReplayState, Language());
   const QString counter = RecordCounterText(item);
   w->PicMsg->Redraw([&](QImage& image) {
-    DrawRecordStatusInto(image, w->PicMsg->size(), item.StateText, counter, &w->statusGrid_);
-    return image.rect();
+    return DrawRecordStatusInto(image, w->PicMsg->size(), item.StateText, counter, &w->statusGrid_);
   });
 }
 
 void frmRecordPlay::ShowPrompt(RecordItem& item) {
   item.StateText = RecordStateWord(RecordNoFile, Language());
   PicMsg->Redraw([&](QImage& image) {
-    DrawRecordStatusInto(image, PicMsg->size(), item.StateText, QString(), &statusGrid_);
-    return image.rect();
+    return DrawRecordStatusInto(image, PicMsg->size(), item.StateText, QString(), &statusGrid_);
   });
 }
 

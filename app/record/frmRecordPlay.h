@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -26,14 +27,15 @@ class QToolButton;
 
 namespace tv {
 
-// A picture box: shows the image the window drew into it.
+// A picture box: shows the image the window drew into it (and its background colour where the
+// image does not reach).
 class RecordPicture : public QWidget {
   Q_OBJECT
  public:
-  using QWidget::QWidget;
-  // Draws into the picture's own image (which keeps its memory) and shows the rectangle that
-  // `draw` says changed.
-  void Redraw(const std::function<QRect(QImage&)>& draw);
+  explicit RecordPicture(QWidget* parent = nullptr);
+  // Draws into the picture's own image (which keeps its memory) and shows the area that `draw`
+  // says changed.
+  void Redraw(const std::function<QRegion(QImage&)>& draw);
   const QImage& Image() const { return image_; }
 
  protected:

@@ -54,8 +54,9 @@ void ScreenCanvas::Plot(int x, int y) {
   if (width_ == 1) {
     if (static_cast<unsigned>(x) >= static_cast<unsigned>(w_) || static_cast<unsigned>(y) >= static_cast<unsigned>(h_))
       return;
-    reinterpret_cast<QRgb*>(bits_ + static_cast<qsizetype>(y) * bytesPerLine_)[x] = fg_;
-    if (drawn_) drawn_->Note(x, y, static_cast<std::uint32_t>(y * (bytesPerLine_ / 4) + x));
+    QRgb& pixel = reinterpret_cast<QRgb*>(bits_ + static_cast<qsizetype>(y) * bytesPerLine_)[x];
+    if (drawn_) drawn_->Note(x, y, static_cast<std::uint32_t>(y * (bytesPerLine_ / 4) + x), pixel);
+    pixel = fg_;
     return;
   }
   // The pen's square ends at (x, y): a wider pen grows up and left.
@@ -64,8 +65,8 @@ void ScreenCanvas::Plot(int x, int y) {
     auto* row = reinterpret_cast<QRgb*>(bits_ + static_cast<qsizetype>(py) * bytesPerLine_);
     for (int px = x - width_ + 1; px <= x; ++px)
       if (px >= 0 && px < w_) {
+        if (drawn_) drawn_->Note(px, py, static_cast<std::uint32_t>(py * (bytesPerLine_ / 4) + px), row[px]);
         row[px] = fg_;
-        if (drawn_) drawn_->Note(px, py, static_cast<std::uint32_t>(py * (bytesPerLine_ / 4) + px));
       }
   }
 }
@@ -95,6 +96,12 @@ void ScreenCanvas::LineTo(double x, double y) {
 
 void ScreenCanvas::Segment(int x1, int y1, int x2, int y2) {
   ++strokes_;
+  if (width_ == 1 && dashCycle_ == 0 && static_cast<unsigned>(x1) < static_cast<unsigned>(w_) &&
+      static_cast<unsigned>(x2) < static_cast<unsigned>(w_) && static_cast<unsigned>(y1) < static_cast<unsigned>(h_) &&
+      static_cast<unsigned>(y2) < static_cast<unsigned>(h_)) {
+    ThinSegmentInside(x1, y1, x2, y2);
+    return;
+  }
   // A line wholly beyond one side of the picture (with a margin for the pen) shows nothing.
   const int m = width_;
   if ((x1 < -m && x2 < -m) || (y1 < -m && y2 < -m) || (x1 >= w_ + m && x2 >= w_ + m) ||
@@ -148,6 +155,47 @@ void ScreenCanvas::Segment(int x1, int y1, int x2, int y2) {
   }
 }
 
+// The same walk as Segment's for a solid 1-pixel line whose ends (and so all of it) lie inside
+// the picture: no pixel needs a bounds check, and the area written is the ends' rectangle.
+void ScreenCanvas::ThinSegmentInside(int x1, int y1, int x2, int y2) {
+  const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
+  const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
+  const qsizetype stride = bytesPerLine_ / 4;
+  const qsizetype stepY = sy * stride;
+  auto* const pixels = reinterpret_cast<QRgb*>(bits_);
+  qsizetype at = y1 * stride + x1;
+  const qsizetype end = y2 * stride + x2;
+  const QRgb colour = fg_;
+  std::vector<std::uint32_t>* noted = nullptr;
+  std::vector<QRgb>* under = nullptr;
+  if (drawn_) {
+    drawn_->NoteArea(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
+    noted = &drawn_->offsets;
+    under = &drawn_->under;
+    const std::size_t wanted = noted->size() + static_cast<std::size_t>(std::max(dx, -dy)) + 1;
+    if (noted->capacity() < wanted) noted->reserve(std::max(wanted, 2 * noted->capacity()));
+    if (under->capacity() < wanted) under->reserve(std::max(wanted, 2 * under->capacity()));
+  }
+  int err = dx + dy;
+  for (;;) {
+    if (noted) {
+      noted->push_back(static_cast<std::uint32_t>(at));
+      under->push_back(pixels[at]);
+    }
+    pixels[at] = colour;
+    if (at == end) break;
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      at += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      at += stepY;
+    }
+  }
+}
+
 void ScreenCanvas::Polygon(std::initializer_list<QPointF> corners) {
   if (corners.size() == 0) return;
   const QPointF first = *corners.begin();
@@ -171,6 +219,91 @@ void ScreenCanvas::Text(double x, double y, const QString& text) {
   painter_->setFont(font_);
   painter_->setPen(QColor::fromRgb(fg_));
   painter_->drawText(QPoint(px, py + ascent), text);
+}
+
+// ---- Drawn pixels ------------------------------------------------------------------------
+
+void DrawnPixels::NoteArea(int l, int t, int r, int b) {
+  if (left > right) {
+    left = l, top = t, right = r, bottom = b;
+  } else {
+    left = std::min(left, l), top = std::min(top, t);
+    right = std::max(right, r), bottom = std::max(bottom, b);
+  }
+  if (r < 0) return;
+  const auto last = static_cast<std::size_t>(r / bandWidth);
+  if (bands.size() <= last) bands.resize(last + 1);
+  for (auto i = static_cast<std::size_t>(std::max(l, 0) / bandWidth); i <= last; ++i) {
+    Rows& rows = bands[i];
+    if (rows.top > rows.bottom) {
+      rows.top = t, rows.bottom = b;
+    } else {
+      rows.top = std::min(rows.top, t), rows.bottom = std::max(rows.bottom, b);
+    }
+  }
+}
+
+namespace {
+
+// The region of columns (left to right, not overlapping), built straight in a region's own form:
+// bands of rows, each with its rectangles left to right, abutting ones joined, and a band that
+// continues the one above with the same rectangles joined to it. (Adding the columns one by one
+// would cut the region at every column's ends each time.)
+QRegion ColumnsRegion(const std::vector<QRect>& columns) {
+  std::vector<int> ys;
+  ys.reserve(columns.size() * 2);
+  for (const QRect& c : columns) ys.push_back(c.top()), ys.push_back(c.bottom() + 1);
+  std::sort(ys.begin(), ys.end());
+  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+  std::vector<QRect> rects, row;
+  std::size_t lastRow = 0, lastRowSize = 0;  // where the band above starts in `rects`, and its size
+  for (std::size_t k = 0; k + 1 < ys.size(); ++k) {
+    const int top = ys[k], height = ys[k + 1] - ys[k];
+    row.clear();
+    for (const QRect& c : columns) {
+      if (c.top() > top || c.bottom() < top) continue;
+      if (!row.empty() && row.back().right() + 1 == c.left()) row.back().setRight(c.right());
+      else row.push_back(QRect(c.left(), top, c.width(), height));
+    }
+    if (row.empty()) {
+      lastRowSize = 0;
+      continue;
+    }
+    bool same = lastRowSize == row.size() && rects[lastRow].bottom() + 1 == top;
+    for (std::size_t i = 0; same && i < row.size(); ++i)
+      same = rects[lastRow + i].left() == row[i].left() && rects[lastRow + i].right() == row[i].right();
+    if (same) {
+      for (std::size_t i = 0; i < row.size(); ++i) rects[lastRow + i].setBottom(row[i].bottom());
+      continue;
+    }
+    lastRow = rects.size();
+    lastRowSize = row.size();
+    rects.insert(rects.end(), row.begin(), row.end());
+  }
+  QRegion region;
+  region.setRects(rects.data(), static_cast<int>(rects.size()));
+  return region;
+}
+
+}  // namespace
+
+QRegion DrawnPixels::Region(const std::vector<Rows>& also) const {
+  const std::size_t n = std::max(bands.size(), also.size());
+  std::vector<QRect> columns;
+  for (std::size_t i = 0; i < n; ++i) {
+    Rows rows = i < bands.size() ? bands[i] : Rows{};
+    if (i < also.size() && also[i].top <= also[i].bottom)
+      rows = rows.top > rows.bottom ? also[i] : Rows{std::min(rows.top, also[i].top), std::max(rows.bottom, also[i].bottom)};
+    if (rows.top > rows.bottom) continue;
+    const int x = static_cast<int>(i) * bandWidth;
+    // Neighbours spanning the same rows make one column.
+    if (!columns.empty() && columns.back().right() + 1 == x && columns.back().top() == rows.top &&
+        columns.back().bottom() == rows.bottom)
+      columns.back().setRight(x + bandWidth - 1);
+    else
+      columns.push_back(QRect(x, rows.top, bandWidth, rows.bottom - rows.top + 1));
+  }
+  return ColumnsRegion(columns);
 }
 
 // ---- Graticule ---------------------------------------------------------------------------
@@ -261,19 +394,41 @@ void GridCache::CopyInto(QImage& picture, const GridKey& key, const std::functio
   std::memcpy(picture.bits(), from, static_cast<std::size_t>(grid_.sizeInBytes()));
 }
 
+bool GridCache::Holds(const QImage& picture, const GridKey& key) const {
+  const QSize size = key.size.expandedTo(QSize(1, 1));
+  return held_ && key == key_ && grid_.size() == size && picture.size() == size &&
+         picture.format() == QImage::Format_RGB32 && picture.isDetached();
+}
+
 bool GridCache::RestoreInto(QImage& picture, const GridKey& key, const std::function<void(QImage&)>& draw,
                             const DrawnPixels& drawn) {
-  const QSize size = key.size.expandedTo(QSize(1, 1));
-  if (!held_ || !(key == key_) || grid_.size() != size || picture.size() != size ||
-      picture.format() != QImage::Format_RGB32 || !picture.isDetached()) {
+  if (!Holds(picture, key)) {
     CopyInto(picture, key, draw);
     return false;
   }
-  const auto* from = reinterpret_cast<const QRgb*>(grid_.constBits());
+  // The values the drawing covered, last first, so that a pixel written twice ends as it was
+  // before the first.
   auto* to = reinterpret_cast<QRgb*>(picture.bits());
-  const auto end = static_cast<std::uint32_t>(grid_.sizeInBytes() / sizeof(QRgb));
-  for (std::uint32_t at : drawn.offsets)
-    if (at < end) to[at] = from[at];
+  const auto end = static_cast<std::uint32_t>(picture.sizeInBytes() / sizeof(QRgb));
+  const std::size_t n = std::min(drawn.offsets.size(), drawn.under.size());
+  for (std::size_t i = n; i-- > 0;)
+    if (drawn.offsets[i] < end) to[drawn.offsets[i]] = drawn.under[i];
+  return true;
+}
+
+bool GridCache::RestoreInto(QImage& picture, const GridKey& key, const std::function<void(QImage&)>& draw,
+                            QRect area) {
+  if (!Holds(picture, key)) {
+    CopyInto(picture, key, draw);
+    return false;
+  }
+  area &= grid_.rect();
+  if (area.isEmpty()) return true;
+  const auto bytes = static_cast<std::size_t>(area.width()) * sizeof(QRgb);
+  const qsizetype line = grid_.bytesPerLine(), at = area.left() * qsizetype{sizeof(QRgb)};
+  uchar* to = picture.bits();
+  const uchar* from = grid_.constBits();
+  for (int y = area.top(); y <= area.bottom(); ++y) std::memcpy(to + y * line + at, from + y * line + at, bytes);
   return true;
 }
 

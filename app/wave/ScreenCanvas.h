@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 #include <QString>
 #include <cstddef>
@@ -43,23 +44,32 @@ struct DrawnText {
   bool bold = false;
 };
 
-// The pixels a drawing wrote over a cached screen (offsets into the picture's pixels) and the
-// rectangle around them, so that the screen can be put back there alone.
+// The pixels a drawing wrote over a cached screen (offsets into the picture's pixels), the
+// rectangle around them and, for every band of `bandWidth` columns, the rows they span, so that
+// the screen can be put back there alone and only the parts that changed shown again.
 struct DrawnPixels {
+  struct Rows {
+    int top = 1, bottom = 0;  // none while top > bottom
+  };
   std::vector<std::uint32_t> offsets;
+  std::vector<QRgb> under;  // what each of them held before
+  std::vector<Rows> bands;  // by band of columns, as far as any was written
+  int bandWidth = 32;       // set before drawing; bands to compare must have the same width
   int left = 1, top = 0, right = 0, bottom = 0;  // none while left > right
-  void Note(int x, int y, std::uint32_t offset) {
+  void Note(int x, int y, std::uint32_t offset, QRgb covered) {
     offsets.push_back(offset);
-    if (left > right) {
-      left = right = x, top = bottom = y;
-      return;
-    }
-    left = x < left ? x : left, right = x > right ? x : right;
-    top = y < top ? y : top, bottom = y > bottom ? y : bottom;
+    under.push_back(covered);
+    NoteArea(x, y, x, y);
   }
+  // Pixels written somewhere within the columns l..r and rows t..b (their offsets noted apart).
+  void NoteArea(int l, int t, int r, int b);
   QRect Box() const { return left > right ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom)); }
+  // The bands' rectangles, of these pixels and of `also`'s (bands of the same width).
+  QRegion Region(const std::vector<Rows>& also = {}) const;
   void Clear() {
     offsets.clear();
+    under.clear();
+    bands.clear();
     left = 1, right = 0;
   }
 };
@@ -99,6 +109,7 @@ class ScreenCanvas {
  private:
   void Plot(int x, int y);
   void Segment(int x1, int y1, int x2, int y2);
+  void ThinSegmentInside(int x1, int y1, int x2, int y2);
 
   QImage& image_;
   uchar* bits_ = nullptr;
@@ -143,16 +154,22 @@ class GridCache {
   // already has the size.
   void CopyInto(QImage& picture, const GridKey& key, const std::function<void(QImage&)>& draw);
   // The same for a `picture` that held the grid of this key under the pixels `drawn` over it
-  // since: only those are copied back. False when the whole picture was copied (a new key, size
-  // or picture).
+  // since: only those are put back, to the values they covered. False when the whole picture was
+  // copied (a new key, size or picture).
   bool RestoreInto(QImage& picture, const GridKey& key, const std::function<void(QImage&)>& draw,
                    const DrawnPixels& drawn);
+  // The same for a `picture` that held the grid of this key with pixels changed over it within
+  // `area` alone: only that area is copied back.
+  bool RestoreInto(QImage& picture, const GridKey& key, const std::function<void(QImage&)>& draw, QRect area);
   const QImage& Grid() const { return grid_; }
   void Clear();
   // Grids drawn so far (a changed key draws one).
   int Draws() const { return draws_; }
 
  private:
+  // Whether `picture` is a private RGB32 picture of the grid held for `key`.
+  bool Holds(const QImage& picture, const GridKey& key) const;
+
   QImage grid_;
   GridKey key_;
   bool held_ = false;

@@ -102,21 +102,51 @@ TEST(RecordDraw, FrameGrowsUpAndLeftAndTheTicksTouchIt) {
   EXPECT_EQ(img.pixel(29, ty), kBlack);
 }
 
+// The pixels that differ between two pictures of one size, outside `region`.
+int ChangedOutside(const QImage& before, const QImage& after, const QRegion& region) {
+  int n = 0;
+  for (int y = 0; y < after.height(); ++y)
+    for (int x = 0; x < after.width(); ++x)
+      if (before.pixel(x, y) != after.pixel(x, y) && !region.contains(QPoint(x, y))) ++n;
+  return n;
+}
+
+int Area(const QRegion& region) {
+  int n = 0;
+  for (const QRect& r : region) n += r.width() * r.height();
+  return n;
+}
+
 // A window's frame changes put back only the last trace's pixels over its cached plot: every
 // frame still equals the frame drawn whole, the plot is drawn once, and a new scheme or size
-// draws it anew.
+// draws it anew. The area said to have changed holds every changed pixel, and for a trace that
+// keeps to a few rows (a gentle ramp, a flat line) it is a small part of the picture.
 TEST(RecordDraw, FrameChangesOverTheCachedPlotEqualWholeFrames) {
-  RecordItem item = Item(3);
+  RecordItem item = Item(5);
   for (int k = 0; k < 3 * 1024; ++k) item.Samples[k] = static_cast<std::int16_t>((k * 37 + k / 1024 * 50) % 200);
+  for (int k = 3 * 1024; k < 5 * 1024; ++k) item.Samples[k] = static_cast<std::int16_t>(60 + k % 1024 / 20 + k / 1024);
   GridCache grid;
   DrawnPixels trace;
   QImage picture;
-  const int frames[] = {1, 2, 3, 1, 3, 2};
+  const int frames[] = {1, 2, 3, 1, 3, 2, 4, 5, 4};
+  QImage shown;
+  int previous = 0;
   for (int frame : frames) {
     item.CurrentFrame = static_cast<std::int16_t>(frame);
-    const QRect changed = DrawRecordFrameOver(picture, grid, item, kPrint, trace);
+    const QRegion changed = DrawRecordFrameOver(picture, grid, item, kPrint, trace);
     EXPECT_EQ(picture, DrawRecordFrame(item, kPrint)) << frame;
     EXPECT_FALSE(changed.isEmpty());
+    if (!shown.isNull()) {
+      EXPECT_EQ(ChangedOutside(shown, picture, changed), 0) << frame;
+    }
+    // Two ramps a row apart change within bands that follow them, far less than the box
+    // around both.
+    if (frame >= 4 && previous >= 4) {
+      const QRect box = changed.boundingRect();
+      EXPECT_LT(Area(changed), box.width() * box.height() / 3) << frame;
+    }
+    shown = picture.copy();
+    previous = frame;
   }
   EXPECT_EQ(grid.Draws(), 1);
   item.ColourDisplay = false;
@@ -227,6 +257,30 @@ TEST(RecordDraw, FrameOutsideTheSamplesDrawsNoTrace) {
   item.LastFrame = 2;
   const QImage img = DrawRecordFrame(item, kPrint);
   EXPECT_EQ(Count(img, QRect(0, 0, 700, 478), kYellow), 0);
+}
+
+// The status line over its cached word changes only where the counter is drawn, and every frame
+// of it equals the line drawn whole; a new word or width draws it whole.
+TEST(RecordDraw, StatusLineChangesOnlyAtItsCounter) {
+  GridCache words;
+  QImage picture, shown;
+  const QSize size(500, 33);
+  const QString counters[] = {"1/1953", "1953/1953", "", "7/9", "88/88"};
+  for (const QString& counter : counters) {
+    const QRect changed = DrawRecordStatusInto(picture, size, RecordStatusWord(0, 1), counter, &words);
+    EXPECT_EQ(picture, DrawRecordStatus(size, RecordStatusWord(0, 1), counter)) << counter.toStdString();
+    if (shown.isNull()) {
+      EXPECT_EQ(changed, QRect(QPoint(0, 0), size));
+    } else {
+      EXPECT_LT(changed.width(), 100);
+      EXPECT_EQ(ChangedOutside(shown, picture, QRegion(changed)), 0) << counter.toStdString();
+    }
+    shown = picture.copy();
+  }
+  EXPECT_EQ(DrawRecordStatusInto(picture, size, RecordStatusWord(1, 1), "2/9", &words), QRect(QPoint(0, 0), size));
+  EXPECT_EQ(picture, DrawRecordStatus(size, RecordStatusWord(1, 1), "2/9"));
+  EXPECT_EQ(DrawRecordStatusInto(picture, QSize(400, 33), RecordStatusWord(1, 1), "2/9", &words), QRect(0, 0, 400, 33));
+  EXPECT_EQ(words.Draws(), 3);
 }
 
 TEST(RecordDraw, StatusLinePausedInChinese) {
