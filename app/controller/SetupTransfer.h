@@ -17,7 +17,8 @@ bool UploadSetup(const SetupBar& bar = {});
 
 // Reads every setting into a copy of ControllerSettings and commits it, and rebuilds the tree,
 // only when the link stayed up and every query was answered; otherwise nothing changes and the
-// user is told (false). A reply that fits no form of its step keeps that field.
+// user is told (false). A reply that is no setting (controller/SettingReplies.h) keeps that field,
+// and the levels of a source it could not read; one message at the end names those settings.
 bool DownloadSetup(const SetupBar& bar = {});
 
 // Installs both as the runner's operations for SetupUpload and SetupDownload.

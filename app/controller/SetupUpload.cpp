@@ -7,8 +7,8 @@
 #include "core/UiService.h"
 #include "link/TriggerQueries.h"
 #include "link/VQ4400Cmd.h"
-#include "text/LoadLanguage.h"
 #include "text/NormValue.h"
+#include "text/OwnMessages.h"
 #include "text/StringFunc.h"
 #include "text/StringRES.h"
 #include "transfer/TransferRun.h"
@@ -190,11 +190,6 @@ void SendTriggerMethod(Uploader& u) {
   }
 }
 
-QString PartSentText() {
-  return Language() == 0 ? QStringLiteral("设置只有一部分发送到了示波器。")
-                         : QStringLiteral("Only part of the setup was sent to the oscilloscope.");
-}
-
 }  // namespace
 
 bool UploadSetup(const SetupBar& bar) {
@@ -240,7 +235,8 @@ bool UploadSetup(const SetupBar& bar) {
   u.Send(":DISPLAY:GRID ", GridKeyword(s.DisplayGrid));
   u.Step();
   if (u.failed()) {
-    ShowMessage(PartSentText(), QStringLiteral("Tellovance"), MsgButtons::Ok, MsgIcon::Exclamation);
+    ShowMessage(OwnMessageText(OwnMessage::SetupPartlySent), QStringLiteral("Tellovance"), MsgButtons::Ok,
+                MsgIcon::Exclamation);
     return false;
   }
   return true;
