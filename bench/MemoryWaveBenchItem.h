@@ -8,7 +8,7 @@
 #include <malloc.h>
 
 #include "link/SystemData.h"
-#include "memwave/MemoryWaveItem.h"
+#include "model/MemoryWaveItem.h"
 
 inline tv::MemoryWaveItem MakeBenchItem(std::int32_t n) {
   using namespace tv;

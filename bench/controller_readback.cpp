@@ -13,11 +13,12 @@
 
 #include "EmulatorBench.h"
 #include "controller/ApplyControllerItem.h"
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "controller/TriggerReadBack.h"
 #include "core/FrameState.h"
 #include "core/ProgramClock.h"
 #include "link/VQ4400Cmd.h"
+#include "text/ControllerDefaults.h"
 #include "text/LoadLanguage.h"
 #include "text/StringRES.h"
 

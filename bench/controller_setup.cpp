@@ -13,12 +13,13 @@
 #include <vector>
 
 #include "EmulatorBench.h"
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "controller/CtrlTree.h"
 #include "controller/SetupTransfer.h"
 #include "core/FrameState.h"
 #include "core/ProgramClock.h"
 #include "link/VQ4400Cmd.h"
+#include "text/ControllerDefaults.h"
 #include "text/LoadLanguage.h"
 #include "text/StringRES.h"
 

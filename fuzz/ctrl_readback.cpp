@@ -17,9 +17,10 @@
 #include <set>
 
 #include "controller/ControlFile.h"
-#include "controller/ControllerSettings.h"
 #include "controller/SetTrigTo50.h"
 #include "controller/TriggerReadBack.h"
+#include "model/ControllerSettings.h"
+#include "text/ControllerDefaults.h"
 #include "text/LoadLanguage.h"
 #include "text/StringRES.h"
 

@@ -16,7 +16,7 @@
 
 #include "CommandTarget.h"
 #include "Vexalusb.h"
-#include "link/TransferBuffers.h"
+#include "model/TransferBuffers.h"
 #include "link/USB_FUNC.h"
 #include "link/VQ4400Cmd.h"
 #include "support/UsbFuzzBench.h"

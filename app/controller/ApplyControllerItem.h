@@ -30,7 +30,7 @@
 #include <optional>
 #include <vector>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 
 namespace tv {
 

@@ -12,7 +12,7 @@
 #include <QString>
 #include <optional>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 
 namespace tv {
 

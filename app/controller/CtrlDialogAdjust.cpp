@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "controller/CtrlState.h"
 #include "controller/CtrlTree.h"
 #include "controller/SettingReplies.h"

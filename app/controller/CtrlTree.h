@@ -16,7 +16,7 @@
 #include <array>
 #include <vector>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 
 class QIcon;
 

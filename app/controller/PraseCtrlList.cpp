@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "controller/CtrlDialog.h"
 #include "controller/CtrlDialogAdjust.h"
 #include "controller/CtrlDialogLists.h"

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "controller/ApplyControllerItem.h"
-#include "controller/ControllerSettings.h"
 #include "controller/SettingReplies.h"
 #include "core/UiService.h"
+#include "model/ControllerSettings.h"
 #include "link/VQ4400Cmd.h"
 #include "text/NormValue.h"
 #include "text/StringFunc.h"

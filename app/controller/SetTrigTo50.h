@@ -7,7 +7,7 @@
 // The read-back is one chain (controller/TriggerReadBack.h): a reply that does not come, or is
 // no setting, keeps everything the setup holds, and the user is told once.
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "controller/TriggerReadBack.h"
 
 namespace tv {

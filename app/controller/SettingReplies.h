@@ -17,7 +17,7 @@
 #include <initializer_list>
 #include <optional>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 
 namespace tv {
 

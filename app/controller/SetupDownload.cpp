@@ -2,7 +2,7 @@
 #include <QCoreApplication>
 
 #include "controller/ControlFile.h"
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "controller/CtrlTree.h"
 #include "controller/SettingReplies.h"
 #include "controller/SetupTransfer.h"
@@ -29,6 +29,8 @@ class Downloader {
       : bar_(bar ? bar : SetupBar(&SetTransferBar)), next_(ControllerSettings()) {}
 
   bool failed() const { return failed_; }
+  // What failed first.
+  const LinkResult& fault() const { return fault_; }
   ControllerSettingsRecord& next() { return next_; }
   const QStringList& kept() const { return kept_; }
 
@@ -39,9 +41,14 @@ class Downloader {
   std::optional<SettingReply> Ask(const char* query, const ReplyRule& rule, SettingField field,
                                   SettingField named = nullptr) {
     if (failed_) return std::nullopt;
-    const std::optional<QString> raw = InstrumentReadBackLink().Query(QString::fromLatin1(query));
-    if (!raw || !Link().Connected) {
-      failed_ = true;
+    QString raw;
+    const LinkResult asked = QueryReply(QString::fromLatin1(query), raw);
+    if (!Link().Connected) {
+      Fail(asked.fault == LinkFault::LinkDown ? asked : LinkDownResult());
+      return std::nullopt;
+    }
+    if (!asked) {
+      Fail(asked);
       return std::nullopt;
     }
     const SettingReply r = ReadSettingReply(raw, rule, field);
@@ -55,8 +62,8 @@ class Downloader {
 
   void Send(const QString& command) {
     if (failed_) return;
-    SendCommand(command);
-    if (!Link().Connected) failed_ = true;
+    const LinkResult sent = SendCommand(command);
+    if (!Link().Connected) Fail(sent.fault == LinkFault::LinkDown ? sent : LinkDownResult());
   }
 
   void Step() {
@@ -121,6 +128,11 @@ class Downloader {
   bool logic() const { return logic_; }
 
  private:
+  void Fail(const LinkResult& fault) {
+    failed_ = true;
+    fault_ = fault;
+  }
+
   void Keep(SettingField field) {
     const std::optional<int> index = field ? FiledTextIndex(field) : std::nullopt;
     if (!index) return;
@@ -132,6 +144,7 @@ class Downloader {
   ControllerSettingsRecord next_;
   float bar_value_ = 0;
   bool failed_ = false;
+  LinkResult fault_;
   QStringList kept_;
   std::optional<double> scale_;  // none: the levels keep their texts
   double offset_ = 0;
@@ -235,7 +248,7 @@ void ReadAlternation(Downloader& d, int ch) {
 
 }  // namespace
 
-bool DownloadSetup(const SetupBar& bar) {
+TransferResult DownloadSetup(const SetupBar& bar) {
   Downloader d(bar);
   ControllerSettingsRecord& n = d.next();
   // 1. Start. The active channel is put back at the end; a reply that names none is not.
@@ -350,15 +363,16 @@ bool DownloadSetup(const SetupBar& bar) {
   // 13. End: the active channel back, then the setup taken whole.
   if (!d.failed() && Link().Connected && active) SendCommand(QStringLiteral(":CHANNEL:ACTIVE ") + active->reply);
   if (d.failed() || !Link().Connected) {
-    // The link has shown its own box when it failed; a silent time-out is told here.
-    return ReportTransferFailure(OwnMessageText(OwnMessage::SetupNotRead));
+    // The link has shown its own box when it failed; a silent time-out is told by the runner.
+    return TransferFailure(d.failed() ? d.fault() : LinkDownResult(),
+                           OwnMessageText(OwnMessage::SetupNotRead));
   }
   ControllerSettings() = n;
   BuildCtrlTree();
   if (!d.kept().isEmpty())
     ShowMessage(OwnMessageText(OwnMessage::SetupAnswersKept)
                     .arg(d.kept().join(OwnMessageText(OwnMessage::NameSeparator))));
-  return true;
+  return {};
 }
 
 void InstallSetupTransfers() {

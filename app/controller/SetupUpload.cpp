@@ -1,7 +1,7 @@
 // Setup upload: ControllerSettings to the instrument as one fixed sequence of set commands.
 #include <QCoreApplication>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "controller/SetupTransfer.h"
 #include "core/ProgramClock.h"
 #include "core/UiService.h"
@@ -192,7 +192,7 @@ void SendTriggerMethod(Uploader& u) {
 
 }  // namespace
 
-bool UploadSetup(const SetupBar& bar) {
+TransferResult UploadSetup(const SetupBar& bar) {
   ControllerSettingsRecord& s = ControllerSettings();
   Uploader u(bar);
   u.Send(RunStateCommand(s.RunState));
@@ -237,9 +237,9 @@ bool UploadSetup(const SetupBar& bar) {
   if (u.failed()) {
     ShowMessage(OwnMessageText(OwnMessage::SetupPartlySent), QStringLiteral("Tellovance"), MsgButtons::Ok,
                 MsgIcon::Exclamation);
-    return false;
+    return TransferFailure(TransferEnd::LinkDown, OwnMessageText(OwnMessage::SetupPartlySent), true);
   }
-  return true;
+  return {};
 }
 
 }  // namespace tv

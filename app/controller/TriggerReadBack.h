@@ -23,8 +23,8 @@
 #include <optional>
 #include <utility>
 
-#include "controller/ControllerSettings.h"
 #include "controller/SettingReplies.h"
+#include "model/ControllerSettings.h"
 
 namespace tv {
 

@@ -11,7 +11,7 @@
 #include <QTreeWidget>
 
 #include "controller/ControlFile.h"
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "controller/CtrlState.h"
 #include "controller/CtrlTree.h"
 #include "core/FrameState.h"
@@ -19,6 +19,7 @@
 #include "core/UiService.h"
 #include "link/VQ4400Cmd.h"
 #include "sheet/RecentFiles.h"
+#include "text/ControllerDefaults.h"
 #include "text/LoadLanguage.h"
 #include "text/StringRES.h"
 #include "transfer/TransferRun.h"
@@ -160,7 +161,8 @@ void frmCtrlList::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const int w = width(), h = height() - Px(400);
   if (h >= 0) CtrlTreeView->setGeometry(Px(10), Px(400), w, h);
-  cmdDownload->move(w - Px(1300), cmdDownload->y());
+  // The button keeps its right edge where it was drawn, however wide its caption made it.
+  cmdDownload->move(w - Px(40) - cmdDownload->width(), cmdDownload->y());
 }
 
 bool frmCtrlList::eventFilter(QObject* watched, QEvent* event) {
@@ -271,7 +273,7 @@ void frmCtrlList::UploadToDSO() {
 }
 
 void frmCtrlList::DownloadfromDSO() {
-  const TransferStatus status = RunTransfer(TransferKind::SetupDownload);
+  const TransferStatus status = RunTransfer(TransferKind::SetupDownload).status();
   SetMousePointer(cmdDownload, MouseControl1().Cursor());
   if (status != TransferStatus::Succeeded) return;
   ControllerSettingsRecord& s = ControllerSettings();

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "link/TransferBuffers.h"
+#include "model/TransferBuffers.h"
 
 namespace tv {
 

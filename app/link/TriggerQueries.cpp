@@ -1,6 +1,6 @@
 #include "link/TriggerQueries.h"
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "link/VQ4400Cmd.h"
 #include "text/NormValue.h"
 

@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "core/UiService.h"
-#include "measure/MeasureItem.h"
+#include "model/MeasureItem.h"
 
 namespace tv {
 

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <array>
 
-#include "measure/MeasureItem.h"
+#include "model/MeasureItem.h"
 #include "text/StringFunc.h"
 
 namespace tv {

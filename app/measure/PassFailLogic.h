@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "measure/MeasureItem.h"
+#include "model/MeasureItem.h"
 #include "measure/MeasureRows.h"
 
 namespace tv {

@@ -15,11 +15,6 @@
 
 namespace tv {
 
-RefreshFlags& RefreshState() {
-  static RefreshFlags flags;
-  return flags;
-}
-
 bool IsRefreshKey(const QKeyEvent& event) {
   return event.key() == Qt::Key_F5 &&
          !(event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
@@ -31,43 +26,55 @@ RefreshTarget* TargetOf(QWidget* window) { return dynamic_cast<RefreshTarget*>(w
 
 }  // namespace
 
-RefreshCycle::RefreshCycle(RefreshKind kind, QObject* parent)
-    : QObject(parent), kind_(kind), timer_(new ClockTimer(this)) {
+RefreshCycles::RefreshCycles(QObject* parent) : QObject(parent) {
+  setObjectName(QStringLiteral("RefreshCycles"));
+  for (RefreshKind kind : {RefreshKind::Measure, RefreshKind::Data, RefreshKind::Wave})
+    cycles_[static_cast<int>(kind)] = new RefreshCycle(kind, Flags, this);
+}
+
+RefreshCycles& Refreshes() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) qFatal("The refresh cycles need the application object.");
+  auto* owner = app->findChild<RefreshCycles*>(QString(), Qt::FindDirectChildrenOnly);
+  return owner ? *owner : *new RefreshCycles(app);
+}
+
+RefreshCycle::RefreshCycle(RefreshKind kind, RefreshFlags& flags, QObject* parent)
+    : QObject(parent), kind_(kind), flags_(flags), timer_(new ClockTimer(this)) {
   timer_->setSingleShot(true);
   connect(timer_, &ClockTimer::timeout, this, &RefreshCycle::TimerFired);
 }
 
-RefreshCycle& RefreshCycle::Of(RefreshKind kind) {
-  static QPointer<RefreshCycle> cycles[3];
-  QPointer<RefreshCycle>& c = cycles[static_cast<int>(kind)];
-  if (!c) c = new RefreshCycle(kind, QCoreApplication::instance());
-  return *c;
-}
-
 bool RefreshCycle::Waiting() const { return timer_->isActive(); }
 
-bool& RefreshCycle::ItemAutoRefreshing(int slot) {
-  static bool none = false;
-  none = false;
-  if (kind_ == RefreshKind::Wave) return slot < 0 || slot >= kWaveSlots ? none : Sheet().WaveItems[slot].AutoRefreshing;
-  if (slot < 0 || slot >= kMeasureSlots) return none;
-  return kind_ == RefreshKind::Measure ? Sheet().MeasureItems[slot].AutoRefreshing
-                                       : Sheet().DataItems[slot].AutoRefreshing;
+bool* RefreshCycle::ItemFlag(int slot) {
+  if (kind_ == RefreshKind::Wave) return slot < 0 || slot >= kWaveSlots ? nullptr : &Sheet().WaveItems[slot].AutoRefreshing;
+  if (slot < 0 || slot >= kMeasureSlots) return nullptr;
+  return kind_ == RefreshKind::Measure ? &Sheet().MeasureItems[slot].AutoRefreshing
+                                       : &Sheet().DataItems[slot].AutoRefreshing;
+}
+
+bool RefreshCycle::ItemAutoRefreshing(int slot) {
+  const bool* flag = ItemFlag(slot);
+  return flag && *flag;
+}
+
+void RefreshCycle::SetItemAutoRefreshing(int slot, bool on) {
+  if (bool* flag = ItemFlag(slot)) *flag = on;
 }
 
 // The press's end: the window's button back to Refresh, its item and the kind no longer
 // refreshing automatically.
 void RefreshCycle::Restore(QWidget* window) {
-  RefreshFlags& f = RefreshState();
-  if (!f.RefreshRestore(kind_)) return;
-  f.AutoRefresh(kind_) = false;
+  if (!flags_.RefreshRestore(kind_)) return;
+  flags_.AutoRefresh(kind_) = false;
   if (window == running_ || !window) {
     timer_->stop();
-    if (running_) ItemAutoRefreshing(runningSlot_) = false;
+    if (running_) SetItemAutoRefreshing(runningSlot_, false);
     running_ = nullptr;
   }
   if (RefreshTarget* t = window ? TargetOf(window) : nullptr) {
-    ItemAutoRefreshing(t->RefreshSlotOf()) = false;
+    SetItemAutoRefreshing(t->RefreshSlotOf(), false);
     t->ShowStopPictures(false);
     t->SetRefreshEnabled(true);
   }
@@ -76,23 +83,22 @@ void RefreshCycle::Restore(QWidget* window) {
 void RefreshCycle::Press(QWidget* window) {
   RefreshTarget* target = TargetOf(window);
   if (!target) return;
-  RefreshFlags& f = RefreshState();
-  if (f.OtherAuto(kind_)) return;
+  if (flags_.OtherAuto(kind_)) return;
   const int slot = target->RefreshSlotOf();
   const bool ownCycle = ItemAutoRefreshing(slot);
-  if (f.AutoRefresh(kind_)) {
+  if (flags_.AutoRefresh(kind_)) {
     // Ends the automatic refresh of this kind, in this window or another one.
-    f.AutoRefresh(kind_) = false;
+    flags_.AutoRefresh(kind_) = false;
     QPointer<QWidget> stopped = running_;
-    f.RefreshRestore(kind_) = true;
+    flags_.RefreshRestore(kind_) = true;
     Restore(stopped);
   }
-  f.RefreshRestore(kind_) = true;
+  flags_.RefreshRestore(kind_) = true;
   if (ownCycle) {
     Restore(window);
     return;
   }
-  f.RefreshSlot(kind_) = slot;
+  flags_.RefreshSlot(kind_) = slot;
   if (Transfer().TransferRunning) {
     Restore(window);
     return;
@@ -105,17 +111,17 @@ void RefreshCycle::Press(QWidget* window) {
   QPointer<QWidget> guard(window);
   if (Frame().Settings.RefreshType == QLatin1String("Single")) {
     target->SetRefreshEnabled(false);
-    f.Loading(kind_) = true;
+    flags_.Loading(kind_) = true;
     target->LoadOnce();
-    f.Loading(kind_) = false;
+    flags_.Loading(kind_) = false;
     if (guard) Restore(guard);
     return;
   }
   // A new cycle starts with no wait of an earlier one still armed.
   timer_->stop();
   target->ShowStopPictures(true);
-  ItemAutoRefreshing(slot) = true;
-  f.AutoRefresh(kind_) = true;
+  SetItemAutoRefreshing(slot, true);
+  flags_.AutoRefresh(kind_) = true;
   running_ = window;
   runningSlot_ = slot;
   LoadStep();
@@ -125,17 +131,16 @@ void RefreshCycle::LoadStep() {
   RefreshTarget* target = running_ ? TargetOf(running_) : nullptr;
   if (!target) return Finish();
   QPointer<QWidget> loading = running_;
-  RefreshFlags& f = RefreshState();
-  f.Loading(kind_) = true;
+  flags_.Loading(kind_) = true;
   target->LoadOnce();
-  f.Loading(kind_) = false;
+  flags_.Loading(kind_) = false;
   // A press or an unload during the load may have ended the cycle (or started another one).
   if (running_ != loading || !loading) return;
   Arm();
 }
 
 void RefreshCycle::Arm() {
-  if (!RefreshState().AutoRefresh(kind_) || !running_ || !Link().Connected || Transfer().TransferRunning)
+  if (!flags_.AutoRefresh(kind_) || !running_ || !Link().Connected || Transfer().TransferRunning)
     return Finish();
   // The interval is read afresh at every arm; a value that is no interval counts as a second.
   const int interval = Frame().Settings.RefreshInterval;
@@ -143,7 +148,7 @@ void RefreshCycle::Arm() {
 }
 
 void RefreshCycle::TimerFired() {
-  if (!RefreshState().AutoRefresh(kind_) || !running_ || !Link().Connected || Transfer().TransferRunning)
+  if (!flags_.AutoRefresh(kind_) || !running_ || !Link().Connected || Transfer().TransferRunning)
     return Finish();
   LoadStep();
 }
@@ -154,19 +159,18 @@ void RefreshCycle::Finish() {
   if (window) {
     Restore(window);
   } else if (runningSlot_ >= 0) {
-    ItemAutoRefreshing(runningSlot_) = false;
-    RefreshState().AutoRefresh(kind_) = false;
+    SetItemAutoRefreshing(runningSlot_, false);
+    flags_.AutoRefresh(kind_) = false;
   }
   running_ = nullptr;
   runningSlot_ = -1;
 }
 
 void RefreshCycle::WindowUnloaded(QWidget* window) {
-  RefreshFlags& f = RefreshState();
-  if (f.AutoRefresh(kind_)) {
-    f.AutoRefresh(kind_) = false;
+  if (flags_.AutoRefresh(kind_)) {
+    flags_.AutoRefresh(kind_) = false;
     timer_->stop();
-    if (runningSlot_ >= 0) ItemAutoRefreshing(runningSlot_) = false;
+    if (runningSlot_ >= 0) SetItemAutoRefreshing(runningSlot_, false);
     // The refreshing window, when it is another one, shows its Refresh pictures again.
     if (running_ && running_ != window) {
       if (RefreshTarget* t = TargetOf(running_)) {
@@ -177,7 +181,7 @@ void RefreshCycle::WindowUnloaded(QWidget* window) {
     running_ = nullptr;
     runningSlot_ = -1;
   }
-  f.RefreshRestore(kind_) = false;
+  flags_.RefreshRestore(kind_) = false;
 }
 
 }  // namespace tv

@@ -52,8 +52,6 @@ struct RefreshFlags {
   }
 };
 
-RefreshFlags& RefreshState();
-
 // The refresh key of the refresh windows: F5 without Shift, Ctrl or Alt.
 bool IsRefreshKey(const QKeyEvent& event);
 
@@ -70,9 +68,6 @@ class RefreshTarget {
 class RefreshCycle : public QObject {
   Q_OBJECT
  public:
-  // The cycle of a kind (made on first use, owned by the application object).
-  static RefreshCycle& Of(RefreshKind kind);
-
   // A Refresh press (button or F5) in `window`, a QWidget that is a RefreshTarget.
   void Press(QWidget* window);
   // The unload of a window of this kind: ends a running automatic refresh.
@@ -81,8 +76,12 @@ class RefreshCycle : public QObject {
   bool Waiting() const;
 
  private:
-  explicit RefreshCycle(RefreshKind kind, QObject* parent);
-  bool& ItemAutoRefreshing(int slot);
+  friend class RefreshCycles;
+  RefreshCycle(RefreshKind kind, RefreshFlags& flags, QObject* parent);
+  // The AutoRefreshing flag of the item in `slot` of this kind; a slot outside the table has none.
+  bool* ItemFlag(int slot);
+  bool ItemAutoRefreshing(int slot);
+  void SetItemAutoRefreshing(int slot, bool on);
   void Restore(QWidget* window);
   void LoadStep();
   void Arm();
@@ -90,9 +89,28 @@ class RefreshCycle : public QObject {
   void Finish();
 
   RefreshKind kind_;
+  RefreshFlags& flags_;        // the owner's
   QPointer<QWidget> running_;  // the window of the automatic refresh
   int runningSlot_ = -1;
   ClockTimer* timer_;
 };
+
+// The refresh subsystem's process-wide state: the flags and the cycle of each kind, kept together
+// in one object that the application object owns.
+class RefreshCycles : public QObject {
+  Q_OBJECT
+ public:
+  RefreshFlags Flags;
+  RefreshCycle& Of(RefreshKind kind) { return *cycles_[static_cast<int>(kind)]; }
+
+ private:
+  friend RefreshCycles& Refreshes();
+  explicit RefreshCycles(QObject* parent);
+
+  RefreshCycle* cycles_[3];  // children, by RefreshKind
+};
+
+// The one RefreshCycles, made at first use as a child of the application object.
+RefreshCycles& Refreshes();
 
 }  // namespace tv

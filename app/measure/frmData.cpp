@@ -1,5 +1,7 @@
 #include "measure/frmData.h"
 
+#include "core/CaptionFit.h"
+
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -8,8 +10,9 @@
 #include <QTableView>
 #include <QToolButton>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "core/FrameState.h"
+#include "core/MouseControl.h"
 #include "core/UiService.h"
 #include "link/VQ4400Cmd.h"
 #include "measure/DataTableModel.h"
@@ -66,7 +69,7 @@ frmData::frmData(QWidget* parent) : RefreshWindow(RefreshKind::Data, parent) {
 }
 
 void frmData::Form_Load() {
-  RefreshState().DataLoading = false;
+  Refreshes().Flags.DataLoading = false;
   Layout();
   StartTimer1();
   Layout();
@@ -101,6 +104,7 @@ void frmData::ShowDataTable() {
   const int slot = Slot();
   SettingLabel->setText(slot >= 0 ? Sheet().DataItems[slot].Header : QString());
   model_->ShowItem(slot);
+  FitCaptions(this);  // the whole setting line shows
 }
 
 void frmData::RefreshTable() {
@@ -119,7 +123,7 @@ void frmData::Timer1Tick() {
   const int slot = Slot();
   if (FirstTick) {
     Timer1.setInterval(500);
-    if (slot >= 0) Sheet().DataItems[slot].WindowOpen = true;
+    if (slot >= 0) ItemWindowOpen(ItemKind::Data, slot) = true;
     RefreshTable();
     FirstTick = false;
     if (slot >= 0) {
@@ -156,9 +160,10 @@ void frmData::LoadData() {
   if (!OptionCH[0]->isEnabled() && !OptionCH[1]->isEnabled()) return;
   const int slot = Slot();
   if (slot < 0) return;
-  QTreeWidgetItem* node = Sheet().DataItems[slot].TreeNode;
+  QTreeWidgetItem* node = ItemTreeNode(ItemKind::Data, slot);
   QPointer<frmData> self(this);
-  const TransferStatus status = RunTransfer(kind, slot);
+  const TransferStatus status = RunTransfer(kind, slot).status();
+  if (self) SetMousePointer(self->cmdRefresh, MouseControl1().Cursor());
   if (status != TransferStatus::Succeeded) {
     if (status == TransferStatus::Refused && !Link().Connected)
       ShowMessage(Strings().MessageTexts[MsgConnectFirst], QString(), MsgButtons::Ok, MsgIcon::Exclamation);
@@ -172,7 +177,7 @@ void frmData::LoadData() {
   if (node) {
     target = -1;
     for (int i = 0; i < Sheet().DataCount; ++i)
-      if (Sheet().DataItems[i].TreeNode == node) target = i;
+      if (ItemTreeNode(ItemKind::Data, i) == node) target = i;
   }
   if (target < 0) return;
   SheetState& s = Sheet();

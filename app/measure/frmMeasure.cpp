@@ -8,9 +8,11 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
+#include "core/CaptionFit.h"
 #include "core/FrameHooks.h"
 #include "core/FrameState.h"
+#include "core/MouseControl.h"
 #include "core/UiService.h"
 #include "link/VQ4400Cmd.h"
 #include "measure/MeasureExport.h"
@@ -64,15 +66,23 @@ frmMeasure::frmMeasure(QWidget* parent) : RefreshWindow(RefreshKind::Measure, pa
 }
 
 void frmMeasure::Form_Load() {
-  RefreshState().MeasureLoading = false;
+  Refreshes().Flags.MeasureLoading = false;
   Layout();
   StartTimer1();
   ColumnWidths();
 }
 
 void frmMeasure::ColumnWidths() {
-  const int w = std::max(0, (MeasureView->width() * kTw - 200) / 5) / kTw;
-  for (int c = 0; c < 5; ++c) MeasureView->setColumnWidth(c, w);
+  // Each column gets what its heading and names need, and an equal share of the room left over;
+  // the window grows when the list cannot show them all.
+  const QAbstractItemView* view = MeasureView;
+  int need[5], total = 0;
+  for (int c = 0; c < 5; ++c) {
+    need[c] = std::max(MeasureView->header()->sectionSizeHint(c), view->sizeHintForColumn(c));
+    total += need[c];
+  }
+  const int spare = std::max(0, MeasureView->viewport()->width() - total) / 5;
+  for (int c = 0; c < 5; ++c) MeasureView->setColumnWidth(c, need[c] + spare);
 }
 
 void frmMeasure::Layout() {
@@ -113,6 +123,9 @@ void frmMeasure::AddRows(MeasureItem* m) {
       item->setText(4, v.PassFail);
     }
   }
+  // The names, values and setting line may need more room than the list and line were given.
+  ColumnWidths();
+  FitCaptions(this);
 }
 
 void frmMeasure::ShowItemRows() {
@@ -140,7 +153,7 @@ void frmMeasure::Timer1Tick() {
   if (FirstTick) {
     Timer1.setInterval(500);
     FirstTick = false;
-    if (const int slot = Slot(); slot >= 0) Sheet().MeasureItems[slot].WindowOpen = true;
+    if (const int slot = Slot(); slot >= 0) ItemWindowOpen(ItemKind::Measure, slot) = true;
     ShowItemRows();
     Layout();
   }
@@ -156,9 +169,10 @@ void frmMeasure::LoadMeasure() {
   if (slot < 0) return;
   // The item is followed by its Data Browser node, which moves with the record when an earlier
   // item is removed during the load.
-  QTreeWidgetItem* node = Sheet().MeasureItems[slot].TreeNode;
+  QTreeWidgetItem* node = ItemTreeNode(ItemKind::Measure, slot);
   QPointer<frmMeasure> self(this);
-  const TransferStatus status = RunTransfer(kind, slot);
+  const TransferStatus status = RunTransfer(kind, slot).status();
+  if (self) SetMousePointer(self->cmdRefresh, 1);  // the arrow after a load
   if (status != TransferStatus::Succeeded) {
     if (status == TransferStatus::Refused && !Link().Connected)
       ShowMessage(Strings().MessageTexts[MsgConnectFirst], QString(), MsgButtons::Ok, MsgIcon::Exclamation);
@@ -168,7 +182,7 @@ void frmMeasure::LoadMeasure() {
   if (node) {
     target = -1;
     for (int i = 0; i < Sheet().MeasureCount; ++i)
-      if (Sheet().MeasureItems[i].TreeNode == node) target = i;
+      if (ItemTreeNode(ItemKind::Measure, i) == node) target = i;
   }
   if (target < 0) return;
   SheetState& s = Sheet();

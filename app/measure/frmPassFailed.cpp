@@ -1,5 +1,7 @@
 #include "measure/frmPassFailed.h"
 
+#include "core/CaptionFit.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -113,6 +115,7 @@ frmPassFailed::frmPassFailed(int slot, const QString& caption, QWidget* parent)
   const MeasureTable table = slot >= 0 && slot < kMeasureSlots ? Sheet().MeasureItems[slot].Values : MeasureTable{};
   logic_ = std::make_unique<PassFailLogic>(table);
   for (int i = 0; i < kMeasureValueCount; ++i) MTypeCombo->addItem(Strings().MeasureNames[i]);
+  FitCaptions(this);
   ShowState();
 
   connect(MTypeCombo, &QComboBox::activated, this, [this](int type) {

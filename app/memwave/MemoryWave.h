@@ -7,7 +7,7 @@
 #include <QString>
 #include <array>
 
-#include "memwave/MemoryWaveItem.h"
+#include "model/MemoryWaveItem.h"
 
 namespace tv {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "memwave/MemoryWaveCursors.h"
-#include "memwave/MemoryWaveItem.h"
+#include "model/MemoryWaveItem.h"
 #include "memwave/ScreenData.h"
 
 namespace tv {

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "memwave/MemoryWaveItem.h"
+#include "model/MemoryWaveItem.h"
 
 namespace tv {
 

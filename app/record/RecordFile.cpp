@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <zlib.h>
 
-#include "link/VQ4400Cmd.h"
 #include "text/NormValue.h"
 #include "text/StringFunc.h"
 #include "text/StringRES.h"
@@ -52,7 +51,7 @@ RecordFileHeader RecordHeaderFromBytes(QByteArrayView b) {
   return h;
 }
 
-int ParseRecordHeader(const RecordFileHeader& h, QByteArrayView data, RecordContent& content) {
+int ParseRecordHeader(const RecordFileHeader& h, QByteArrayView data, RecordContent& content, int topByte) {
   QString channel;
   if (h.ChannelCode == 0) channel = QStringLiteral("CH1");
   else if (h.ChannelCode == 1) channel = QStringLiteral("CH2");
@@ -72,7 +71,7 @@ int ParseRecordHeader(const RecordFileHeader& h, QByteArrayView data, RecordCont
   // written into it in one plain pass (which the compiler vectorises).
   auto [header, rows] = QTypedArrayData<std::int16_t>::allocate(n);
   if (!header) return -1;
-  const int top = Link().WaveByteOffset;  // the instrument's byte of the top screen row
+  const int top = topByte;
   const auto* src = reinterpret_cast<const std::uint8_t*>(data.data());
   for (qsizetype i = 0; i < n; ++i) {
     int b = src[i];
@@ -94,7 +93,7 @@ int ParseRecordHeader(const RecordFileHeader& h, QByteArrayView data, RecordCont
   return 0;
 }
 
-RecordReadResult ReadRecordFile(QByteArrayView fileBytes) {
+RecordReadResult ReadRecordFile(QByteArrayView fileBytes, int topByte) {
   RecordReadResult result;
   const QByteArrayView held = fileBytes.first(std::min(fileBytes.size(), kRecordBufferSize));
   const RecordFileHeader header = RecordHeaderFromBytes(held);
@@ -108,7 +107,7 @@ RecordReadResult ReadRecordFile(QByteArrayView fileBytes) {
     result.Refusal = RecordRefusal::UtilityFail;
     return result;
   }
-  if (ParseRecordHeader(header, inflated, result.Content) != 0) result.Refusal = RecordRefusal::ChannelInvalid;
+  if (ParseRecordHeader(header, inflated, result.Content, topByte) != 0) result.Refusal = RecordRefusal::ChannelInvalid;
   return result;
 }
 

@@ -10,7 +10,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "record/RecordItem.h"
+#include "model/RecordItem.h"
 
 namespace tv {
 
@@ -55,9 +55,14 @@ struct RecordContent {
   QString TimeDiv, Delay, VoltDiv, Offset;
 };
 
+// The instrument's byte of the top screen row, as the link holds it after connecting.
+constexpr int kRecordTopByte = 25;
+
 // ParseRecordHeader: the channel check, the rows and the texts from a header and its inflated
-// bytes. Returns -1 (content untouched) when the channel's data are invalid, else 0.
-int ParseRecordHeader(const RecordFileHeader& header, QByteArrayView data, RecordContent& content);
+// bytes, each byte taken as a row below `topByte`. Returns -1 (content untouched) when the
+// channel's data are invalid, else 0.
+int ParseRecordHeader(const RecordFileHeader& header, QByteArrayView data, RecordContent& content,
+                      int topByte = kRecordTopByte);
 
 struct RecordReadResult {
   RecordRefusal Refusal = RecordRefusal::None;
@@ -65,7 +70,7 @@ struct RecordReadResult {
 };
 
 // The whole reading of a file's bytes (of which only the first kRecordBufferSize count).
-RecordReadResult ReadRecordFile(QByteArrayView fileBytes);
+RecordReadResult ReadRecordFile(QByteArrayView fileBytes, int topByte = kRecordTopByte);
 
 // The message text of a refusal in the current language (empty for None).
 QString RecordRefusalText(RecordRefusal refusal);

@@ -3,7 +3,7 @@
 // range, the replay interval's steps and bounds, and the accelerating steps of a held interval
 // button.
 
-#include "record/RecordItem.h"
+#include "model/RecordItem.h"
 
 namespace tv {
 

@@ -8,22 +8,18 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
-#include <QSaveFile>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QToolButton>
 
 #include "core/DialogRunner.h"
 #include "core/UiService.h"
+#include "link/VQ4400Cmd.h"
 #include "record/RecordDraw.h"
 #include "record/RecordFile.h"
-#include "record/RecordPrint.h"
-#include "record/RecordReplay.h"
 #include "sheet/FileFunc.h"
 #include "sheet/SheetState.h"
-#include "wave/WaveOutput.h"
+#include "wave/PictureOutput.h"
 #include "text/LoadLanguage.h"
 #include "text/NormValue.h"
 #include "text/WindowTexts.h"
@@ -118,9 +114,9 @@ QString DialogText(const char* zh, const char* en) {
 
 }  // namespace
 
-void RecordPicture::SetImage(QImage image) {
-  image_ = std::move(image);
-  update();
+void RecordPicture::Redraw(const std::function<QRect(QImage&)>& draw) {
+  const QRect changed = draw(image_);
+  if (!changed.isEmpty()) update(changed);
 }
 
 void RecordPicture::paintEvent(QPaintEvent*) {
@@ -219,6 +215,7 @@ frmRecordPlay::frmRecordPlay(QWidget* parent) : QWidget(parent) {
   connect(AresBtnAdd, &QToolButton::released, this, &frmRecordPlay::IntervalReleased);
   connect(AresBtnSub, &QToolButton::released, this, &frmRecordPlay::IntervalReleased);
   connect(AresBtnDefaultTime, &QToolButton::clicked, this, &frmRecordPlay::DefaultInterval);
+  // The slider's value changes by the user only: the frame view sets it with its signals held.
   connect(SliderFrame, &QSlider::valueChanged, this, &frmRecordPlay::SliderFrame_Change);
   connect(SliderFrame, &QSlider::sliderPressed, this, &frmRecordPlay::SliderFrame_MouseDown);
   connect(SliderFrame, &QSlider::sliderReleased, this, [this] {
@@ -226,11 +223,13 @@ frmRecordPlay::frmRecordPlay(QWidget* parent) : QWidget(parent) {
     SliderFrame_Click();
   });
 
+  connect(&Player, &RecordPlayer::frameChanged, this, &frmRecordPlay::ShowFrame);
+  connect(&Player, &RecordPlayer::stateChanged, this, [this](PlayerState state) { ShowState(int(state)); });
+  connect(&Player, &RecordPlayer::intervalChanged, this, &frmRecordPlay::ShowInterval);
+  connect(&Player, &RecordPlayer::cyclicChanged, this, &frmRecordPlay::SetCyclicFaces);
+
   Timer1.setSingleShot(true);
   connect(&Timer1, &ClockTimer::timeout, this, &frmRecordPlay::FirstTick);
-  connect(&TimerInterval, &ClockTimer::timeout, this, &frmRecordPlay::FrameTimerTick);
-  TimerSpeed.setInterval(100);
-  connect(&TimerSpeed, &ClockTimer::timeout, this, &frmRecordPlay::SpeedTimerTick);
   Form_Load();
 }
 
@@ -251,7 +250,7 @@ RecordItem* frmRecordPlay::Item() const {
 void frmRecordPlay::Form_Load() {
   Timer1.start(1);
   Loading = true;
-  TimerSpeed.stop();
+  Player.ReleaseInterval();
 }
 
 void frmRecordPlay::FirstTick() {
@@ -260,39 +259,25 @@ void frmRecordPlay::FirstTick() {
   Timer1.stop();
   RecordItem* item = Item();
   if (!item) return;
-  item->WindowOpen = true;
+  ItemWindowOpen(ItemKind::Record, Slot()) = true;
   SetBackgrounds(item->ColourDisplay);
-  // Values from a Data Sheet file are brought into range before anything uses them.
-  item->ReplayInterval = SaneReplayInterval(item->ReplayInterval);
-  ShowInterval();
-  SetCyclicFaces(item->Cyclic);
-  for (int i = 0; i < 3; ++i) SetStatePicture(i, 4 + 2 * i, true);
+  ShowState(-1);
   if (!item->HasFrames && !item->FileOpened) {
     for (int i = 0; i <= 6; ++i) AresBtnPlay[i]->setEnabled(false);
     SliderFrame->setEnabled(false);
+    const QSignalBlocker quiet(SliderFrame);
     SliderFrame->setValue(1);
     ShowPrompt(*item);
   } else if (item->HasFrames) {
-    const int held = FramesHeld(*item);
-    item->CurrentFrame = static_cast<std::int16_t>(std::clamp<int>(item->CurrentFrame, 1, std::max(held, 1)));
     for (int i = 0; i <= 6; ++i) AresBtnPlay[i]->setEnabled(true);
-    if (item->LastFrame > 1) {
-      SliderFrame->setEnabled(true);
-      SetSliderRange(item->LastFrame);
-      SliderFrame->setValue(item->CurrentFrame);
-    } else {
-      SliderFrame->setEnabled(false);
-      SliderFrame->setValue(1);
-    }
-    const bool intervalButtons = item->ReplayState != 0;
-    if (item->ReplayState <= 2) SetStatePicture(item->ReplayState, 3 + 2 * item->ReplayState, false);
-    if (item->ReplayState <= 2)
-      for (QToolButton* b : {AresBtnSub, AresBtnAdd, AresBtnDefaultTime}) b->setEnabled(intervalButtons);
   }
+  // Values from a Data Sheet file are brought into range before anything uses them; an item
+  // with frames shows its frame and state.
+  Player.Restore();
   Form_Resize();
   // An item that arrives here replaying (its window was made anew when a remove moved it down a
   // slot) goes on replaying.
-  if (item->HasFrames && item->FileOpened && item->ReplayState == 0) StartReplay();
+  if (item->HasFrames && item->FileOpened && Player.State() == PlayerState::Replaying) Player.Start();
 }
 
 void frmRecordPlay::Form_Resize() {
@@ -322,10 +307,13 @@ void frmRecordPlay::Form_Resize() {
   if (!item) return;
   if (item->HasFrames) {
     DrawRecordFrame();
-    DispMsg(Slot());
   } else {
-    RecordWavePic->SetImage(DrawRecordEmptyPlot(*item, RecordWavePic->size()));
+    RecordWavePic->Redraw([&](QImage& image) {
+      DrawRecordEmptyPlotInto(image, grid_, *item, RecordWavePic->size());
+      return image.rect();
+    });
   }
+  DispMsg(Slot());  // the status line fills its new width, file or not
 }
 
 void frmRecordPlay::resizeEvent(QResizeEvent* event) {
@@ -334,21 +322,26 @@ void frmRecordPlay::resizeEvent(QResizeEvent* event) {
 }
 
 void frmRecordPlay::closeEvent(QCloseEvent* event) {
-  PrintCanvas.reset();
+  printJob_.Close();
   Timer1.stop();
-  TimerSpeed.stop();
-  if (RecordItem* item = Item()) {
-    item->WindowOpen = false;
-    if (item->ReplayState == 0) RecordReplayPause();
-  }
-  TimerInterval.stop();
+  if (Item()) ItemWindowOpen(ItemKind::Record, Slot()) = false;
+  Player.Halt();
   event->accept();
 }
 
 // ---- Drawing -------------------------------------------------------------------------------
 
 void frmRecordPlay::DrawRecordFrame() {
-  if (RecordItem* item = Item()) RecordWavePic->SetImage(tv::DrawRecordFrame(*item, RecordWavePic->size()));
+  RecordItem* item = Item();
+  if (!item) return;
+  // Over the window's cached plot: a replay frame puts back the places of the last trace and
+  // draws its own.
+  RecordWavePic->Redraw(
+      [&](QImage& image) { return DrawRecordFrameOver(image, grid_, *item, RecordWavePic->size(), trace_); });
+}
+
+void frmRecordPlay::TranslateStateText(int language) {
+  if (RecordItem* item = Item()) item->StateText = TranslateRecordStateText(item->StateText, language);
 }
 
 void frmRecordPlay::DispMsg(int xTag) {
@@ -359,16 +352,26 @@ void frmRecordPlay::DispMsg(int xTag) {
   RecordItem& item = Sheet().RecordItems[xTag];
   if (!item.FileOpened && !item.HasFrames) {
     // No file yet: the prompt, in the language its text now has.
-    w->PicMsg->SetImage(DrawRecordStatus(w->PicMsg->size(), item.StateText, QString()));
+    w->PicMsg->Redraw([&](QImage& image) {
+      DrawRecordStatusInto(image, w->PicMsg->size(), item.StateText, QString(), &w->statusGrid_);
+      return image.rect();
+    });
     return;
   }
   item.StateText = RecordStatusWord(item.ReplayState, Language());
-  w->PicMsg->SetImage(DrawRecordStatus(w->PicMsg->size(), item.StateText, RecordCounterText(item)));
+  const QString counter = RecordCounterText(item);
+  w->PicMsg->Redraw([&](QImage& image) {
+    DrawRecordStatusInto(image, w->PicMsg->size(), item.StateText, counter, &w->statusGrid_);
+    return image.rect();
+  });
 }
 
 void frmRecordPlay::ShowPrompt(RecordItem& item) {
   item.StateText = RecordStateWord(RecordNoFile, Language());
-  PicMsg->SetImage(DrawRecordStatus(PicMsg->size(), item.StateText, QString()));
+  PicMsg->Redraw([&](QImage& image) {
+    DrawRecordStatusInto(image, PicMsg->size(), item.StateText, QString(), &statusGrid_);
+    return image.rect();
+  });
 }
 
 void frmRecordPlay::SetBackgrounds(bool colour) {
@@ -400,7 +403,7 @@ void frmRecordPlay::OpenRecordFile() {
   QByteArray bytes;
   QFile file(path);
   if (file.open(QIODevice::ReadOnly)) bytes = file.read(kRecordBufferSize);
-  RecordReadResult read = ReadRecordFile(bytes);
+  RecordReadResult read = ReadRecordFile(bytes, Link().WaveByteOffset);
   bytes.clear();
   if (read.Refusal != RecordRefusal::None) {
     ShowMessage(RecordRefusalText(read.Refusal), kTitle, MsgButtons::Ok, MsgIcon::None);
@@ -408,31 +411,15 @@ void frmRecordPlay::OpenRecordFile() {
   }
   RecordItem& item = *Item();
   TakeOverRecord(item, std::move(read.Content));
-  if (item.LastFrame == 1) {
-    SliderFrame->setEnabled(false);
-    SliderFrame->setValue(1);
-  } else {
-    SliderFrame->setEnabled(true);
-    SetSliderRange(item.LastFrame);
-    SliderFrame->setValue(item.FirstFrame);
-  }
   item.FileOpened = true;
   for (int i = 0; i <= 6; ++i) AresBtnPlay[i]->setEnabled(true);
   item.FilePath = path;
   setWindowTitle(item.Name + QStringLiteral("  (") + item.FilePath + QLatin1Char(')'));
-  StartReplay();
+  Player.Start();  // frame 1 on the slider and in the picture
   Sheet().DataSheetModified = true;
 }
 
-// ---- Replay engine -------------------------------------------------------------------------
-
-int frmRecordPlay::ClampFrame(int& frame) {
-  if (RecordItem* item = Item()) {
-    frame = ClampFrameNumber(frame, *item);
-    DispMsg(Slot());
-  }
-  return frame;
-}
+// ---- Replay: the buttons and the slider tell the player; its announcements are shown --------
 
 void frmRecordPlay::SetStatePicture(int button, int picture, bool enabled) {
   QToolButton* b = AresBtnPlay[button];
@@ -448,93 +435,43 @@ void frmRecordPlay::SetCyclicFaces(bool cyclic) {
   b->setIcon(ImageListPicture(faces.first().toInt()));
 }
 
-void frmRecordPlay::SetRecordReplayStatus(int xStatus) {
-  RecordItem* item = Item();
-  if (!item) return;
-  if (item->ReplayState <= 2) SetStatePicture(item->ReplayState, 4 + 2 * item->ReplayState, true);
-  if (xStatus >= 0 && xStatus <= 2) {
-    SetStatePicture(xStatus, 3 + 2 * xStatus, false);
-    const bool replaying = xStatus == 0;
-    for (QToolButton* b : {AresBtnSub, AresBtnAdd, AresBtnDefaultTime}) b->setEnabled(!replaying);
-    if (!replaying) TimerInterval.stop();
-    else if (!TimerInterval.isActive()) TimerInterval.start();
+// The button of the state is pressed (its current-state picture, disabled), the other two are
+// not; the interval can be changed only while no replay runs.
+void frmRecordPlay::ShowState(int state) {
+  for (int i = 0; i < 3; ++i) {
+    if (i == state) SetStatePicture(i, 3 + 2 * i, false);
+    else SetStatePicture(i, 4 + 2 * i, true);
   }
-  item->ReplayState = static_cast<std::uint8_t>(xStatus);
-}
-
-void frmRecordPlay::StartReplay() {
-  RecordItem* item = Item();
-  if (!item || !item->FileOpened) return;
-  if (item->CurrentFrame == item->LastFrame && !item->Cyclic) item->CurrentFrame = 1;
-  item->ReplayInterval = SaneReplayInterval(item->ReplayInterval);
-  TimerInterval.stop();  // a new period starts a new count
-  TimerInterval.setInterval(ReplayPeriodMs(item->ReplayInterval));
-  SetRecordReplayStatus(0);
-  item->FileOpened = item->HasFrames = true;
-  DrawRecordFrame();
+  if (state >= 0 && state <= 2)
+    for (QToolButton* b : {AresBtnSub, AresBtnAdd, AresBtnDefaultTime}) b->setEnabled(state != 0);
   DispMsg(Slot());
 }
 
-void frmRecordPlay::RecordReplayPause() {
-  TimerInterval.stop();
-  SetRecordReplayStatus(1);
+// The slider shows the frame without taking it for a user's move; a new range moves no frame.
+void frmRecordPlay::ShowFrame(int frame, int lastFrame) {
+  {
+    const QSignalBlocker quiet(SliderFrame);
+    SliderFrame->setEnabled(lastFrame > 1);
+    if (lastFrame > 1) SliderFrame->setRange(1, lastFrame);
+    SliderFrame->setValue(lastFrame > 1 ? frame : 1);
+  }
+  RecordItem* item = Item();
+  if (item && item->HasFrames) DrawRecordFrame();
   DispMsg(Slot());
 }
 
-void frmRecordPlay::StopReplay() {
-  RecordItem* item = Item();
-  if (!item) return;
-  TimerInterval.stop();
-  item->CurrentFrame = 1;
-  SliderFrame->setValue(1);
-  SetRecordReplayStatus(2);
-  DispMsg(Slot());
+void frmRecordPlay::SetRecordReplayStatus(int xStatus) {
+  if (xStatus >= 0 && xStatus <= 2) Player.SetState(static_cast<PlayerState>(xStatus));
 }
 
-void frmRecordPlay::GotoFirstFrame() {
-  RecordItem* item = Item();
-  if (!item) return;
-  int frame = item->FirstFrame;
-  item->CurrentFrame = static_cast<std::int16_t>(ClampFrame(frame));
-  SliderFrame->setValue(item->CurrentFrame);
-}
-
-void frmRecordPlay::GotoLastFrame() {
-  RecordItem* item = Item();
-  if (!item) return;
-  int frame = item->LastFrame;
-  item->CurrentFrame = static_cast<std::int16_t>(ClampFrame(frame));
-  SliderFrame->setValue(item->CurrentFrame);
-}
-
-void frmRecordPlay::NextFrame() {
-  RecordItem* item = Item();
-  if (!item) return;
-  TimerInterval.stop();
-  int frame = item->CurrentFrame + 1;
-  item->CurrentFrame = static_cast<std::int16_t>(ClampFrame(frame));
-  SliderFrame->setValue(item->CurrentFrame);
-  if (item->ReplayState == 0) SetRecordReplayStatus(1);
-  DispMsg(Slot());
-}
-
-void frmRecordPlay::PrevFrame() {
-  RecordItem* item = Item();
-  if (!item) return;
-  TimerInterval.stop();
-  int frame = item->CurrentFrame - 1;
-  item->CurrentFrame = static_cast<std::int16_t>(ClampFrame(frame));
-  SliderFrame->setValue(item->CurrentFrame);
-  if (item->ReplayState == 0) SetRecordReplayStatus(1);
-  DispMsg(Slot());
-}
-
-void frmRecordPlay::ToggleCyclicReplay() {
-  RecordItem* item = Item();
-  if (!item) return;
-  item->Cyclic = !item->Cyclic;
-  SetCyclicFaces(item->Cyclic);
-}
+void frmRecordPlay::StartReplay() { Player.Start(); }
+void frmRecordPlay::RecordReplayPause() { Player.Pause(); }
+void frmRecordPlay::StopReplay() { Player.Stop(); }
+void frmRecordPlay::GotoFirstFrame() { Player.First(); }
+void frmRecordPlay::GotoLastFrame() { Player.Last(); }
+void frmRecordPlay::NextFrame() { Player.Next(); }
+void frmRecordPlay::PrevFrame() { Player.Previous(); }
+void frmRecordPlay::ToggleCyclicReplay() { Player.ToggleCyclic(); }
 
 void frmRecordPlay::AresBtnPlay_Click(int index) {
   switch (index) {
@@ -550,147 +487,41 @@ void frmRecordPlay::AresBtnPlay_Click(int index) {
   }
 }
 
-void frmRecordPlay::FrameTimerTick() {
-  RecordItem* item = Item();
-  if (!item) return TimerInterval.stop();
-  int frame = item->CurrentFrame + 1;
-  item->CurrentFrame = static_cast<std::int16_t>(ClampFrame(frame));
-  SetSliderValue(item->CurrentFrame);
-}
-
-// Every frame change of the replay goes through the slider. A single pass that stays on its last
-// frame (a record of one frame) gives the slider no change, so the end of the pass is checked here
-// too: no single pass keeps its timer on.
-void frmRecordPlay::SetSliderValue(int value) {
-  const int before = SliderFrame->value();
-  SliderFrame->setValue(value);
-  RecordItem* item = Item();
-  if (item && SliderFrame->value() == before && item->CurrentFrame == item->LastFrame && !item->Cyclic &&
-      item->ReplayState == 0) {
-    SetRecordReplayStatus(1);
-    DispMsg(Slot());
-  }
-}
-
-// A new range moves no frame: the value the range clamps the slider to is not a frame change.
-void frmRecordPlay::SetSliderRange(int last) {
-  const QSignalBlocker quiet(SliderFrame);
-  SliderFrame->setRange(1, last);
-}
-
-void frmRecordPlay::SliderFrame_Change(int value) {
-  RecordItem* item = Item();
-  if (!item) return;
-  if (value != item->CurrentFrame) item->CurrentFrame = static_cast<std::int16_t>(ClampFrame(value));
-  if (item->HasFrames) DrawRecordFrame();
-  if (item->CurrentFrame == item->LastFrame && !item->Cyclic && item->ReplayState != 1) {
-    // A single pass pauses on its last frame, and its status line says so.
-    SetRecordReplayStatus(1);
-    if (item->FileOpened || item->HasFrames) DispMsg(Slot());
-  }
-}
-
-void frmRecordPlay::SliderFrame_Click() {
-  RecordItem* item = Item();
-  if (!item) return;
-  int value = SliderFrame->value();
-  item->CurrentFrame = static_cast<std::int16_t>(ClampFrame(value));
-}
-
-void frmRecordPlay::SliderFrame_MouseDown() {
-  RecordItem* item = Item();
-  if (!item) return;
-  ResumeAfterSlider = item->ReplayState == 0;
-  if (ResumeAfterSlider) RecordReplayPause();
-}
-
-void frmRecordPlay::SliderFrame_MouseUp() {
-  if (ResumeAfterSlider) StartReplay();
-}
+void frmRecordPlay::SliderFrame_Change(int value) { Player.GoTo(value); }
+void frmRecordPlay::SliderFrame_Click() { Player.GoTo(SliderFrame->value()); }
+void frmRecordPlay::SliderFrame_MouseDown() { Player.SliderPressed(); }
+void frmRecordPlay::SliderFrame_MouseUp() { Player.SliderReleased(); }
 
 // ---- Replay interval -----------------------------------------------------------------------
 
-void frmRecordPlay::ShowInterval() {
-  if (RecordItem* item = Item()) lblTimeInterval->setText(NormTime4(GeneralNumberText(item->ReplayInterval, false)));
-}
-
-void frmRecordPlay::IntervalPressed(bool increasing) {
-  RecordItem* item = Item();
-  if (!item) return;
-  SpeedTicks = 0;
-  item->ReplayInterval = StepReplayInterval(item->ReplayInterval, 1, increasing);
-  ShowInterval();
-  TimerSpeed.start();
-  IntervalIncreasing = increasing;
-}
-
-void frmRecordPlay::IntervalReleased() { TimerSpeed.stop(); }
-
-void frmRecordPlay::SpeedTimerTick() {
-  RecordItem* item = Item();
-  if (!item) return TimerSpeed.stop();
-  SpeedTicks = std::min(SpeedTicks + 1, 60000);
-  item->ReplayInterval = StepReplayInterval(item->ReplayInterval, SpeedUnits(SpeedTicks), IntervalIncreasing);
-  ShowInterval();
+// Shown and painted at once: a held button changes it faster than the window repaints.
+void frmRecordPlay::ShowInterval(double seconds) {
+  lblTimeInterval->setText(NormTime4(GeneralNumberText(seconds, false)));
   lblTimeInterval->repaint();
 }
 
-void frmRecordPlay::DefaultInterval() {
-  if (RecordItem* item = Item()) {
-    item->ReplayInterval = kDefaultReplayInterval;
-    ShowInterval();
-  }
-}
+void frmRecordPlay::IntervalPressed(bool increasing) { Player.PressInterval(increasing); }
+void frmRecordPlay::IntervalReleased() { Player.ReleaseInterval(); }
+void frmRecordPlay::DefaultInterval() { Player.DefaultInterval(); }
 
 // ---- Exports and printing ------------------------------------------------------------------
 
 void frmRecordPlay::ExportBitmap() {
   RecordItem* item = Item();
   if (!item) return;
-  FileDialogRequest request;
-  request.save = true;
-  request.title = DialogText("导出文件", "Export File");
-  request.filter = DialogText("位图文件 ", "BitMap Files ") + QStringLiteral("(*.bmp)");
-  request.defaultSuffix = QStringLiteral("bmp");
-  if (item->ReplayState == 0) RecordReplayPause();
-  QPointer<frmRecordPlay> self(this);
-  const QString path = Ui().FileName(request);
-  if (!self || path.isEmpty()) return;
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    ShowFileError(file.errorString(), path);
-    return;
-  }
-  if (!RecordWavePic->Image().save(&file, "BMP") || !file.commit()) {
-    const QString why = file.errorString().isEmpty() ? QStringLiteral("The bitmap could not be written.") : file.errorString();
-    file.cancelWriting();
-    ShowFileError(why, path);
-  }
+  if (Player.State() == PlayerState::Replaying) RecordReplayPause();
+  tv::ExportBitmap(RecordWavePic->Image());
 }
 
 void frmRecordPlay::PrintOrPreview(bool preview) {
   RecordItem* item = Item();
   if (!item || !item->HasFrames) return;
-  if (item->ReplayState == 0) RecordReplayPause();
-  // The frame at 700 x 500, painted straight onto the job's printer.
-  const QImage image = Loading ? RecordWavePic->Image()
-                               : tv::DrawRecordFrame(*item, QSize(kRecordPrintWidth, kRecordPrintHeight));
-  // The job owns its printer; the window keeps it until its next job or its closing, and a
-  // window closed while the preview is up leaves the job whole.
-  auto job = std::make_shared<QPrinter>(QPrinter::HighResolution);
-  PrintCanvas = job;
-  ReleasePrintPage();  // a Wave window's preview gives way to this job
-  QPrinter* printer = job.get();
-  if (RecordPrint().PrepareJob) RecordPrint().PrepareJob(*printer);
+  if (Player.State() == PlayerState::Replaying) RecordReplayPause();
+  // The frame at 700 x 500, painted straight onto the page.
+  const QImage image = Loading ? RecordWavePic->Image() : tv::DrawRecordFrame(*item, QSize(700, 500));
   QPointer<frmRecordPlay> self(this);
-  if (preview) {
-    QPrintPreviewDialog dialog(printer);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-            [image](QPrinter* p) { PaintRecordPage(*p, image, true); });
-    RunDialog(dialog);
-  } else if (!PaintRecordPage(*printer, image, false)) {
-    ShowMessage(DialogText("打印失败！", "The page could not be printed."), kTitle, MsgButtons::Ok, MsgIcon::None);
-  }
+  if (preview) printJob_.Preview(image);
+  else printJob_.Print(image);
   if (self) Form_Resize();
 }
 

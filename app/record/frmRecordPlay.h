@@ -1,20 +1,26 @@
 #pragma once
 // The window of one Record item: tool bar (open, colour schemes, bitmap, print, preview), the
 // plot, the frame slider, the replay bar with the interval group, and the status line. All the
-// state that outlives the window lives in the item of the window's slot (its "tag"); the window
-// keeps only working flags. Drawing goes through the renderers of record/RecordDraw.h.
+// state that outlives the window lives in the item of the window's slot (its "tag"); the replay
+// runs in the window's RecordPlayer, whose announcements the slider, the picture, the status line
+// and the buttons show. Drawing goes through the renderers of record/RecordDraw.h.
 
 #include <QImage>
+#include <QRect>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/ClockTimer.h"
-#include "record/RecordItem.h"
+#include "model/RecordItem.h"
+#include "record/RecordPlayer.h"
+#include "wave/PictureOutput.h"
+#include "wave/ScreenCanvas.h"
 
 class QGroupBox;
 class QLabel;
-class QPrinter;
 class QSlider;
 class QToolButton;
 
@@ -25,7 +31,9 @@ class RecordPicture : public QWidget {
   Q_OBJECT
  public:
   using QWidget::QWidget;
-  void SetImage(QImage image);
+  // Draws into the picture's own image (which keeps its memory) and shows the rectangle that
+  // `draw` says changed.
+  void Redraw(const std::function<QRect(QImage&)>& draw);
   const QImage& Image() const { return image_; }
 
  protected:
@@ -55,12 +63,10 @@ class frmRecordPlay : public QWidget {
   QToolButton *AresBtnDefaultTime, *AresBtnSub, *AresBtnAdd;
   QLabel* lblTimeInterval;
   RecordPicture* PicMsg;
-  ClockTimer Timer1, TimerInterval, TimerSpeed;
+  ClockTimer Timer1;
+  RecordPlayer Player{[this] { return Item(); }};
 
   bool Loading = false;
-  bool ResumeAfterSlider = false;
-  bool IntervalIncreasing = false;
-  int SpeedTicks = 0;
 
  public slots:
   void Form_Load();
@@ -68,6 +74,8 @@ class frmRecordPlay : public QWidget {
   void RecordReplayPause();
   void SetRecordReplayStatus(int xStatus);
   void DispMsg(int xTag);
+  // The state word of the status line in `language`, before the window draws it again.
+  void TranslateStateText(int language);
   void OpenRecordFile();
   void StartReplay();
   void StopReplay();
@@ -84,7 +92,6 @@ class frmRecordPlay : public QWidget {
   void MonoScheme();     // FlatBttn5
 
  public:
-  int ClampFrame(int& frame);
   // Press and release of the interval buttons, and a click of the default button.
   void IntervalPressed(bool increasing);
   void IntervalReleased();
@@ -101,20 +108,26 @@ class frmRecordPlay : public QWidget {
 
  private:
   void FirstTick();
-  void FrameTimerTick();
-  void SpeedTimerTick();
   void AresBtnPlay_Click(int index);
-  void ShowInterval();
+  // The views of the player's announcements.
+  void ShowFrame(int frame, int lastFrame);
+  void ShowState(int state);  // a state other than 0..2 shows no button pressed
+  void ShowInterval(double seconds);
   void SetStatePicture(int button, int picture, bool enabled);
   void SetCyclicFaces(bool cyclic);
   void SetBackgrounds(bool colour);
-  void SetSliderValue(int value);
-  void SetSliderRange(int last);
   void ShowPrompt(RecordItem& item);
   void SetScheme(bool colour);
   void PrintOrPreview(bool preview);
 
-  std::shared_ptr<QPrinter> PrintCanvas;  // this window's last print job
+  GridCache grid_;           // this window's plot without its trace
+  DrawnPixels trace_;        // the pixels of the trace on show
+  GridCache statusGrid_;     // the status line with its word
+  PrintJob printJob_{this};  // this window's print job and preview
+
+ public:
+  // This window's open print preview, or null.
+  QPrintPreviewDialog* OpenPreview() const { return printJob_.OpenPreview(); }
 };
 
 // Makes Record windows for the sheet's Record items (call once at start-up).

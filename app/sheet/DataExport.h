@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "measure/DataItem.h"
+#include "model/DataItem.h"
 
 namespace tv {
 

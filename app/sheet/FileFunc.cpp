@@ -12,7 +12,7 @@
 #include <QPixmap>
 #include <QTreeWidget>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "core/UiService.h"
 #include "core/FrameHooks.h"
 #include "link/VQ4400Cmd.h"
@@ -160,8 +160,7 @@ void AddSteps(ItemKind kind, int n) {
     case ItemKind::Data: {
       // A reused slot keeps nothing of its earlier item, so a new item exports no old rows.
       DataItem& item = s.DataItems[n];
-      item = DataItem{item.Name, item.WindowOpen, item.AutoRefreshing, {}, {}, 0, {}, item.TreeNode, false,
-                      item.SelectedChannel};
+      item = DataItem{item.Name, item.AutoRefreshing, {}, {}, 0, {}, false, item.SelectedChannel};
       QWidget* w = window();
       name = DefaultItemName(kind, n, language, name);
       captionTextsShow(w);
@@ -259,13 +258,9 @@ QString& ItemName(ItemKind kind, int slot) {
   return WithTable(kind, [slot](auto& t) -> QString& { return t.at(slot).Name; });
 }
 
-bool& ItemWindowOpen(ItemKind kind, int slot) {
-  return WithTable(kind, [slot](auto& t) -> bool& { return t.at(slot).WindowOpen; });
-}
+bool& ItemWindowOpen(ItemKind kind, int slot) { return Sheet().Side(kind, slot).WindowOpen; }
 
-QTreeWidgetItem*& ItemTreeNode(ItemKind kind, int slot) {
-  return WithTable(kind, [slot](auto& t) -> QTreeWidgetItem*& { return t.at(slot).TreeNode; });
-}
+QTreeWidgetItem*& ItemTreeNode(ItemKind kind, int slot) { return Sheet().Side(kind, slot).TreeNode; }
 
 QString ItemCaption(ItemKind kind, int slot) { return ItemCaption(kind, slot, ItemName(kind, slot)); }
 
@@ -419,6 +414,7 @@ void RemoveItem(ItemKind kind, int k) {
     if (WindowShown(kind, i)) CloseItemWindow(kind, i);
     const bool movedOpen = WindowShown(kind, i + 1);
     WithTable(kind, [i](auto& t) { t[i] = t[i + 1]; });
+    s.Side(kind, i) = s.Side(kind, i + 1);
     if (movedOpen) {
       QWidget* w = ItemWindow(kind, i);
       SetItemTag(w, i);

@@ -1,7 +1,7 @@
 #pragma once
 // The plain window of an item whose kind has no window of its own yet: it shows the item's name
-// and keeps the record's WindowOpen flag as every item window does (set on its first timer tick,
-// cleared when it closes).
+// and keeps the item's WindowOpen flag on the sheet's window side as every item window does (set
+// on its first timer tick, cleared when it closes).
 
 #include <QTimer>
 #include <QWidget>

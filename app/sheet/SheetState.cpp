@@ -1,45 +1,11 @@
 #include "sheet/SheetState.h"
 
 #include <QWidget>
+#include <stdexcept>
 
 #include "core/FrameHooks.h"
 
 namespace tv {
-
-int SlotCount(ItemKind kind) {
-  switch (kind) {
-    case ItemKind::Wave: return kWaveSlots;
-    case ItemKind::Measure: return kMeasureSlots;
-    case ItemKind::Data: return kDataSlots;
-    case ItemKind::Record: return kRecordSlots;
-    case ItemKind::MemoryWave: return kMemoryWaveSlots;
-  }
-  return 0;
-}
-
-int MaxItems(ItemKind kind) {
-  switch (kind) {
-    case ItemKind::Wave: return kWaveMax;
-    case ItemKind::Measure: return kMeasureMax;
-    case ItemKind::Data: return kDataMax;
-    case ItemKind::Record: return kRecordMax;
-    case ItemKind::MemoryWave: return kMemoryWaveMax;
-  }
-  return 0;
-}
-
-std::int16_t& SheetTables::Count(ItemKind kind) {
-  switch (kind) {
-    case ItemKind::Wave: return WaveCount;
-    case ItemKind::Measure: return MeasureCount;
-    case ItemKind::Data: return DataCount;
-    case ItemKind::Record: return RecordCount;
-    case ItemKind::MemoryWave: break;
-  }
-  return MemoryWaveCount;
-}
-
-std::int16_t SheetTables::Count(ItemKind kind) const { return const_cast<SheetTables*>(this)->Count(kind); }
 
 QPointer<QWidget>& SheetState::Window(ItemKind kind, int slot) {
   switch (kind) {
@@ -50,6 +16,16 @@ QPointer<QWidget>& SheetState::Window(ItemKind kind, int slot) {
     case ItemKind::MemoryWave: break;
   }
   return MemoryWaveWindows.at(slot);
+}
+
+ItemWindowSide& SheetState::Side(ItemKind kind, int slot) {
+  if (slot < 0 || slot >= SlotCount(kind)) throw std::out_of_range("item slot");
+  return ItemSides.at(static_cast<size_t>(kind)).at(static_cast<size_t>(slot));
+}
+
+void SheetState::ForgetTreeNodes() {
+  for (auto& kind : ItemSides)
+    for (ItemWindowSide& side : kind) side.TreeNode = nullptr;
 }
 
 QObject* MainWindowControl(const QString& name) {

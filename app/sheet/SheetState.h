@@ -1,8 +1,7 @@
 #pragma once
-// The one open Data Sheet: the five item tables with their counts and the sheet's name
-// (SheetTables, what the Data Sheet file stores), plus the process-wide state around them: the
-// file path, the modified flag, the item windows, the Data Browser's tree nodes and the hooks
-// through which the main window and the item windows take part.
+// The one open Data Sheet: its tables (model/SheetTables.h, what the Data Sheet file stores) plus
+// the process-wide state around them: the file path, the modified flag, the item windows, the Data
+// Browser's tree nodes and the hooks through which the main window and the item windows take part.
 
 #include <QPointer>
 #include <QString>
@@ -10,11 +9,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "measure/DataItem.h"
-#include "measure/MeasureItem.h"
-#include "memwave/MemoryWaveItem.h"
-#include "record/RecordItem.h"
-#include "wave/WaveItem.h"
+#include "model/SheetTables.h"
 
 class QMdiArea;
 class QTreeWidget;
@@ -23,37 +18,12 @@ class QWidget;
 
 namespace tv {
 
-// The five item kinds, in the order the file stores them and the tree lists them.
-enum class ItemKind { Wave = 0, Measure = 1, Data = 2, Record = 3, MemoryWave = 4 };
-constexpr std::array<ItemKind, 5> kFileKindOrder{ItemKind::Wave, ItemKind::Measure, ItemKind::Data,
-                                                  ItemKind::Record, ItemKind::MemoryWave};
-// The order in which the Data Browser looks for the item behind a node.
-constexpr std::array<ItemKind, 5> kBrowseKindOrder{ItemKind::Data, ItemKind::Wave, ItemKind::Measure,
-                                                    ItemKind::Record, ItemKind::MemoryWave};
-
-constexpr int kWaveSlots = 18, kMeasureSlots = 18, kDataSlots = 18, kRecordSlots = 5, kMemoryWaveSlots = 4;
-constexpr int kWaveMax = 16, kMeasureMax = 16, kDataMax = 16, kRecordMax = 4, kMemoryWaveMax = 3;
-
-// Slots in the table of a kind and the most items a sheet may hold of it.
-int SlotCount(ItemKind kind);
-int MaxItems(ItemKind kind);
-
-// Everything the Data Sheet file stores.
-struct SheetTables {
-  std::array<WaveItem, kWaveSlots> WaveItems{};
-  std::array<MeasureItem, kMeasureSlots> MeasureItems{};
-  std::array<DataItem, kDataSlots> DataItems{};
-  std::array<RecordItem, kRecordSlots> RecordItems{};
-  std::array<MemoryWaveItem, kMemoryWaveSlots> MemoryWaveItems{};
-  std::int16_t WaveCount = 0;
-  std::int16_t MeasureCount = 0;
-  std::int16_t DataCount = 0;
-  std::int16_t RecordCount = 0;
-  std::int16_t MemoryWaveCount = 0;
-  QString DataSheetName;
-
-  std::int16_t& Count(ItemKind kind);
-  std::int16_t Count(ItemKind kind) const;
+// What the sheet keeps beside an item while the program runs, never filed: whether the item's
+// window is open (set on its first tick) and its node in the Data Browser. It moves with its item
+// when the table closes up over a removed one.
+struct ItemWindowSide {
+  bool WindowOpen = false;
+  QTreeWidgetItem* TreeNode = nullptr;
 };
 
 struct SheetState : SheetTables {
@@ -66,6 +36,8 @@ struct SheetState : SheetTables {
   std::array<QPointer<QWidget>, kDataSlots> DataWindows;
   std::array<QPointer<QWidget>, kRecordSlots> RecordWindows;
   std::array<QPointer<QWidget>, kMemoryWaveSlots> MemoryWaveWindows;
+  // The window side of every slot, by kind (index: ItemKind).
+  std::array<std::array<ItemWindowSide, kWaveSlots>, 5> ItemSides{};
 
   // The Data Browser's tree and its two fixed nodes. A sheet is open exactly while the tree holds
   // the sheet node.
@@ -83,6 +55,9 @@ struct SheetState : SheetTables {
   // item's name. Each item subsystem installs its own at start-up (app/main.cpp).
   std::array<std::function<QWidget*()>, 5> MakeItemWindow;
   QPointer<QWidget>& Window(ItemKind kind, int slot);
+  ItemWindowSide& Side(ItemKind kind, int slot);
+  // Forgets every tree node (the tables were replaced; the tree is built anew).
+  void ForgetTreeNodes();
 };
 
 SheetState& Sheet();

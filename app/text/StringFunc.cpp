@@ -7,7 +7,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "text/NormValue.h"
 #include "text/StringRES.h"
 

@@ -15,7 +15,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
+#include "core/CaptionFit.h"
 #include "core/FrameHooks.h"
 #include "core/FrameState.h"
 #include "core/MouseControl.h"
@@ -27,8 +28,7 @@
 #include "text/StringFunc.h"
 #include "text/StringRES.h"
 #include "transfer/TransferRun.h"
-#include "wave/CursorGdi.h"
-#include "wave/WaveOutput.h"
+#include "wave/PictureOutput.h"
 #include "wave/WaveViewFunc.h"
 
 namespace tv {
@@ -118,6 +118,7 @@ frmWave::frmWave(QWidget* parent) : QWidget(parent) {
 
   cmdRefresh_ = FlatButton(this, "cmdRefresh", {0, Px(30), Px(1080), Px(390)});
   SetRefreshLook(false);
+  FollowScreenPointer(cmdRefresh_);
   connect(cmdRefresh_, &QToolButton::clicked, this, &frmWave::cmdRefresh_Click);
 
   auto* frame1 = Named<QGroupBox>(this, QStringLiteral("Frame1"), {0, Px(470), Px(1065), Px(1455)});
@@ -195,10 +196,12 @@ frmWave::frmWave(QWidget* parent) : QWidget(parent) {
     connect(bar, &QScrollBar::sliderMoved, this, [this, h] { Scroll(h, false); });
   }
 
+  for (QWidget* area : {static_cast<QWidget*>(BackPic_), static_cast<QWidget*>(HScroll_), static_cast<QWidget*>(VScroll_)}) KeepPlace(area);
+  ReserveCaption(ZoomCombo_, ZoomPercentText(kMaxZoom));
   connect(&Timer1_, &ClockTimer::timeout, this, &frmWave::Timer1_Timer);
   // The source boxes follow the logic-analyser flag while the window is open.
   connect(&LinkEvents::Instance(), &LinkEvents::laPresentChanged, this, [this](bool present) {
-    if (const WaveItem* item = Item(); item && item->WindowOpen) LayoutSourceBoxes(this, present);
+    if (Item() && ItemWindowOpen(ItemKind::Wave, Slot())) LayoutSourceBoxes(this, present);
   });
   Form_Load();
 }
@@ -218,7 +221,7 @@ WaveItem* frmWave::Item() {
 // ---- Life cycle ----------------------------------------------------------------------------
 
 void frmWave::Form_Load() {
-  RefreshState().WaveLoading = false;
+  Refreshes().Flags.WaveLoading = false;
   firstTickPending_ = true;
   Timer1_.start(1);
   zoom_ = 1.0;
@@ -247,7 +250,7 @@ void frmWave::FirstTick() {
   firstTickPending_ = false;
   const bool modified = Sheet().DataSheetModified;
   if (WaveItem* item = Item()) {
-    item->WindowOpen = true;
+    ItemWindowOpen(ItemKind::Wave, Slot()) = true;
     const bool fetch[4] = {item->FetchCh1, item->FetchCh2, item->FetchMath, item->FetchLa};
     for (int i = 0; i < 4; ++i)
       if (fetch[i]) {
@@ -296,7 +299,7 @@ void frmWave::SourceUpkeep() {
 
 void frmWave::closeEvent(QCloseEvent* event) {
   // Refused while a load waits on this or any window: the waiting code still uses its window.
-  if (Transfer().TransferRunning || RefreshState().WaveLoading) {
+  if (Transfer().TransferRunning || Refreshes().Flags.WaveLoading) {
     event->ignore();
     return;
   }
@@ -307,11 +310,10 @@ void frmWave::closeEvent(QCloseEvent* event) {
 void frmWave::Unload() {
   if (unloaded_) return;
   unloaded_ = true;
-  ReleasePrintPage();
-  if (WaveItem* item = Item()) item->WindowOpen = false;
+  printJob_.Close();
+  if (Item()) ItemWindowOpen(ItemKind::Wave, Slot()) = false;
   // Any Wave window going ends the automatic refresh, wherever it runs.
-  RefreshCycle::Of(RefreshKind::Wave).WindowUnloaded(this);
-  DeleteCursorGdi();
+  Refreshes().Of(RefreshKind::Wave).WindowUnloaded(this);
   Timer1_.stop();
 }
 
@@ -338,7 +340,12 @@ void frmWave::Form_Resize() {
     HScroll_->setValue(0);
     VScroll_->setValue(0);
   }
-  const int backLeft = Px(1100), backTop = Px(100);
+  // The picture starts right of the left column, however wide its captions made it.
+  int columnRight = 0;
+  for (QWidget* c : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (c != BackPic_ && c != HScroll_ && c != VScroll_) columnRight = std::max(columnRight, c->geometry().right() + 1);
+  }
+  const int backLeft = std::max(Px(1100), columnRight + Px(35)), backTop = Px(100);
   const int backW = width() - backLeft, backH = height() - backTop;
   if (backW > 0 && backH > 0) BackPic_->setGeometry(backLeft, backTop, backW, backH);
   const QRect back = BackPic_->geometry();
@@ -395,7 +402,7 @@ void frmWave::Form_Resize() {
 void frmWave::Redraw() {
   const WaveItem* item = Item();
   if (!item) return;
-  RenderWaveInto(picture_, *item, zoom_, cursors_, CurrentDrawContext());
+  RenderWaveInto(picture_, *item, zoom_, cursors_, CurrentDrawContext(), nullptr, &grid_);
   QPalette p = BackPic_->palette();
   p.setColor(QPalette::Window, item->ColourDisplay ? Qt::black : Qt::white);
   BackPic_->setPalette(p);
@@ -487,7 +494,7 @@ void frmWave::SetRefreshEnabled(bool enabled) { cmdRefresh_->setEnabled(enabled)
 // from the end of that load on the cycle's timer, and loads again until one of its stops.
 void frmWave::cmdRefresh_Click() {
   if (Slot() < 0) return;
-  RefreshCycle::Of(RefreshKind::Wave).Press(this);
+  Refreshes().Of(RefreshKind::Wave).Press(this);
 }
 
 void frmWave::LoadData() {
@@ -498,7 +505,7 @@ void frmWave::LoadData() {
   Transfer().WaveProgress = 1;
   ShowWaveProgress(this, 1);
   QPointer<frmWave> self(this);
-  const TransferStatus status = RunTransfer(TransferKind::WaveformRead, slot);
+  const TransferStatus status = RunTransfer(TransferKind::WaveformRead, slot).status();
   if (!self) return;
   picRefreshProgress_->hide();
   // Only a read that succeeded holds new data; a failed one left the item as it was.
@@ -508,24 +515,13 @@ void frmWave::LoadData() {
     read.ReadEModel = Link().EModel;
     Sheet().DataSheetModified = true;
   }
-  cmdRefresh_->setProperty("MousePointer", MouseControl1().Cursor());
+  SetMousePointer(cmdRefresh_, MouseControl1().Cursor());
   Form_Resize();
 }
 
 // ---- Output --------------------------------------------------------------------------------
 
-void frmWave::cmdExport_Click() {
-  const bool chinese = Language() == 0;
-  FileDialogRequest request;
-  request.save = true;
-  request.title = chinese ? QString::fromUtf8("导出文件") : QStringLiteral("Export File");
-  request.filter = chinese ? QString::fromUtf8("位图文件 (*.bmp)") : QStringLiteral("BitMap Files (*.bmp)");
-  request.defaultSuffix = QStringLiteral("bmp");
-  const QString path = Ui().FileName(request);
-  if (path.isEmpty()) return;
-  const QString failure = SaveBitmapFile(picture_, path);
-  if (!failure.isEmpty()) ShowFileError(failure, path);
-}
+void frmWave::cmdExport_Click() { ExportBitmap(picture_); }
 
 void frmWave::PrintOrPreview(bool preview) {
   const WaveItem* item = Item();
@@ -542,13 +538,8 @@ void frmWave::PrintOrPreview(bool preview) {
   if (!firstTickPending_) picture = RenderWave(*item, zoom_, cursors_, CurrentDrawContext());
   cursors_ = saved;
   zoom_ = oldZoom;
-  if (preview) {
-    ShowPrintPreview(picture, MainWindowWidget());
-  } else {
-    ReleasePrintPage();
-    const QString failure = PrintPicture(picture, Language());
-    if (!failure.isEmpty()) ShowMessage(failure, QString(), MsgButtons::Ok, MsgIcon::None);
-  }
+  if (preview) printJob_.Preview(picture);
+  else printJob_.Print(picture);
   Form_Resize();
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Instrument.h"
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 
 namespace tvtest {
 

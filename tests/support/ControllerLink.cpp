@@ -2,10 +2,11 @@
 
 #include <QApplication>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "controller/CtrlState.h"
 #include "controller/CtrlTree.h"
 #include "core/FrameState.h"
+#include "text/ControllerDefaults.h"
 #include "text/LoadLanguage.h"
 #include "text/StringRES.h"
 

@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "controller/ApplyControllerItem.h"
-#include "controller/ControllerSettings.h"
 #include "controller/CtrlDialog.h"
 #include "controller/CtrlState.h"
 #include "controller/CtrlTree.h"
 #include "core/FrameState.h"
+#include "model/ControllerSettings.h"
 #include "support/ControllerChecks.h"
 #include "support/TransferLink.h"
+#include "text/ControllerDefaults.h"
 #include "text/LoadLanguage.h"
 #include "text/StringRES.h"
 

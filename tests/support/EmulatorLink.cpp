@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "link/RS232Func.h"
 #include "core/SettingsStore.h"
 #include "link/VQ4400Cmd.h"

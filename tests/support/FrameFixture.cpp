@@ -1,28 +1,14 @@
 #include "support/FrameFixture.h"
 
 #include "core/FrameHooks.h"
-#include "frame/ProgramSettings.h"
+#include "core/FrameState.h"
 #include "core/SettingsStore.h"
 #include "link/VQ4400Cmd.h"
 #include "sheet/SheetState.h"
 #include "support/EmulatorLink.h"
 #include "text/LoadLanguage.h"
 
-#include <QDir>
-
 namespace tv::test {
-
-TempSettings::TempSettings() : previous_(qgetenv("TELLOVANCE_CONFIG_DIR")) {
-  qputenv("TELLOVANCE_CONFIG_DIR", dir_.path().toLocal8Bit());
-}
-
-TempSettings::~TempSettings() {
-  SyncSettings();
-  if (previous_.isEmpty()) qunsetenv("TELLOVANCE_CONFIG_DIR");
-  else qputenv("TELLOVANCE_CONFIG_DIR", previous_);
-}
-
-QString TempSettings::File() const { return QDir(dir_.path()).filePath(QStringLiteral("Tellovance.ini")); }
 
 void ResetFrameState() {
   Frame() = FrameState{};
@@ -41,6 +27,7 @@ std::unique_ptr<TempSettings> FreshFrame() {
 void ResetSheetState() {
   SheetState& s = Sheet();
   static_cast<SheetTables&>(s) = SheetTables{};
+  s.ItemSides = {};
   s.DataSheetPath.clear();
   s.DataSheetModified = false;
   s.DataBrowserLoaded = false;

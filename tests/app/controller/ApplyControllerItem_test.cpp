@@ -12,7 +12,7 @@
 #include <QTreeWidget>
 
 #include "controller/ApplyControllerItem.h"
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "controller/CtrlDialog.h"
 #include "controller/CtrlState.h"
 #include "controller/CtrlTree.h"

@@ -123,7 +123,7 @@ TEST_F(BadReplies, NoReplyThatIsNoSettingChangesAnything) {
       for (const char* c : {":TRIGGER:MODE EDGE", ":TRIGGER:EDGE:SOURCE CHANNEL1"}) instrument_.Execute(c);
       for (const char* c : p.setup) instrument_.Execute(c);
       instrument_.ClearLog();
-      ASSERT_EQ(tv::RunTransfer(tv::TransferKind::SetupDownload), tv::TransferStatus::Succeeded);
+      ASSERT_EQ(tv::RunTransfer(tv::TransferKind::SetupDownload).status(), tv::TransferStatus::Succeeded);
       script = tvtest::StateScript(Commands());
       held = S();
     }

@@ -7,13 +7,14 @@
 #include <QTemporaryDir>
 
 #include "controller/ControlFile.h"
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "core/FrameState.h"
 #include "core/UiService.h"
 #include "fixtures/ControllerFixtures.h"
 #include "text/LoadLanguage.h"
 #include "support/ControllerChecks.h"
 #include "support/EmulatorLink.h"
+#include "text/ControllerDefaults.h"
 #include "text/StringRES.h"
 
 namespace {

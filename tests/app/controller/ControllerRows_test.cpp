@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "controller/ApplyControllerItem.h"
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "controller/CtrlDialog.h"
 #include "controller/CtrlDialogLists.h"
 #include "controller/CtrlState.h"
@@ -32,6 +32,7 @@
 #include "link/VQ4400Cmd.h"
 #include "support/ControllerChecks.h"
 #include "support/ControllerRowsLink.h"
+#include "text/ControllerDefaults.h"
 #include "text/LoadLanguage.h"
 #include "text/StringRES.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "controller/ControllerHooks.h"
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "controller/CtrlState.h"
 #include "controller/CtrlTree.h"
 #include "controller/frmCtrlList.h"
@@ -16,6 +16,7 @@
 #include "support/ControllerChecks.h"
 #include "support/FrameFixture.h"
 #include "support/TransferLink.h"
+#include "text/ControllerDefaults.h"
 #include "text/LoadLanguage.h"
 #include "text/StringRES.h"
 #include "transfer/TransferRun.h"

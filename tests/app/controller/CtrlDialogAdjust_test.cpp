@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "controller/CtrlDialogAdjust.h"
 #include "controller/CtrlState.h"
 #include "controller/CtrlTree.h"

@@ -3,10 +3,11 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "controller/CtrlTree.h"
 #include "core/FrameState.h"
 #include "link/VQ4400Cmd.h"
+#include "text/ControllerDefaults.h"
 #include "text/LoadLanguage.h"
 #include "text/StringRES.h"
 

@@ -10,7 +10,7 @@
 #include <QTimer>
 
 #include "controller/ControlFile.h"
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "controller/CtrlDialog.h"
 #include "controller/CtrlDialogLists.h"
 #include "controller/CtrlState.h"

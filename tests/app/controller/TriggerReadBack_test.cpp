@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "controller/CtrlTree.h"
 #include "controller/TriggerReadBack.h"
 #include "core/FrameState.h"
 #include "link/VQ4400Cmd.h"
 #include "support/ControllerChecks.h"
 #include "support/TransferLink.h"
+#include "text/ControllerDefaults.h"
 #include "text/LoadLanguage.h"
 #include "text/StringRES.h"
 

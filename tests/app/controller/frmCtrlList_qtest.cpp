@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "controller/ControllerHooks.h"
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "controller/CtrlState.h"
 #include "controller/CtrlTree.h"
 #include "controller/frmCtrlList.h"
@@ -256,7 +256,7 @@ class CtrlListTest : public QObject {
     QVERIFY(!Ctrl().ControlFileModified);
     // A download that did not succeed leaves the setup and the flag as they were.
     ControllerSettings().Ch2Invert = "ON";
-    if (RunTransfer(TransferKind::SetupDownload) != TransferStatus::Succeeded) {
+    if (RunTransfer(TransferKind::SetupDownload).status() != TransferStatus::Succeeded) {
       pane_->mnuDownLoad->trigger();
       QCOMPARE(ControllerSettings().Ch2Invert, QStringLiteral("ON"));
       QVERIFY(!Ctrl().ControlFileModified);

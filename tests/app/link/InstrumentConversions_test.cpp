@@ -3,7 +3,7 @@
 // carries value, mask and edge, and nothing else reaches the instrument.
 #include <gtest/gtest.h>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "link/TriggerQueries.h"
 #include "support/EmulatorLink.h"
 #include "text/StringFunc.h"

@@ -6,7 +6,7 @@
 
 #include <QTimer>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "link/RS232Func.h"
 #include "link/VQ4400Cmd.h"
 #include "support/EmulatorLink.h"

@@ -13,7 +13,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "core/FrameState.h"
 #include "core/UiService.h"
 #include "fixtures/SheetFixtures.h"
@@ -79,7 +79,7 @@ class DataWindowTest : public QObject {
 
   void init() {
     test::ResetSheetState();
-    RefreshState() = RefreshFlags{};
+    Refreshes().Flags = RefreshFlags{};
     Link().Connected = false;
     UseLanguage(1);
     ui_ = ScriptedUi{};
@@ -167,8 +167,8 @@ class DataWindowTest : public QObject {
     Sheet().DataCount = 0;
     const DataItem held = Sheet().DataItems[0];
     AddDataItem();
-    Sheet().DataItems[0] = DataItem{Sheet().DataItems[0].Name, false, false, held.VoltageTexts, held.TimeTexts,
-                                    held.Rows, held.Header, Sheet().DataItems[0].TreeNode, true, QString()};
+    Sheet().DataItems[0] = DataItem{Sheet().DataItems[0].Name, false, held.VoltageTexts, held.TimeTexts,
+                                    held.Rows, held.Header, true, QString()};
     QCOMPARE(Sheet().DataItems[0].Rows, 17000);
     (void)QTest::qWaitFor([] { return ItemWindowOpen(ItemKind::Data, 0); });
     frmData* w = Window(0);

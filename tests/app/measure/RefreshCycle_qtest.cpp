@@ -50,7 +50,7 @@ class RefreshCycleTest : public QObject {
   VirtualClock clock_{0};
   ScriptedUi ui_;
   std::unique_ptr<tvtest::RefreshScene> scene_;
-  RefreshCycle& Cycle() { return RefreshCycle::Of(RefreshKind::Measure); }
+  RefreshCycle& Cycle() { return Refreshes().Of(RefreshKind::Measure); }
   // Lets `ms` of virtual time pass in steps, running what falls due.
   void Pass(qint64 ms) {
     for (qint64 t = 0; t < ms; t += 50) {
@@ -77,12 +77,12 @@ class RefreshCycleTest : public QObject {
     bool disabledDuringLoad = false, loadingDuringLoad = false;
     w.onLoad = [&] {
       disabledDuringLoad = !w.enabled;
-      loadingDuringLoad = RefreshState().MeasureLoading;
+      loadingDuringLoad = Refreshes().Flags.MeasureLoading;
     };
     Cycle().Press(&w);
     QCOMPARE(w.starts.size(), 1);
     QVERIFY(disabledDuringLoad && loadingDuringLoad);
-    QVERIFY(w.enabled && !w.stop && !RefreshState().MeasureLoading && !Cycle().Waiting());
+    QVERIFY(w.enabled && !w.stop && !Refreshes().Flags.MeasureLoading && !Cycle().Waiting());
     Pass(5000);
     QCOMPARE(w.starts.size(), 1);
   }
@@ -92,7 +92,7 @@ class RefreshCycleTest : public QObject {
     const qint64 t0 = clock_.NowMs();
     Cycle().Press(&w);
     QVERIFY(w.stop && w.enabled);
-    QVERIFY(RefreshState().MeasureAutoRefresh && Sheet().MeasureItems[0].AutoRefreshing);
+    QVERIFY(Refreshes().Flags.MeasureAutoRefresh && Sheet().MeasureItems[0].AutoRefreshing);
     QCOMPARE(w.starts, QList<qint64>{t0});
     QVERIFY(Cycle().Waiting());
     Pass(1250);  // the load took 300 ms: the next starts 1000 ms after that
@@ -115,7 +115,7 @@ class RefreshCycleTest : public QObject {
     Cycle().Press(&w);
     Cycle().Press(&w);
     QVERIFY(!w.stop && w.enabled && !Cycle().Waiting());
-    QVERIFY(!RefreshState().MeasureAutoRefresh && !Sheet().MeasureItems[0].AutoRefreshing);
+    QVERIFY(!Refreshes().Flags.MeasureAutoRefresh && !Sheet().MeasureItems[0].AutoRefreshing);
     Pass(3000);
     QCOMPARE(w.starts.size(), 1);
   }
@@ -150,7 +150,7 @@ class RefreshCycleTest : public QObject {
     Cycle().Press(&a);
     Cycle().WindowUnloaded(closing.get());
     closing.reset();
-    QVERIFY(!a.stop && !RefreshState().MeasureAutoRefresh && !RefreshState().MeasureRefreshRestore);
+    QVERIFY(!a.stop && !Refreshes().Flags.MeasureAutoRefresh && !Refreshes().Flags.MeasureRefreshRestore);
     QVERIFY(!Sheet().MeasureItems[0].AutoRefreshing);
     Pass(3000);
     QCOMPARE(a.starts.size(), 1);
@@ -169,7 +169,7 @@ class RefreshCycleTest : public QObject {
     Link().Connected = false;
     Pass(1500);
     QCOMPARE(w.starts.size(), 1);
-    QVERIFY(!w.stop && !RefreshState().MeasureAutoRefresh);
+    QVERIFY(!w.stop && !Refreshes().Flags.MeasureAutoRefresh);
 
     Link().Connected = true;
     w.onLoad = [] { Transfer().TransferRunning = true; };  // found running at the arm
@@ -180,14 +180,14 @@ class RefreshCycleTest : public QObject {
 
   void refusedWhileAnotherKindRefreshesOrATransferRuns() {
     StandIn w(0, clock_);
-    RefreshState().DataAutoRefresh = true;
+    Refreshes().Flags.DataAutoRefresh = true;
     Cycle().Press(&w);
-    QVERIFY(w.starts.isEmpty() && !RefreshState().MeasureRefreshRestore);
-    RefreshState().DataAutoRefresh = false;
-    RefreshState().WaveAutoRefresh = true;
+    QVERIFY(w.starts.isEmpty() && !Refreshes().Flags.MeasureRefreshRestore);
+    Refreshes().Flags.DataAutoRefresh = false;
+    Refreshes().Flags.WaveAutoRefresh = true;
     Cycle().Press(&w);
     QVERIFY(w.starts.isEmpty());
-    RefreshState().WaveAutoRefresh = false;
+    Refreshes().Flags.WaveAutoRefresh = false;
     Transfer().TransferRunning = true;
     w.enabled = false;
     Cycle().Press(&w);
@@ -208,14 +208,14 @@ class RefreshCycleTest : public QObject {
 
   void dataKindKeepsItsOwnFlags() {
     StandIn w(3, clock_);
-    RefreshCycle::Of(RefreshKind::Data).Press(&w);
-    QVERIFY(RefreshState().DataAutoRefresh && Sheet().DataItems[3].AutoRefreshing);
-    QCOMPARE(RefreshState().DataRefreshSlot, 3);
+    Refreshes().Of(RefreshKind::Data).Press(&w);
+    QVERIFY(Refreshes().Flags.DataAutoRefresh && Sheet().DataItems[3].AutoRefreshing);
+    QCOMPARE(Refreshes().Flags.DataRefreshSlot, 3);
     StandIn m(0, clock_);
     Cycle().Press(&m);  // a Measure press does nothing while Wave Data refreshes
     QVERIFY(m.starts.isEmpty());
-    RefreshCycle::Of(RefreshKind::Data).Press(&w);
-    QVERIFY(!RefreshState().DataAutoRefresh);
+    Refreshes().Of(RefreshKind::Data).Press(&w);
+    QVERIFY(!Refreshes().Flags.DataAutoRefresh);
   }
 };
 

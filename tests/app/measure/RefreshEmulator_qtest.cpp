@@ -10,8 +10,9 @@
 #include <QtTest>
 #include <memory>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "core/FrameState.h"
+#include "core/MouseControl.h"
 #include "core/ProgramClock.h"
 #include "core/UiService.h"
 #include "frame/frmMain.h"
@@ -25,6 +26,7 @@
 #include "sheet/frmDataSheetTree.h"
 #include "support/EmulatorLink.h"
 #include "support/FrameFixture.h"
+#include "support/PointerChecks.h"
 #include "support/TransferLink.h"
 #include "support/UsbStandIn.h"
 #include "text/LoadLanguage.h"
@@ -34,6 +36,7 @@
 using namespace tv;
 
 Q_DECLARE_METATYPE(tv::ItemKind)
+Q_DECLARE_METATYPE(std::optional<Qt::CursorShape>)
 
 class RefreshEmulatorTest : public QObject {
   Q_OBJECT
@@ -52,7 +55,7 @@ class RefreshEmulatorTest : public QObject {
   static RefreshWindow* Window(ItemKind kind, int slot) {
     return dynamic_cast<RefreshWindow*>(OpenItemWindow(kind, slot));
   }
-  static bool& AutoFlag(ItemKind kind) { return RefreshState().AutoRefresh(KindOf(kind)); }
+  static bool& AutoFlag(ItemKind kind) { return Refreshes().Flags.AutoRefresh(KindOf(kind)); }
   static bool HasData(ItemKind kind, int slot) {
     return kind == ItemKind::Measure ? Sheet().MeasureItems[slot].HasData : Sheet().DataItems[slot].HasData;
   }
@@ -144,7 +147,7 @@ class RefreshEmulatorTest : public QObject {
     const qint64 runnerDelay = LoadStarts()[0] - pressed;  // the runner's own start pause
     QVERIFY(runnerDelay < 1000);
     QVERIFY(HasData(kind, 0) && AutoFlag(kind) && w->StopPicturesShown() && w->cmdRefresh->isEnabled());
-    QVERIFY(RefreshCycle::Of(KindOf(kind)).Waiting());
+    QVERIFY(Refreshes().Of(KindOf(kind)).Waiting());
     if (kind == ItemKind::Measure) {
       // The instrument's plain numbers become texts with their units (Vrms, Frequency, Duty+).
       const MeasureTable& v = Sheet().MeasureItems[0].Values;
@@ -165,10 +168,38 @@ class RefreshEmulatorTest : public QObject {
     // A second press (F5) stops it at once: the Refresh pictures, no further load.
     QTest::keyClick(w, Qt::Key_F5);
     QVERIFY(!w->StopPicturesShown() && w->cmdRefresh->isEnabled() && !AutoFlag(kind));
-    QVERIFY(!RefreshCycle::Of(KindOf(kind)).Waiting());
+    QVERIFY(!Refreshes().Of(KindOf(kind)).Waiting());
     const qsizetype loads = LoadStarts().size();
     Pass(3000);
     QCOMPARE(LoadStarts().size(), loads);
+  }
+
+  // The Refresh button wears the screen's pointer on a mouse move; after a load the Measure one
+  // shows the arrow and the Wave Data one the screen's pointer again (the default once the
+  // transfer window has closed).
+  void refreshButtonWearsTheScreenPointer_data() {
+    QTest::addColumn<ItemKind>("kind");
+    QTest::addColumn<std::optional<Qt::CursorShape>>("afterLoad");
+    QTest::newRow("Measure") << ItemKind::Measure << std::optional<Qt::CursorShape>(Qt::ArrowCursor);
+    QTest::newRow("Wave Data") << ItemKind::Data << std::optional<Qt::CursorShape>();
+  }
+  void refreshButtonWearsTheScreenPointer() {
+    QFETCH(ItemKind, kind);
+    QFETCH(std::optional<Qt::CursorShape>, afterLoad);
+    OpenSheetPane();
+    RefreshWindow* w = Add(kind);
+    QVERIFY(w);
+    MouseControl1().SetCursor(11);
+    tvtest::MoveMouseOver(w->cmdRefresh);
+    QCOMPARE(tvtest::OwnPointer(w->cmdRefresh), std::optional<Qt::CursorShape>(Qt::WaitCursor));
+    Connect();
+    Frame().Settings.RefreshType = QStringLiteral("Single");
+    w->cmdRefresh->click();
+    QVERIFY(HasData(kind, 0));
+    QCOMPARE(MouseControl1().Cursor(), 0);
+    QCOMPARE(tvtest::OwnPointer(w->cmdRefresh), afterLoad);
+    tvtest::MoveMouseOver(w->cmdRefresh);
+    QCOMPARE(tvtest::OwnPointer(w->cmdRefresh), std::optional<Qt::CursorShape>());
   }
 
   void closingAnotherWindowOfTheKindStopsIt_data() { autoLoadsAtOnceThenAnIntervalAfterEachLoad_data(); }
@@ -206,7 +237,7 @@ class RefreshEmulatorTest : public QObject {
     QVERIFY(Sheet().DataItems[0] == data);
     QVERIFY(!Sheet().DataSheetModified);
     QVERIFY(!ui_.messages.isEmpty());  // the user is told
-    QVERIFY(w->cmdRefresh->isEnabled() && !RefreshState().Loading(KindOf(kind)) && !Transfer().TransferRunning);
+    QVERIFY(w->cmdRefresh->isEnabled() && !Refreshes().Flags.Loading(KindOf(kind)) && !Transfer().TransferRunning);
   }
 
   void closingTheMainWindowDuringAnAutoWait() {
@@ -222,7 +253,7 @@ class RefreshEmulatorTest : public QObject {
     QVERIFY(measure && data);
     Connect();
     measure->cmdRefresh->click();
-    QVERIFY(RefreshCycle::Of(RefreshKind::Measure).Waiting());
+    QVERIFY(Refreshes().Of(RefreshKind::Measure).Waiting());
     ui_.answers << MsgResult::No << MsgResult::No;  // do not save the sheet
     QVERIFY(main->close());
     main.reset();
@@ -231,8 +262,8 @@ class RefreshEmulatorTest : public QObject {
     timed_.timed.clear();
     Pass(3000);
     QVERIFY(LoadStarts().isEmpty());
-    QVERIFY(!RefreshCycle::Of(RefreshKind::Measure).Waiting());
-    QVERIFY(!RefreshState().MeasureAutoRefresh && !Sheet().MeasureItems[0].AutoRefreshing);
+    QVERIFY(!Refreshes().Of(RefreshKind::Measure).Waiting());
+    QVERIFY(!Refreshes().Flags.MeasureAutoRefresh && !Sheet().MeasureItems[0].AutoRefreshing);
   }
 };
 

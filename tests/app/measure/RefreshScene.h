@@ -15,7 +15,7 @@ namespace tvtest {
 class RefreshScene {
  public:
   RefreshScene(tv::VirtualClock& clock, tv::ScriptedUi& ui) : clockScope_(clock), uiScope_(Fresh(ui)) {
-    tv::RefreshState() = tv::RefreshFlags{};
+    tv::Refreshes().Flags = tv::RefreshFlags{};
     tv::Transfer() = tv::TransferState{};
     tv::Frame().Settings.RefreshType = QStringLiteral("Auto");
     tv::Frame().Settings.RefreshInterval = 1000;
@@ -24,8 +24,8 @@ class RefreshScene {
     // An unload stops only a cycle its flag says is running; a test may have cleared the flags
     // with the timer still armed, so the flag is raised first.
     for (tv::RefreshKind kind : {tv::RefreshKind::Measure, tv::RefreshKind::Data}) {
-      tv::RefreshState().AutoRefresh(kind) = true;
-      tv::RefreshCycle::Of(kind).WindowUnloaded(nullptr);
+      tv::Refreshes().Flags.AutoRefresh(kind) = true;
+      tv::Refreshes().Of(kind).WindowUnloaded(nullptr);
     }
   }
   RefreshScene(const RefreshScene&) = delete;

@@ -24,6 +24,7 @@
 #include "link/SystemData.h"
 #include "memwave/MemoryWave.h"
 #include "memwave/frmOpenWaveform.h"
+#include "wave/PictureOutput.h"
 #include "memwave/frmPrgressSave.h"
 #include "sheet/FileFunc.h"
 #include "sheet/SheetState.h"
@@ -106,7 +107,7 @@ class frmOpenWaveformViewTest : public QObject {
   void cleanup() {
     if (w_) w_->close();
     delete w_;
-    MemoryWavePrint().PrepareJob = nullptr;
+    PrintSetup().PrepareJob = nullptr;
     scoped_.reset();
     scopedClock_.reset();
     clock_.reset();
@@ -138,7 +139,7 @@ class frmOpenWaveformViewTest : public QObject {
     clock_->Advance(1);
     QVERIFY(!s.Loading);
     QVERIFY(!Sheet().DataSheetModified);  // the restoring clicks leave the sheet as it was
-    QVERIFY(Item().WindowOpen);
+    QVERIFY(ItemWindowOpen(ItemKind::MemoryWave, 0));
     QVERIFY(!Find<QCheckBox>("GridCheck")->isChecked());
     QVERIFY(Find<QRadioButton>("OptionColor(1)")->isChecked());
     QCOMPARE(s.Picture.size(), QSize(700, 500));
@@ -147,6 +148,10 @@ class frmOpenWaveformViewTest : public QObject {
     // The cursors scale with the picture: from the zoom-1 picture to 200 %.
     Entry(QStringLiteral("100%"));
     QCOMPARE(s.Picture.size(), QSize(350, 250));
+    // The container around the smaller picture is white as the picture is.
+    const QPoint besidePicture(360, 260);
+    QVERIFY(Find<QWidget>("BackPic")->rect().contains(besidePicture));
+    QCOMPARE(Find<QWidget>("BackPic")->grab().toImage().pixel(besidePicture), qRgb(255, 255, 255));
     s.Cursors.CursorX1 = 175;
     s.Cursors.CursorY1 = 125;
     Entry(QStringLiteral("200%"));
@@ -162,9 +167,11 @@ class frmOpenWaveformViewTest : public QObject {
     Entry(QStringLiteral("5000%"));
     QCOMPARE(s.Zoom, 10.0);
     // The options: stored in the item, drawn at once, the sheet marked.
+    Entry(QStringLiteral("100%"));
     Find<QRadioButton>("OptionColor(0)")->setChecked(true);
     QVERIFY(Item().ColourDisplay);
     QVERIFY(Sheet().DataSheetModified);
+    QCOMPARE(Find<QWidget>("BackPic")->grab().toImage().pixel(besidePicture), qRgb(0, 0, 0));
     // The loading again after an item moved in: zoom 200 %, cursors back, nothing drawn until
     // the tick.
     s.Cursors.CursorX1 = 99;
@@ -177,7 +184,7 @@ class frmOpenWaveformViewTest : public QObject {
     clock_->Advance(1);
     QVERIFY(!s.Loading);
     w_->close();
-    QVERIFY(!Item().WindowOpen);
+    QVERIFY(!ItemWindowOpen(ItemKind::MemoryWave, 0));
   }
 
   void scrollBarsFollowThePictureSize() {
@@ -209,7 +216,10 @@ class frmOpenWaveformViewTest : public QObject {
     Load(f);
     QCOMPARE(Find<QLineEdit>("txtCH1Div")->text(), QStringLiteral("1.00V"));
     QVERIFY(Find<QWidget>("abtnCH1DivDec")->isVisible());
-    QCOMPARE(Find<QWidget>("framVoltDiv")->width(), qRound(5070 / 15.0));
+    // The strip keeps its design width unless its boxes need more for their longest setting.
+    QVERIFY(Find<QWidget>("framVoltDiv")->width() >= qRound(5070 / 15.0));
+    auto* box = Find<QLineEdit>("txtCH1Div");
+    QVERIFY(box->width() > box->fontMetrics().horizontalAdvance(QStringLiteral("1000.00ms")));
     Item().Ch1Offset = 0.5f;
     Sheet().DataSheetModified = false;
     auto* dec = Find<QToolButton>("abtnCH1DivDec");
@@ -377,7 +387,7 @@ class frmOpenWaveformViewTest : public QObject {
     SetItemTag(other, 1);
     other->show();
     clock_->Advance(1);
-    QVERIFY(second.WindowOpen);
+    QVERIFY(ItemWindowOpen(ItemKind::MemoryWave, 1));
     RemoveMemoryWaveItem(0);
     QCOMPARE(Sheet().MemoryWaveCount, std::int16_t{1});
     auto* moved = qobject_cast<frmOpenWaveform*>(Sheet().MemoryWaveWindows[0].data());
@@ -389,7 +399,7 @@ class frmOpenWaveformViewTest : public QObject {
     QVERIFY(!moved->findChild<QCheckBox*>(QStringLiteral("GridCheck"))->isChecked());
     QVERIFY(moved->findChild<QRadioButton*>(QStringLiteral("OptionColor(1)"))->isChecked());
     QCOMPARE(moved->State().Picture.pixel(100, 100), qRgb(255, 255, 255));
-    QVERIFY(Item().WindowOpen);
+    QVERIFY(ItemWindowOpen(ItemKind::MemoryWave, 0));
     w_ = moved;
   }
 
@@ -436,21 +446,14 @@ class frmOpenWaveformViewTest : public QObject {
     QCOMPARE(page.size(), QSize(700, 500));
     QCOMPARE(page.pixel(static_cast<int>((cursors.CursorX1 - 25) * 2 + 25), 25), qRgb(230, 200, 150));
     const QString pdf = dir_.filePath(QStringLiteral("page.pdf"));
-    MemoryWavePrint().PrepareJob = [pdf](QPrinter& p) {
+    PrintSetup().PrepareJob = [pdf](QPrinter& p) {
       p.setOutputFormat(QPrinter::PdfFormat);
       p.setOutputFileName(pdf);
     };
     Find<QToolButton>("cmdPrint")->click();
     QVERIFY(QFileInfo(pdf).size() > 1000);
-    int previews = 0;
-    {
-      ScopedDialogRunner runner([&](QDialog& d) {
-        previews += qobject_cast<QPrintPreviewDialog*>(&d) != nullptr;
-        return 0;
-      });
-      Find<QToolButton>("cmdPreview")->click();
-    }
-    QCOMPARE(previews, 1);
+    Find<QToolButton>("cmdPreview")->click();
+    QVERIFY(w_->OpenPreview());
     QVERIFY(ui_.messages.isEmpty());
     QCOMPARE(w_->State().Zoom, 1.0);
     QCOMPARE(w_->State().Picture, picture);

@@ -1,7 +1,9 @@
 // The Record window offscreen, on virtual time: a new item's window in both languages, opening
-// good and bad files, the replay state machine, the interval buttons, the slider, closing and
+// good and bad files, the replay buttons, interval buttons and slider wired to the window's player
+// and the player's frames shown on the slider, the picture and the counter, closing and
 // reopening, the schemes, the language switch, values from a Data Sheet, a window moved by a
-// remove, bitmap export, print to PDF and preview.
+// remove, bitmap export, print to PDF and preview. The replay engine itself is tested without a
+// window (RecordPlayer_test).
 #include <QBuffer>
 #include <QFile>
 #include <QLabel>
@@ -20,7 +22,7 @@
 #include "core/ProgramClock.h"
 #include "core/UiService.h"
 #include "fixtures/RecordFixtures.h"
-#include "record/RecordPrint.h"
+#include "record/RecordDraw.h"
 #include "record/frmRecordPlay.h"
 #include "sheet/DataSheetFile.h"
 #include "sheet/FileFunc.h"
@@ -29,7 +31,7 @@
 #include "text/LoadLanguage.h"
 #include "text/NormValue.h"
 #include "text/StringRES.h"
-#include "wave/WaveOutput.h"
+#include "wave/PictureOutput.h"
 
 using namespace tv;
 
@@ -79,6 +81,18 @@ class RecordWindowTest : public QObject {
     return w;
   }
   static int Picture(QToolButton* b) { return b->property("statePicture").toInt(); }
+  // What of `frame` the window fails to show: the item's current frame, the slider, the picture
+  // and the status line's counter all show it, or the answer names the first that does not.
+  QString Mismatch(frmRecordPlay* w, int frame) {
+    const RecordItem& item = Item();
+    if (item.CurrentFrame != frame) return QStringLiteral("current frame %1").arg(item.CurrentFrame);
+    if (w->SliderFrame->value() != frame) return QStringLiteral("slider %1").arg(w->SliderFrame->value());
+    if (w->RecordWavePic->Image().isNull() || w->RecordWavePic->Image() != tv::DrawRecordFrame(item, w->RecordWavePic->size()))
+      return QStringLiteral("picture");
+    if (w->PicMsg->Image() != DrawRecordStatus(w->PicMsg->size(), item.StateText, RecordCounterText(item)))
+      return QStringLiteral("status line");
+    return {};
+  }
   static bool HasColour(const QImage& img, QRgb colour) {
     for (int y = 0; y < img.height(); ++y)
       for (int x = 0; x < img.width(); ++x)
@@ -102,7 +116,7 @@ class RecordWindowTest : public QObject {
 
   void cleanup() {
     for (auto& w : Sheet().RecordWindows) delete w.data();
-    RecordPrint().PrepareJob = nullptr;
+    PrintSetup().PrepareJob = nullptr;
     scopedUi_.reset();
     ui_.reset();
     scopedClock_.reset();
@@ -123,7 +137,7 @@ class RecordWindowTest : public QObject {
     Language() = language;
     frmRecordPlay* w = NewWindow();
     QVERIFY(!w->Loading);
-    QVERIFY(Item().WindowOpen);
+    QVERIFY(ItemWindowOpen(ItemKind::Record, 0));
     for (int i = 0; i <= 6; ++i) QVERIFY(!w->AresBtnPlay[i]->isEnabled());
     QVERIFY(w->AresBtnPlay[7]->isEnabled());
     QVERIFY(!w->SliderFrame->isEnabled());
@@ -136,7 +150,7 @@ class RecordWindowTest : public QObject {
     QCOMPARE(w->RecordWavePic->Image().pixel(26, 26), qRgb(192, 192, 192));
     // Printing an item without frames does nothing.
     const QString pdf = dir_.filePath("nothing.pdf");
-    RecordPrint().PrepareJob = [pdf](QPrinter& p) { p.setOutputFileName(pdf); };
+    PrintSetup().PrepareJob = [pdf](QPrinter& p) { p.setOutputFileName(pdf); };
     w->PrintFrame();
     QVERIFY(!QFile::exists(pdf));
   }
@@ -162,12 +176,12 @@ class RecordWindowTest : public QObject {
     QVERIFY(!w->AresBtnPlay[0]->isEnabled());
     QVERIFY(!w->AresBtnAdd->isEnabled());
     QCOMPARE(item.StateText, QStringLiteral("Replaying"));
-    QCOMPARE(w->TimerInterval.interval(), 50);
+    QCOMPARE(w->Player.FramePeriodMs(), 50);
+    QCOMPARE(Mismatch(w, 1), QString());
     clock_->Advance(50);
-    QCOMPARE(item.CurrentFrame, std::int16_t{2});
+    QCOMPARE(Mismatch(w, 2), QString());
     clock_->Advance(100);
-    QCOMPARE(item.CurrentFrame, std::int16_t{4});
-    QCOMPARE(w->SliderFrame->value(), 4);
+    QCOMPARE(Mismatch(w, 4), QString());
     // Cyclic: the last frame wraps to 1.
     clock_->Advance(36 * 50);
     QCOMPARE(item.CurrentFrame, std::int16_t{40});
@@ -180,7 +194,7 @@ class RecordWindowTest : public QObject {
     QCOMPARE(item.LastFrame, std::int16_t{5});
     QCOMPARE(item.CurrentFrame, std::int16_t{1});
     QCOMPARE(w->SliderFrame->maximum(), 5);
-    QCOMPARE(w->SliderFrame->value(), 1);
+    QCOMPARE(Mismatch(w, 1), QString());
     QCOMPARE(item.ReplayState, std::uint8_t{0});
     QCOMPARE(item.FilePath, five);
   }
@@ -239,93 +253,111 @@ class RecordWindowTest : public QObject {
     clock_->Advance(50);
     // A single pass of one frame ends like any other: paused, no timer left on.
     QCOMPARE(Item().ReplayState, std::uint8_t{1});
-    QVERIFY(!w->TimerInterval.isActive());
+    QVERIFY(!w->Player.FrameTimerOn());
     QCOMPARE(Item().StateText, QStringLiteral("Pause"));
   }
 
-  void steppingAndSinglePass() {
+  void replayButtonsDriveThePlayer() {
     frmRecordPlay* w = Replaying(5);
     RecordItem& item = Item();
-    w->GotoLastFrame();
-    QCOMPARE(item.CurrentFrame, std::int16_t{5});
-    QCOMPARE(item.ReplayState, std::uint8_t{0});  // cyclic: Go to end goes on replaying
-    w->NextFrame();
-    QCOMPARE(item.CurrentFrame, std::int16_t{1});
-    QCOMPARE(item.ReplayState, std::uint8_t{1});
-    QVERIFY(!w->TimerInterval.isActive());
-    QCOMPARE(Picture(w->AresBtnPlay[1]), 5);
-    QCOMPARE(Picture(w->AresBtnPlay[0]), 4);
-    QVERIFY(w->AresBtnAdd->isEnabled());
-    w->PrevFrame();
-    QCOMPARE(item.CurrentFrame, std::int16_t{1});
-    w->ToggleCyclicReplay();
-    w->PrevFrame();
-    QCOMPARE(item.CurrentFrame, std::int16_t{1});
-    w->GotoLastFrame();
-    w->NextFrame();
-    QCOMPARE(item.CurrentFrame, std::int16_t{5});
-    QCOMPARE(item.ReplayState, std::uint8_t{1});
-    // Replay after a finished single pass starts again at frame 1 and pauses on the last.
-    w->StartReplay();
-    QCOMPARE(item.CurrentFrame, std::int16_t{1});
+    QVERIFY(!w->AresBtnPlay[0]->isEnabled());
+    w->AresBtnPlay[4]->click();  // Go to end: a cyclic replay goes on
+    QCOMPARE(Mismatch(w, 5), QString());
     QCOMPARE(item.ReplayState, std::uint8_t{0});
-    clock_->Advance(4 * 50);
-    QCOMPARE(item.CurrentFrame, std::int16_t{5});
+    w->AresBtnPlay[5]->click();  // Next frame: wraps and pauses
+    QCOMPARE(Mismatch(w, 1), QString());
     QCOMPARE(item.ReplayState, std::uint8_t{1});
-    QVERIFY(!w->TimerInterval.isActive());
+    QVERIFY(!w->Player.FrameTimerOn());
+    QCOMPARE(Picture(w->AresBtnPlay[0]), 4);
+    QCOMPARE(Picture(w->AresBtnPlay[1]), 5);
+    QCOMPARE(Picture(w->AresBtnPlay[2]), 8);
+    QVERIFY(w->AresBtnPlay[0]->isEnabled() && !w->AresBtnPlay[1]->isEnabled() && w->AresBtnPlay[2]->isEnabled());
+    QVERIFY(w->AresBtnAdd->isEnabled() && w->AresBtnSub->isEnabled() && w->AresBtnDefaultTime->isEnabled());
     QCOMPARE(item.StateText, QStringLiteral("Pause"));
-    // In cyclic mode Replay goes on from the last frame and wraps at the next tick.
-    w->ToggleCyclicReplay();
-    w->StartReplay();
-    QCOMPARE(item.CurrentFrame, std::int16_t{5});
+    w->AresBtnPlay[5]->click();
+    QCOMPARE(Mismatch(w, 2), QString());
+    w->AresBtnPlay[6]->click();  // The last frame (the one before)
+    QCOMPARE(Mismatch(w, 1), QString());
+    w->AresBtnPlay[4]->click();
+    w->AresBtnPlay[3]->click();  // Go to start
+    QCOMPARE(Mismatch(w, 1), QString());
+    w->AresBtnPlay[7]->click();
+    QVERIFY(!item.Cyclic);
+    QCOMPARE(w->AresBtnPlay[7]->property("facePictures").toList(), (QVariantList{1, 9, 10}));
+    w->AresBtnPlay[0]->click();  // Replay
+    QCOMPARE(item.ReplayState, std::uint8_t{0});
+    QCOMPARE(Picture(w->AresBtnPlay[0]), 3);
+    QCOMPARE(Picture(w->AresBtnPlay[1]), 6);
+    QVERIFY(!w->AresBtnPlay[0]->isEnabled() && w->AresBtnPlay[1]->isEnabled());
+    QVERIFY(!w->AresBtnAdd->isEnabled() && !w->AresBtnSub->isEnabled() && !w->AresBtnDefaultTime->isEnabled());
+    QCOMPARE(item.StateText, QStringLiteral("Replaying"));
     clock_->Advance(50);
-    QCOMPARE(item.CurrentFrame, std::int16_t{1});
-    w->StopReplay();
+    QCOMPARE(Mismatch(w, 2), QString());
+    w->AresBtnPlay[2]->click();  // Stop
+    QCOMPARE(Mismatch(w, 1), QString());
     QCOMPARE(item.ReplayState, std::uint8_t{2});
-    QCOMPARE(item.CurrentFrame, std::int16_t{1});
     QCOMPARE(Picture(w->AresBtnPlay[2]), 7);
     QVERIFY(!w->AresBtnPlay[2]->isEnabled());
     QCOMPARE(item.StateText, QStringLiteral("Stop"));
+    w->AresBtnPlay[7]->click();
+    QCOMPARE(w->AresBtnPlay[7]->property("facePictures").toList(), (QVariantList{2, 2, 2}));
   }
 
-  void intervalButtons() {
+  // Replay after a finished single pass shows frame 1 and every frame after it on the slider, in
+  // the picture and in the counter alike, and Go to end then shows the last frame.
+  void replayAfterASinglePassShowsEveryFrame() {
+    frmRecordPlay* w = NewWindow();
+    w->ToggleCyclicReplay();
+    for (int frames : {2, 5}) {
+      Open(w, Write(QStringLiteral("single%1.rcd").arg(frames), tvfix::GoodRecord(frames)));
+      clock_->Advance(frames * 50);
+      QCOMPARE(Item().ReplayState, std::uint8_t{1});
+      w->StartReplay();
+      for (int frame = 1; frame <= frames; ++frame) {
+        QCOMPARE(Mismatch(w, frame), QString());
+        clock_->Advance(50);
+      }
+      QCOMPARE(Item().ReplayState, std::uint8_t{1});
+      w->StartReplay();
+      w->GotoLastFrame();
+      QCOMPARE(Mismatch(w, frames), QString());
+      QCOMPARE(Item().ReplayState, std::uint8_t{1});
+    }
+  }
+
+  void intervalButtonsDriveThePlayer() {
     frmRecordPlay* w = Replaying(5);
     RecordItem& item = Item();
-    w->RecordReplayPause();
-    // Held from 0.05 s: one unit at the press, five idle ticks, then 2, 5, 10, 20, 50 units a tick.
-    w->IntervalPressed(true);
-    QVERIFY(std::abs(item.ReplayInterval - 0.051) < 1e-9);
-    QList<int> units;
-    double last = item.ReplayInterval;
-    for (int t = 1; t <= 52; ++t) {
-      clock_->Advance(100);
-      units << static_cast<int>(std::lround((item.ReplayInterval - last) / 0.001));
-      last = item.ReplayInterval;
-    }
-    QList<int> expected;
-    for (int t = 1; t <= 52; ++t) expected << (t <= 5 ? 0 : t <= 10 ? 2 : t <= 15 ? 5 : t <= 20 ? 10 : t <= 50 ? 20 : 50);
-    QCOMPARE(units, expected);
-    w->IntervalReleased();
-    QVERIFY(!w->TimerSpeed.isActive());
+    w->AresBtnPlay[1]->click();
+    emit w->AresBtnAdd->pressed();
+    QCOMPARE(w->lblTimeInterval->text(), NormTime4(QString::number(0.051)));
+    // Held a second: five idle ticks, then five of two units.
+    clock_->Advance(1000);
+    QVERIFY(std::abs(item.ReplayInterval - 0.061) < 1e-9);
     QCOMPARE(w->lblTimeInterval->text(), NormTime4(QString::number(item.ReplayInterval)));
-    // The new interval reaches the frame timer at the next Replay.
-    w->StartReplay();
-    QCOMPARE(w->TimerInterval.interval(), static_cast<int>(std::lround(item.ReplayInterval * 1000)));
-    w->RecordReplayPause();
-    struct Step {
-      double from;
-      bool up;
-      double to;
-    } steps[] = {{1.0, true, 1.001}, {1.0, false, 0.999}, {1.005, true, 1.015}, {60, true, 60}, {0.001, false, 0.001}};
-    for (const Step& s : steps) {
-      item.ReplayInterval = s.from;
-      w->IntervalPressed(s.up);
-      w->IntervalReleased();
-      QVERIFY2(std::abs(item.ReplayInterval - s.to) < 1e-9, qPrintable(QString::number(s.from)));
-    }
-    w->DefaultInterval();
+    emit w->AresBtnAdd->released();
+    QVERIFY(!w->Player.IntervalHeld());
+    emit w->AresBtnSub->pressed();
+    emit w->AresBtnSub->released();
+    QVERIFY(std::abs(item.ReplayInterval - 0.060) < 1e-9);
+    QCOMPARE(w->lblTimeInterval->text(), NormTime4(QString::number(item.ReplayInterval)));
+    w->AresBtnPlay[0]->click();
+    QCOMPARE(w->Player.FramePeriodMs(), 60);
+    w->AresBtnPlay[1]->click();
+    w->AresBtnDefaultTime->click();
     QCOMPARE(item.ReplayInterval, 0.05);
     QCOMPARE(w->lblTimeInterval->text(), QStringLiteral("50.00ms"));
+  }
+
+  // A move the user makes on the slider (here with the keys) is the player's new frame.
+  void theUsersSliderMoveReachesThePlayer() {
+    frmRecordPlay* w = Replaying(10);
+    w->ToggleCyclicReplay();
+    QTest::keyClick(w->SliderFrame, Qt::Key_End);
+    QCOMPARE(Mismatch(w, 10), QString());
+    QCOMPARE(Item().ReplayState, std::uint8_t{1});  // a single pass pauses on its last frame
+    QTest::keyClick(w->SliderFrame, Qt::Key_Home);
+    QCOMPARE(Mismatch(w, 1), QString());
   }
 
   void sliderPressPausesAndReleaseResumes() {
@@ -351,7 +383,7 @@ class RecordWindowTest : public QObject {
     clock_->Advance(100);
     w->close();
     QCOMPARE(Item().ReplayState, std::uint8_t{1});
-    QVERIFY(!Item().WindowOpen);
+    QVERIFY(!ItemWindowOpen(ItemKind::Record, 0));
     QByteArray filed;
     QBuffer out(&filed);
     out.open(QIODevice::WriteOnly);
@@ -363,14 +395,14 @@ class RecordWindowTest : public QObject {
     QVERIFY(w->AresBtnAdd->isEnabled() && w->AresBtnSub->isEnabled() && w->AresBtnDefaultTime->isEnabled());
     QCOMPARE(Item().StateText, QStringLiteral("Pause"));
     QCOMPARE(w->SliderFrame->value(), 3);
-    QVERIFY(!w->TimerInterval.isActive());
+    QVERIFY(!w->Player.FrameTimerOn());
   }
 
   void sheetWriterPausesAReplayingWindow() {
     frmRecordPlay* w = Replaying(10);
     QVERIFY(WriteDataSheetFile(dir_.filePath("s.tvs")));
     QCOMPARE(Item().ReplayState, std::uint8_t{1});
-    QVERIFY(!w->TimerInterval.isActive());
+    QVERIFY(!w->Player.FrameTimerOn());
   }
 
   void heightSpringsBack() {
@@ -380,6 +412,23 @@ class RecordWindowTest : public QObject {
     w->resize(600, 500);
     QCOMPARE(w->height(), 500);
     QCOMPARE(w->RecordWavePic->width(), w->RecordBackPic->width());
+  }
+
+  void statusLineFillsItsWidthAfterAResize_data() {
+    QTest::addColumn<int>("frames");  // 0: no file open
+    QTest::newRow("no file") << 0;
+    QTest::newRow("replaying") << 3;
+  }
+  void statusLineFillsItsWidthAfterAResize() {
+    QFETCH(int, frames);
+    frmRecordPlay* w = frames ? Replaying(frames) : NewWindow();
+    if (frames) w->RecordReplayPause();
+    for (const QSize size : {QSize(700, 400), QSize(450, 380)}) {
+      w->resize(size);
+      QCOMPARE(w->PicMsg->Image().size(), w->PicMsg->size());
+      const QString counter = frames ? RecordCounterText(Item()) : QString();
+      QCOMPARE(w->PicMsg->Image(), DrawRecordStatus(w->PicMsg->size(), Item().StateText, counter));
+    }
   }
 
   void schemes() {
@@ -433,7 +482,7 @@ class RecordWindowTest : public QObject {
     item.ReplayInterval = 1e6;
     w->StartReplay();
     QCOMPARE(item.ReplayInterval, 60.0);
-    QCOMPARE(w->TimerInterval.interval(), 60000);
+    QCOMPARE(w->Player.FramePeriodMs(), 60000);
   }
 
   void movedReplayingItemGoesOnReplaying() {
@@ -448,7 +497,7 @@ class RecordWindowTest : public QObject {
     QVERIFY(moved);
     QCOMPARE(Item(0).LastFrame, std::int16_t{6});
     QCOMPARE(Item(0).ReplayState, std::uint8_t{0});
-    QVERIFY(moved->TimerInterval.isActive());
+    QVERIFY(moved->Player.FrameTimerOn());
     const int before = Item(0).CurrentFrame;
     clock_->Advance(50);
     QCOMPARE(int(Item(0).CurrentFrame), before % 6 + 1);
@@ -482,25 +531,23 @@ class RecordWindowTest : public QObject {
     frmRecordPlay* w = Replaying(4);
     clock_->Advance(100);
     const QString pdf = dir_.filePath("frame.pdf");
-    RecordPrint().PrepareJob = [pdf](QPrinter& p) {
+    PrintSetup().PrepareJob = [pdf](QPrinter& p) {
       p.setOutputFormat(QPrinter::PdfFormat);
       p.setOutputFileName(pdf);
     };
-    // A Wave window's preview still up is released by the print.
-    QPointer<QPrintPreviewDialog> wavePreview = ShowPrintPreview(QImage(700, 500, QImage::Format_RGB32), nullptr);
+    // Another window's preview still up stays up.
+    QWidget other;
+    PrintJob otherJob(&other);
+    QPointer<QPrintPreviewDialog> otherPreview = otherJob.Preview(QImage(700, 500, QImage::Format_RGB32));
     w->PrintFrame();
-    QTRY_VERIFY(!wavePreview);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(otherPreview && otherPreview->isVisible());
     QCOMPARE(Item().ReplayState, std::uint8_t{1});
     QCOMPARE(Item().CurrentFrame, std::int16_t{3});
     QVERIFY(QFileInfo(pdf).size() > 1000);
     QVERIFY(ui_->messages.isEmpty());
-    int previews = 0;
-    ScopedDialogRunner runner([&](QDialog& d) {
-      previews += qobject_cast<QPrintPreviewDialog*>(&d) != nullptr;
-      return 0;
-    });
     w->PreviewFrame();
-    QCOMPARE(previews, 1);
+    QVERIFY(w->OpenPreview());
     QVERIFY(ui_->messages.isEmpty());
   }
 
@@ -547,7 +594,7 @@ class RecordWindowTest : public QObject {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir_.filePath("page.pdf"));
-    QVERIFY(PaintRecordPage(printer, frame, false));
+    QVERIFY(PaintPrintPage(printer, frame, false));
     QVERIFY(QFileInfo(dir_.filePath("page.pdf")).size() > 500);
   }
 };

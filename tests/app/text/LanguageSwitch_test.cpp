@@ -13,12 +13,13 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "core/SettingsStore.h"
-#include "sheet/SheetState.h"
 #include "support/QtPrinters.h"
+#include "text/ControllerDefaults.h"
 #include "text/LoadLanguage.h"
 #include "text/StringRES.h"
+#include "text/WindowTexts.h"
 
 namespace {
 
@@ -105,7 +106,8 @@ class MeasureWindow : public QWidget {
   int shownSlot = -1;
 };
 
-// A Record window that notes the state word its item holds when it is asked to redraw.
+// A Record window that keeps its item's state word, as the real one does, and notes the word it
+// holds when it is asked to redraw.
 class RecordWindow : public QWidget {
   Q_OBJECT
  public:
@@ -113,7 +115,9 @@ class RecordWindow : public QWidget {
     setObjectName("frmRecordPlay");
     setProperty("tag", QString::number(slot));
   }
-  Q_INVOKABLE void DispMsg(int slot) { drawn = slot < kRecordSlots ? Sheet().RecordItems[slot].StateText : "?"; }
+  Q_INVOKABLE void TranslateStateText(int language) { state = TranslateRecordStateText(state, language); }
+  Q_INVOKABLE void DispMsg(int) { drawn = state; }
+  QString state;
   QString drawn;
 };
 
@@ -133,17 +137,13 @@ TEST(ApplyLanguage, RecordStatusLineFollowsTheLanguage) {
   };
   RecordWindow window(2);
   for (const auto& c : cases) {
-    Sheet().RecordItems[2].StateText = Zh(c.before);
+    window.state = Zh(c.before);
     window.drawn.clear();
     LoadAllRecordWindowTexts(c.language);
-    EXPECT_EQ(Sheet().RecordItems[2].StateText, Zh(c.after)) << c.before;
+    EXPECT_EQ(window.state, Zh(c.after)) << c.before;
+    // The word is translated before the window draws it again.
     EXPECT_EQ(window.drawn, c.language == 2 ? QString() : Zh(c.after)) << c.before;
   }
-  // A tag beyond the Record table touches no item.
-  window.setProperty("tag", "9");
-  LoadAllRecordWindowTexts(0);
-  EXPECT_EQ(window.drawn, "?");
-  Sheet().RecordItems[2].StateText.clear();
 }
 
 TEST(ApplyLanguage, RelabelsTheWindowsFoundByName) {

@@ -7,9 +7,10 @@
 #include <QWidget>
 #include <set>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "link/TriggerQueries.h"
 #include "support/QtPrinters.h"
+#include "text/ControllerDefaults.h"
 #include "text/StringFunc.h"
 #include "text/StringRES.h"
 

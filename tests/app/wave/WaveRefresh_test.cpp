@@ -11,14 +11,16 @@
 #include <QTreeWidget>
 #include <memory>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "core/FrameState.h"
+#include "core/MouseControl.h"
 #include "link/VQ4400Cmd.h"
 #include "measure/RefreshCycle.h"
 #include "sheet/FileFunc.h"
 #include "sheet/SheetState.h"
 #include "support/EmulatorLink.h"
 #include "support/FrameFixture.h"
+#include "support/PointerChecks.h"
 #include "support/TransferLink.h"
 #include "text/StringRES.h"
 #include "transfer/TransferRun.h"
@@ -44,7 +46,7 @@ class WaveRefresh : public tvtest::TransferLink {
     tv::Sheet().RootNode = new QTreeWidgetItem(tree_.get(), QStringList("root"));
     tv::Sheet().SheetNode = new QTreeWidgetItem(tv::Sheet().RootNode, QStringList("sheet"));
     tv::InstallWaveWindows();
-    tv::RefreshState() = tv::RefreshFlags{};
+    tv::Refreshes().Flags = tv::RefreshFlags{};
     tv::Frame().Settings.RefreshType = QStringLiteral("Single");
     tv::Frame().Settings.RefreshInterval = 0;  // paced at 1000 ms
   }
@@ -104,7 +106,7 @@ TEST_F(WaveRefresh, SingleLoadFillsTheItemAndAFailedOneKeepsThePicture) {
   EXPECT_TRUE(Button(w)->isEnabled());
   EXPECT_FALSE(StopLook(w));
   EXPECT_TRUE(w->findChild<QWidget*>(QStringLiteral("picRefreshProgress"))->isHidden());
-  EXPECT_FALSE(tv::RefreshState().WaveLoading);
+  EXPECT_FALSE(tv::Refreshes().Flags.WaveLoading);
   EXPECT_TRUE(Messages().isEmpty()) << Messages().join('|').toStdString();
 
   // The exported bitmap reads back as the picture the window shows.
@@ -127,6 +129,21 @@ TEST_F(WaveRefresh, SingleLoadFillsTheItemAndAFailedOneKeepsThePicture) {
   EXPECT_TRUE(Button(w)->isEnabled());
 }
 
+// The Refresh button wears the screen's pointer on a mouse move and again after a load (the
+// default once the transfer window has closed).
+TEST_F(WaveRefresh, RefreshButtonWearsTheScreenPointer) {
+  ASSERT_TRUE(ConnectUsb());
+  frmWave* w = Open();
+  ASSERT_TRUE(w);
+  tv::MouseControl1().SetCursor(11);
+  tvtest::MoveMouseOver(Button(w));
+  EXPECT_EQ(tvtest::OwnPointer(Button(w)), Qt::WaitCursor);
+  Button(w)->click();
+  EXPECT_TRUE(tv::Sheet().WaveItems[0].HasData);
+  EXPECT_EQ(tv::MouseControl1().Cursor(), 0);
+  EXPECT_EQ(tvtest::OwnPointer(Button(w)), std::nullopt);
+}
+
 TEST_F(WaveRefresh, AutomaticRefreshLoadsAnIntervalAfterEachLoadUntilAStop) {
   for (const char* stop : {"same button", "other Refresh", "other window closes", "link down", "transfer running"}) {
     SCOPED_TRACE(stop);
@@ -136,14 +153,14 @@ TEST_F(WaveRefresh, AutomaticRefreshLoadsAnIntervalAfterEachLoadUntilAStop) {
     frmWave* b = Open();
     ASSERT_TRUE(a && b);
     tv::Frame().Settings.RefreshType = QStringLiteral("Auto");
-    tv::RefreshFlags& f = tv::RefreshState();
+    tv::RefreshFlags& f = tv::Refreshes().Flags;
 
     // The first load runs at once; the click returns with the cycle waiting on its timer.
     Button(a)->click();
     ASSERT_EQ(Loads().size(), 1u);
     EXPECT_TRUE(StopLook(a) && Button(a)->isEnabled());
     EXPECT_TRUE(f.WaveAutoRefresh && tv::Sheet().WaveItems[0].AutoRefreshing && tv::Sheet().WaveItems[0].HasData);
-    EXPECT_TRUE(tv::RefreshCycle::Of(tv::RefreshKind::Wave).Waiting());
+    EXPECT_TRUE(tv::Refreshes().Of(tv::RefreshKind::Wave).Waiting());
     const qint64 firstEnded = clock_->NowMs();
     clock_->Advance(999);
     EXPECT_EQ(Loads().size(), 1u);
@@ -162,7 +179,7 @@ TEST_F(WaveRefresh, AutomaticRefreshLoadsAnIntervalAfterEachLoadUntilAStop) {
       EXPECT_FALSE(StopLook(b));
     } else if (s == "other window closes") {
       EXPECT_TRUE(b->close());
-      EXPECT_FALSE(tv::Sheet().WaveItems[1].WindowOpen);
+      EXPECT_FALSE(tv::ItemWindowOpen(tv::ItemKind::Wave, 1));
     } else if (s == "link down") {
       tv::DisconnectScope();
       clock_->Advance(1000);  // the cycle ends at its next round
@@ -178,7 +195,7 @@ TEST_F(WaveRefresh, AutomaticRefreshLoadsAnIntervalAfterEachLoadUntilAStop) {
     EXPECT_TRUE(Button(a)->isEnabled());
     EXPECT_FALSE(tv::Sheet().WaveItems[0].AutoRefreshing);
     EXPECT_FALSE(f.WaveAutoRefresh || f.WaveLoading);
-    EXPECT_FALSE(tv::RefreshCycle::Of(tv::RefreshKind::Wave).Waiting());
+    EXPECT_FALSE(tv::Refreshes().Of(tv::RefreshKind::Wave).Waiting());
 
     CloseWindows();
     FreshSheet();
@@ -203,11 +220,11 @@ TEST_F(WaveRefresh, AnotherKindRefreshingAutomaticallyMakesTheClickDoNothing) {
   ASSERT_TRUE(ConnectUsb(&override_));
   frmWave* w = Open();
   ASSERT_TRUE(w);
-  tv::RefreshState().MeasureAutoRefresh = true;
+  tv::Refreshes().Flags.MeasureAutoRefresh = true;
   Button(w)->click();
   EXPECT_TRUE(Loads().empty());
   EXPECT_FALSE(tv::Sheet().WaveItems[0].HasData);
-  tv::RefreshState().MeasureAutoRefresh = false;
+  tv::Refreshes().Flags.MeasureAutoRefresh = false;
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "core/FrameState.h"
 #include "core/ProgramClock.h"
 #include "core/UiService.h"
@@ -28,47 +28,14 @@
 #include "text/LoadLanguage.h"
 #include "text/StringRES.h"
 #include "transfer/TransferRun.h"
-#include "wave/WaveOutput.h"
+#include "support/PdfPage.h"
+#include "wave/PictureOutput.h"
 #include "measure/RefreshCycle.h"
 #include "wave/frmWave.h"
 
 using namespace tv;
 
 namespace {
-
-// Where the images of a PDF file's first page lie, in inches from the page's top-left corner: the
-// page's content stream is run through its q/Q/cm operators and each image's unit square is
-// mapped through the matrix in force at its Do.
-QList<QRectF> PlacedImagesInches(const QByteArray& pdf) {
-  QList<QRectF> out;
-  const qsizetype filter = pdf.indexOf("/FlateDecode");
-  const qsizetype start = pdf.indexOf("stream\n", filter);
-  const qsizetype end = pdf.indexOf("endstream", start);
-  if (filter < 0 || start < 0 || end < 0) return out;
-  QByteArray zipped(4, '\0');
-  zipped[1] = 0x10;  // a size hint for the inflater; it grows the buffer as needed
-  zipped += pdf.mid(start + 7, end - start - 7);
-  const QList<QByteArray> tokens = qUncompress(zipped).simplified().split(' ');
-  QTransform ctm;
-  QList<QTransform> saved;
-  for (qsizetype i = 0; i < tokens.size(); ++i) {
-    const QByteArray& t = tokens[i];
-    if (t == "q") {
-      saved << ctm;
-    } else if (t == "Q" && !saved.isEmpty()) {
-      ctm = saved.takeLast();
-    } else if (t == "cm" && i >= 6) {
-      double m[6];
-      for (int k = 0; k < 6; ++k) m[k] = tokens[i - 6 + k].toDouble();
-      ctm = QTransform(m[0], m[1], m[2], m[3], m[4], m[5]) * ctm;
-    } else if (t == "Do") {
-      const QRectF r = ctm.mapRect(QRectF(0, 0, 1, 1));
-      // PDF points run up from the bottom of the 11-inch page.
-      out << QRectF(r.x() / 72, 11 - r.bottom() / 72, r.width() / 72, r.height() / 72);
-    }
-  }
-  return out;
-}
 
 bool Near(const QRectF& a, const QRectF& b) {
   return std::abs(a.x() - b.x()) < 0.005 && std::abs(a.y() - b.y()) < 0.005 &&
@@ -123,7 +90,7 @@ class WaveWindowTest : public QObject {
     Language() = 1;
     ApplyLanguage(1);
     SetDisplays(true, false, false, false);
-    RefreshState() = RefreshFlags{};
+    Refreshes().Flags = RefreshFlags{};
   }
   void cleanup() {
     for (auto& w : Sheet().WaveWindows)
@@ -131,7 +98,6 @@ class WaveWindowTest : public QObject {
         w->close();
         delete w.data();
       }
-    ReleasePrintPage();
     scoped_.reset();
     Sheet().DataSheetTree = nullptr;
     Sheet().RootNode = Sheet().SheetNode = nullptr;
@@ -150,7 +116,12 @@ class WaveWindowTest : public QObject {
     ApplyLanguage(language);
     frmWave* w = NewItem();
     QVERIFY(w);
-    QCOMPARE(Find<QWidget>(w, "BackPic")->size(), QSize(700, 300));
+    // The picture area starts right of the left column (as wide as its captions need) and
+    // fills the rest of the window.
+    QWidget* back = Find<QWidget>(w, "BackPic");
+    QCOMPARE(back->geometry().right(), w->width() - 1);
+    QCOMPARE(back->height(), 300);
+    QVERIFY(back->x() > Find<QWidget>(w, "Frame2(0)")->geometry().right());
     QCOMPARE(w->ZoomFactor(), 1.2);
     QCOMPARE(Find<QWidget>(w, "WavePic")->size(), QSize(420, 300));
     QCOMPARE(w->Picture().size(), QSize(420, 300));
@@ -159,7 +130,7 @@ class WaveWindowTest : public QObject {
     auto* zoom = Find<QComboBox>(w, "ZoomCombo");
     QVERIFY(!zoom->isEnabled());
     QCOMPARE(zoom->currentText(), QStringLiteral("120%"));
-    QVERIFY(Sheet().WaveItems[0].WindowOpen);
+    QVERIFY(ItemWindowOpen(ItemKind::Wave, 0));
     QCOMPARE(Sheet().WaveItems[0].Name, language == 0 ? QString::fromUtf8("波形0") : QStringLiteral("Wave0"));
     QCOMPARE(Find<QCheckBox>(w, "BestFitChk")->text(), language == 0 ? QString::fromUtf8("适合") : QStringLiteral("Best Fit"));
     QCOMPARE(Find<QToolButton>(w, "cmdRefresh")->toolTip(),
@@ -303,7 +274,7 @@ class WaveWindowTest : public QObject {
     QVERIFY(Find<QWidget>(w, "picRefreshProgress")->isHidden());
 
     // Another kind refreshing automatically: the click does nothing at all.
-    RefreshState().MeasureAutoRefresh = true;
+    Refreshes().Flags.MeasureAutoRefresh = true;
     Link().Connected = false;
     button->click();
     QCOMPARE(ui_->messages.size(), 1);
@@ -326,7 +297,7 @@ class WaveWindowTest : public QObject {
     m->resize(773, 307);
     m->Timer1_Timer();
     QVERIFY(!Find<QCheckBox>(m, "GridCheck")->isChecked());
-    QVERIFY(Sheet().WaveItems[0].WindowOpen);
+    QVERIFY(ItemWindowOpen(ItemKind::Wave, 0));
     QVERIFY(!OpenItemWindow(ItemKind::Wave, 1));
   }
 
@@ -334,11 +305,11 @@ class WaveWindowTest : public QObject {
     frmWave* a = NewItem();
     frmWave* b = NewItem();
     b->close();
-    QVERIFY(!Sheet().WaveItems[1].WindowOpen);
+    QVERIFY(!ItemWindowOpen(ItemKind::Wave, 1));
     // While a load waits, a close is refused.
-    RefreshState().WaveLoading = true;
+    Refreshes().Flags.WaveLoading = true;
     QVERIFY(!a->close());
-    RefreshState().WaveLoading = false;
+    Refreshes().Flags.WaveLoading = false;
   }
 
   void exportSavesThePictureOrSaysWhy_data() { bestFitFillsTheBackPicture_data(); }
@@ -381,7 +352,7 @@ class WaveWindowTest : public QObject {
     const WaveCursors cursors = w->Cursors();
     const double zoom = w->ZoomFactor();
     Find<QToolButton>(w, "cmdPreview")->click();
-    QPointer<QPrintPreviewDialog> preview = WavePrint().PrintPage;
+    QPointer<QPrintPreviewDialog> preview = w->OpenPreview();
     QVERIFY(preview);
     QCOMPARE(preview->property("picture").value<QImage>().size(), QSize(700, 500));
     QCOMPARE(w->ZoomFactor(), zoom);

@@ -6,7 +6,7 @@
 
 #include <QProcess>
 
-#include "controller/ControllerSettings.h"
+#include "model/ControllerSettings.h"
 #include "core/ProgramClock.h"
 #include "link/RS232Func.h"
 #include "core/SettingsStore.h"

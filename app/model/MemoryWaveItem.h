@@ -7,9 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "wave/WaveItem.h"
-
-class QTreeWidgetItem;
+#include "model/WaveItem.h"
 
 namespace tv {
 
@@ -46,7 +44,6 @@ struct MemoryWaveItem {
   QString Name;
   QString FilePath;
   bool FileLoaded = false;
-  bool WindowOpen = false;  // not filed
   QString TriggerMode;      // "ALTERNATION" or "EDGE"
   QList<std::int16_t> Ch1Samples;
   QList<std::int16_t> Ch2Samples;
@@ -81,7 +78,6 @@ struct MemoryWaveItem {
   bool GridOn = false;
   bool SplitDisplay = false;
   bool SpareFlag1 = false;
-  QTreeWidgetItem* TreeNode = nullptr;  // not filed
   bool HasCh1 = false;
   bool HasCh2 = false;
   bool HasMath = false;

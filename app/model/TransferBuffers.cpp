@@ -1,4 +1,4 @@
-#include "link/TransferBuffers.h"
+#include "model/TransferBuffers.h"
 
 namespace tv {
 

@@ -6,21 +6,17 @@
 #include <QStringList>
 #include <cstdint>
 
-class QTreeWidgetItem;
-
 namespace tv {
 
 constexpr int kDataRowsMax = 17000;  // the columns hold indices 0..17000
 
 struct DataItem {
   QString Name;
-  bool WindowOpen = false;      // not filed
   bool AutoRefreshing = false;  // not filed
   QStringList VoltageTexts;     // elements 1..Rows are shown and exported
   QStringList TimeTexts;
   std::int32_t Rows = 0;
   QString Header;               // setting line shown above the table and exported
-  QTreeWidgetItem* TreeNode = nullptr;  // not filed
   bool HasData = false;
   QString SelectedChannel;      // "CH1", "CH2" or "LA"; not filed
 

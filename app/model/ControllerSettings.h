@@ -154,8 +154,4 @@ constexpr int kControllerFiledTexts = 193;
 // The filed texts of `s` in control-file order (line 2 of the file first).
 std::array<QString*, kControllerFiledTexts> ControllerFiledTexts(ControllerSettingsRecord& s);
 
-// The defaults that a new control file starts with, words in the language in force; MathDisplay,
-// FftDisplay and FiledText2 keep their texts.
-void SetControllerDefaults(ControllerSettingsRecord& s);
-
 }  // namespace tv

@@ -7,9 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "link/TransferBuffers.h"
-
-class QTreeWidgetItem;
+#include "model/TransferBuffers.h"
 
 namespace tv {
 
@@ -25,7 +23,6 @@ constexpr int kWaveFileArraySize = 65537;
 struct WaveItem {
   QString Name;
   bool HasData = false;
-  bool WindowOpen = false;      // not filed
   bool AutoRefreshing = false;  // not filed
   QString TriggerMode;          // "ALTERNATION" (exact) means two time bases
   QList<std::int32_t> Ch1Samples;  // screen rows 0..199, sample i at index i from 1
@@ -52,7 +49,6 @@ struct WaveItem {
   bool GridOn = false;
   bool SplitDisplay = false;
   bool BestFit = false;
-  QTreeWidgetItem* TreeNode = nullptr;  // not filed; the same node after a record copy
   QList<std::int32_t> FftSamples;
   bool LaModel = false;  // the logic-analyser flag as the sheet file carried it
   QList<std::int32_t> MathSamples;

@@ -5,8 +5,6 @@
 #include <QString>
 #include <array>
 
-class QTreeWidgetItem;
-
 namespace tv {
 
 struct MeasureValue {
@@ -26,12 +24,10 @@ using MeasureTable = std::array<MeasureValue, kMeasureValueCount>;
 
 struct MeasureItem {
   QString Name;
-  bool WindowOpen = false;      // not filed
   bool HasData = false;
   bool AutoRefreshing = false;  // not filed
   MeasureTable Values{};
   QString SettingLine;
-  QTreeWidgetItem* TreeNode = nullptr;  // not filed
 
   bool operator==(const MeasureItem&) const = default;
 };

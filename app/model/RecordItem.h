@@ -6,8 +6,6 @@
 #include <QString>
 #include <cstdint>
 
-class QTreeWidgetItem;
-
 namespace tv {
 
 constexpr int kRecordFrameSize = 1024;   // screen rows a frame
@@ -16,7 +14,6 @@ constexpr int kRecordFramesMax = 1953;   // whole frames in the largest inflated
 struct RecordItem {
   QString Name;
   QString FilePath;
-  bool WindowOpen = false;  // not filed
   bool HasFrames = false;   // frames loaded and the replay started once
   bool FileOpened = false;
   bool ColourDisplay = false;
@@ -33,7 +30,6 @@ struct RecordItem {
   QString VoltDiv;
   QString Offset;
   double ReplayInterval = 0.0;  // seconds a frame, 0.001..60
-  QTreeWidgetItem* TreeNode = nullptr;  // not filed
   QString StateText;                    // not filed
 
   bool operator==(const RecordItem&) const = default;

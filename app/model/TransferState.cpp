@@ -1,0 +1,10 @@
+#include "model/TransferState.h"
+
+namespace tv {
+
+TransferState& Transfer() {
+  static TransferState state;
+  return state;
+}
+
+}  // namespace tv
