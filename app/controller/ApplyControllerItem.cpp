@@ -10,7 +10,6 @@
 #include "controller/CtrlTree.h"
 #include "controller/SettingReplies.h"
 #include "controller/TriggerReadBack.h"
-#include "core/ProgramClock.h"
 #include "core/UiService.h"
 #include "link/VQ4400Cmd.h"
 #include "text/NormValue.h"
@@ -96,7 +95,7 @@ void ApplyDisplay(const Channel& c, const CtrlApplyInput& in) {
 void ApplyOffset(const Channel& c, const CtrlApplyInput& in) {
   StoreAndShow(c.offset, c.Node(kOffsetItem), kOffsetCaption, NormVolt(in.text));
   SendCommand(c.Header("OFFSET ") + in.text);
-  Clock().Sleep(kChannelSettleMs);
+  LinkPause(kChannelSettleMs);
   InstrumentReadBack read;
   if (const auto r = read.Ask(c.Header("OFFSET?"), NumberRule(NormVolt), Name(c, kOffsetCaption), c.offset))
     read.next().*c.offset = r->text;
@@ -117,7 +116,7 @@ void ApplyProbe(const Channel& c, const CtrlApplyInput& in) {
   StoreAndShow(c.probe, c.Node(kProbeItem), kProbeCaption, in.text);
   // The ratio without its X; the probe moves the channel's scale and offset, so both are read.
   if (!in.text.isEmpty()) SendCommand(c.Header("PROBE ") + in.text.chopped(1));
-  Clock().Sleep(kChannelSettleMs);
+  LinkPause(kChannelSettleMs);
   InstrumentReadBack read;
   read.Read(c.Header("SCALE?"), ScaleRule(), c.voltDiv, Name(c, kVoltDivCaption));
   read.Read(c.Header("OFFSET?"), NumberRule(NormVolt), c.offset, Name(c, kOffsetCaption));

@@ -15,7 +15,7 @@
 // Adding a row:
 //   1. Write `void ApplyXxx(const CtrlApplyInput& in)` with the row's own steps (store, node,
 //      command, pause, read-back), using the helpers below. A row never touches the editor and
-//      never sets ControlFileModified; pauses go through Clock(); a read-back runs on an
+//      never sets ControlFileModified; pauses go through LinkPause(); a read-back runs on an
 //      InstrumentReadBack (controller/TriggerReadBack.h), whose replies go through the one reply
 //      reader: a reply that is no setting keeps the fields and nodes, and the user is told once.
 //   2. Add a CtrlApplyRow to its group's list: the key as TreeLabels indexes in the order they

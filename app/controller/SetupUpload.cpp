@@ -3,7 +3,6 @@
 
 #include "model/ControllerSettings.h"
 #include "controller/SetupTransfer.h"
-#include "core/ProgramClock.h"
 #include "core/UiService.h"
 #include "link/TriggerQueries.h"
 #include "link/VQ4400Cmd.h"
@@ -49,7 +48,7 @@ class Uploader {
   }
 
   void Pause(int ms) {
-    if (!failed_) Clock().Sleep(ms);
+    if (!failed_) LinkPause(ms);
   }
 
   QString SourceReply(const char* query) {

@@ -8,7 +8,6 @@
 #include "controller/CtrlTree.h"
 #include "controller/SettingReplies.h"
 #include "controller/TriggerReadBack.h"
-#include "core/ProgramClock.h"
 #include "link/VQ4400Cmd.h"
 #include "text/NormValue.h"
 #include "text/StringFunc.h"
@@ -58,7 +57,7 @@ ReadBackSetting AltName(const AltChannel& c, int caption) {
 void ApplyAltTimeDiv(const AltChannel& c, const CtrlApplyInput& in) {
   SendAlternationPrefix(c.n, kAltStepMs);
   SendCommand(QStringLiteral(":TRIGGER:ALTERNATION:TIMESCALE ") + in.text.toUpper());
-  Clock().Sleep(kAltStepMs);
+  LinkPause(kAltStepMs);
   InstrumentReadBack read;
   read.Read(QStringLiteral(":TRIGGER:ALTERNATION:TIMESCALE?"), NumberRule(NormTime4), c.timeDiv,
             AltName(c, kTimeDivCaption));
@@ -68,7 +67,7 @@ void ApplyAltTimeDiv(const AltChannel& c, const CtrlApplyInput& in) {
 void ApplyAltDelay(const AltChannel& c, const CtrlApplyInput& in) {
   SendAlternationPrefix(c.n, kAltStepMs);
   SendCommand(QStringLiteral(":TRIGGER:ALTERNATION:TIMEOFFSET ") + TimeToPointText(in.number).toUpper());
-  Clock().Sleep(kAltStepMs);
+  LinkPause(kAltStepMs);
   InstrumentReadBack read;
   read.Read(QStringLiteral(":TRIGGER:ALTERNATION:TIMEOFFSET?"), NumberRule(NormTime5), c.delay,
             AltName(c, kDelayCaption));
@@ -93,7 +92,7 @@ void ApplyTimeDiv(const CtrlApplyInput& in) {
 
 void ApplyDelay(const CtrlApplyInput& in) {
   SendCommand(QStringLiteral(":TIMEBASE:OFFSET ") + TimeToPointText(in.number).toUpper());
-  Clock().Sleep(kDelaySettleMs);
+  LinkPause(kDelaySettleMs);
   InstrumentReadBack read;
   ReadTimeBaseDelay(read);
   if (read.Commit()) ShowDelay();
@@ -102,7 +101,7 @@ void ApplyDelay(const CtrlApplyInput& in) {
 void ApplyFormat(const CtrlApplyInput& in) {
   QString label = in.text;
   SendCommand(QStringLiteral(":TIMEBASE:FORMAT ") + DisplayFormatKeyword(label));
-  Clock().Sleep(kFormatSettleMs);
+  LinkPause(kFormatSettleMs);
   InstrumentReadBack read;
   R& next = read.next();
   read.Read(QStringLiteral(":TIMEBASE:FORMAT?"), FormatRule(), &R::TimeFormat,
