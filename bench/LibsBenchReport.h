@@ -3,6 +3,7 @@
 // ratios to a baseline measured in the same run.
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,4 +33,16 @@ inline ThroughputReporter RunBenchmarks(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return reporter;
+}
+
+// Process CPU time and wall time, for the figures of CPU over wall time.
+inline double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec + t.tv_nsec / 1e9;
+}
+inline double WallSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec + t.tv_nsec / 1e9;
 }

@@ -43,7 +43,7 @@ struct Scene {
     item.Delay = ((pan++ % 21) - 10) * item.TimeDiv * 0.1;
   }
   void Redraw() {
-    picture = grid.Grid(item, look);
+    CopyMemoryWaveGrid(grid, picture, item, look);
     DrawOSC(picture, item, look);
   }
 };
@@ -171,6 +171,11 @@ int main(int argc, char** argv) {
     return it != r.seconds.end() ? it->second : 0.0;
   };
   auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+  bool over = false;
+  auto limit = [&](double q, double goal) {
+    over = over || q > goal;
+    if (q > goal) std::printf("  OVER THE LIMIT: ratio %.2f against %.1f\n", q, goal);
+  };
   const std::string s = "BM_RecomputeRedraw/" + std::to_string(kShort), l = "BM_RecomputeRedraw/" + std::to_string(kLong);
   const std::string ls = "BM_RecomputeRedrawLibrariesOnly/" + std::to_string(kShort),
                     ll = "BM_RecomputeRedrawLibrariesOnly/" + std::to_string(kLong);
@@ -184,7 +189,10 @@ int main(int argc, char** argv) {
   std::printf("load of the largest file (%lld bytes)          %10.1f   plain read     %10.1f   ratio %6.2f (goal <= 1.5)\n",
               static_cast<long long>(file.size()), t("BM_Load") * 1e6, t("BM_PlainRead") * 1e6,
               ratio(t("BM_Load"), t("BM_PlainRead")));
+  limit(ratio(t(l.c_str()), t(s.c_str())), 2);
+  limit(ratio(t("BM_Redraw"), t("BM_Fill")), 100);
+  limit(ratio(t("BM_Load"), t("BM_PlainRead")), 1.5);
   std::printf("  pyramid build of that record                   %10.1f                             ratio %6.2f\n",
               t("BM_PyramidBuild") * 1e6, ratio(t("BM_PyramidBuild"), t("BM_PlainRead")));
-  return 0;
+  return over ? 1 : 0;
 }

@@ -52,7 +52,7 @@ double CpuMs() {
 double PausesMs(tv::TransferKind kind) {
   tv::VirtualClock clock(0);
   tv::ScopedClock scope(clock);
-  if (tv::RunTransfer(kind, 0) != tv::TransferStatus::Succeeded) return -1;
+  if (!tv::RunTransfer(kind, 0)) return -1;
   return static_cast<double>(clock.NowMs());
 }
 
@@ -67,7 +67,7 @@ void RunRead(benchmark::State& state, tv::TransferKind kind) {
   for (auto _ : state) {
     const qint64 start = tv::RealClock().NowMs();
     const double cpu0 = CpuMs();
-    if (tv::RunTransfer(kind, 0) != tv::TransferStatus::Succeeded) state.SkipWithError("the read failed");
+    if (!tv::RunTransfer(kind, 0)) state.SkipWithError("the read failed");
     cpu += CpuMs() - cpu0;
     wall += static_cast<double>(tv::RealClock().NowMs() - start);
   }

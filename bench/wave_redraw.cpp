@@ -75,8 +75,8 @@ tv::WaveCursors BothPairs() {
 // The strokes one redraw makes at a zoom.
 std::size_t RedrawStrokes(const tv::WaveItem& item, double z) {
   QImage picture(tv::WavePictureSize(z), QImage::Format_RGB32);
-  tv::WaveCanvas c(picture);
-  tv::DrawScrGrid(c, item, z);
+  tv::ScreenCanvas c(picture, tv::WaveFont());
+  tv::DrawWaveGrid(c, item, z);
   tv::DrawOSC(c, item, z, tv::WaveDrawContext{});
   return c.Strokes() + 20;  // the cursor overlay's lines and handles
 }
@@ -117,17 +117,6 @@ void BM_Baseline(benchmark::State& state) {
 
 BENCHMARK(BM_Redraw)->Arg(10)->Arg(15)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Baseline)->Arg(10)->Arg(15)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
-
-double ProcessCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return t.tv_sec + t.tv_nsec / 1e9;
-}
-double WallSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return t.tv_sec + t.tv_nsec / 1e9;
-}
 
 class SilentUi : public tv::UiService {
  public:
@@ -178,17 +167,23 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const ThroughputReporter r = RunBenchmarks(argc, argv);
+  bool over = false;
   std::printf("\nFull redraw against fill + drawLines of as many strokes (limit 3 up to zoom 2):\n");
   for (int z : kZooms) {
     std::string arg(1, '/');
     arg += std::to_string(z);
     const auto redraw = r.seconds.find("BM_Redraw" + arg), base = r.seconds.find("BM_Baseline" + arg);
     if (redraw == r.seconds.end() || base == r.seconds.end()) continue;
-    std::printf("  zoom %.1f: %8.3f ms against %8.3f ms  ratio %5.2f  (%zu strokes)\n", z / 10.0,
-                redraw->second * 1e3, base->second * 1e3, redraw->second / base->second, RedrawStrokes(BusyItem(), z / 10.0));
+    const double q = redraw->second / base->second;
+    const bool overHere = z <= 20 && q > 3;
+    over = over || overHere;
+    std::printf("  zoom %.1f: %8.3f ms against %8.3f ms  ratio %5.2f  (%zu strokes)%s\n", z / 10.0,
+                redraw->second * 1e3, base->second * 1e3, q, RedrawStrokes(BusyItem(), z / 10.0),
+                overHere ? "  OVER THE LIMIT" : "");
   }
   const double share = AutoRefreshIdleShare();
   if (share < 0) std::printf("\nAutomatic refresh at 1000 ms: the first load failed\n");
-  else std::printf("\nAutomatic refresh at 1000 ms, between loads: CPU %.3f %% of wall time (limit 1 %%)\n", share * 100);
-  return 0;
+  else std::printf("\nAutomatic refresh at 1000 ms, between loads: CPU %.3f %% of wall time (limit 1 %%)%s\n",
+                   share * 100, share > 0.01 ? "  OVER THE LIMIT" : "");
+  return over || share < 0 || share > 0.01 ? 1 : 0;
 }

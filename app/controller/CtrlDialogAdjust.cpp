@@ -203,6 +203,8 @@ void CtrlDialogAdjust::Apply() {
   ControllerSettingsRecord& s = ControllerSettings();
   const QString probe = s.*f.probe;
   const double volts = static_cast<double>(Factor()) * static_cast<double>(microvolts_) / 1e6;
+  // What goes out is what is kept: a value past the ceiling goes out, and is shown, as the ceiling.
+  Show();
   s.*f.voltDiv = txtDispValue->text();
   RewriteCtrlNode(f.voltDivRow, Strings().TreeLabels[kVoltDivCaption], s.*f.voltDiv);
   const QString channel = QString::fromLatin1(f.prefix);

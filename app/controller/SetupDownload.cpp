@@ -27,15 +27,23 @@ class Downloader {
       : bar_(bar ? bar : SetupBar(&SetTransferBar)), next_(ControllerSettings()) {}
 
   bool failed() const { return failed_; }
+  // What failed first.
+  const LinkResult& fault() const { return fault_; }
   ControllerSettingsRecord& next() { return next_; }
 
   // The reply to a query, cut at its line feed and trimmed of blanks; no reply (time-out, link
-  // down) fails the whole download.
+  // down) or an empty one fails the whole download.
   std::optional<QString> Ask(const char* query) {
     if (failed_) return std::nullopt;
-    const QString reply = CutAtLineFeed(QueryCommand(QString::fromLatin1(query))).trimmed();
-    if (reply.isEmpty() || !Link().Connected) {
-      failed_ = true;
+    QString raw;
+    const LinkResult asked = QueryReply(QString::fromLatin1(query), raw);
+    const QString reply = CutAtLineFeed(raw).trimmed();
+    if (!Link().Connected) {
+      Fail(asked.fault == LinkFault::LinkDown ? asked : LinkDownResult());
+      return std::nullopt;
+    }
+    if (reply.isEmpty()) {
+      Fail(asked ? LinkResult{LinkFault::BadReply} : asked);
       return std::nullopt;
     }
     // Marks of a measurement that is out of range, and noise, are no setting.
@@ -45,8 +53,8 @@ class Downloader {
 
   void Send(const QString& command) {
     if (failed_) return;
-    SendCommand(command);
-    if (!Link().Connected) failed_ = true;
+    const LinkResult sent = SendCommand(command);
+    if (!Link().Connected) Fail(sent.fault == LinkFault::LinkDown ? sent : LinkDownResult());
   }
 
   void Step() {
@@ -124,10 +132,16 @@ class Downloader {
   bool logic() const { return logic_; }
 
  private:
+  void Fail(const LinkResult& fault) {
+    failed_ = true;
+    fault_ = fault;
+  }
+
   SetupBar bar_;
   ControllerSettingsRecord next_;
   float bar_value_ = 0;
   bool failed_ = false;
+  LinkResult fault_;
   double scale_ = 0;
   double offset_ = 0;
   double channelOffset_[2] = {0, 0};
@@ -249,7 +263,7 @@ QString NothingReadText() {
 
 }  // namespace
 
-bool DownloadSetup(const SetupBar& bar) {
+TransferResult DownloadSetup(const SetupBar& bar) {
   Downloader d(bar);
   ControllerSettingsRecord& n = d.next();
   // 1. Start.
@@ -376,12 +390,12 @@ bool DownloadSetup(const SetupBar& bar) {
   // 13. End: the active channel back, then the setup taken whole.
   if (!d.failed() && Link().Connected) SendCommand(QStringLiteral(":CHANNEL:ACTIVE ") + savedActive);
   if (d.failed() || !Link().Connected) {
-    // The link has shown its own box when it failed; a silent time-out is told here.
-    return ReportTransferFailure(NothingReadText());
+    // The link has shown its own box when it failed; a silent time-out is told by the runner.
+    return TransferFailure(d.failed() ? d.fault() : LinkDownResult(), NothingReadText());
   }
   ControllerSettings() = n;
   BuildCtrlTree();
-  return true;
+  return {};
 }
 
 void InstallSetupTransfers() {

@@ -6,19 +6,22 @@
 
 #include <functional>
 
+#include "transfer/TransferRun.h"
+
 namespace tv {
 
 // Receives the progress bar value after each step (0..100). Unset: the runner's bar.
 using SetupBar = std::function<void(double)>;
 
 // Sends every setting as commands, in the instrument's order, with its pauses. Stops at the first
-// write that fails and tells the user that only part of the setup was sent (false).
-bool UploadSetup(const SetupBar& bar = {});
+// write that fails and tells the user that only part of the setup was sent (LinkDown, told).
+TransferResult UploadSetup(const SetupBar& bar = {});
 
 // Reads every setting into a copy of ControllerSettings and commits it, and rebuilds the tree,
 // only when the link stayed up and every query was answered; otherwise nothing changes and the
-// user is told (false). A reply that fits no form of its step keeps that field.
-bool DownloadSetup(const SetupBar& bar = {});
+// result is the first failure, with the text that tells the user when the link has not. A reply
+// that fits no form of its step keeps that field.
+TransferResult DownloadSetup(const SetupBar& bar = {});
 
 // Installs both as the runner's operations for SetupUpload and SetupDownload.
 void InstallSetupTransfers();

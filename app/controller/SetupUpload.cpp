@@ -197,7 +197,7 @@ QString PartSentText() {
 
 }  // namespace
 
-bool UploadSetup(const SetupBar& bar) {
+TransferResult UploadSetup(const SetupBar& bar) {
   ControllerSettingsRecord& s = ControllerSettings();
   Uploader u(bar);
   u.Send(RunStateCommand(s.RunState));
@@ -241,9 +241,9 @@ bool UploadSetup(const SetupBar& bar) {
   u.Step();
   if (u.failed()) {
     ShowMessage(PartSentText(), QStringLiteral("Tellovance"), MsgButtons::Ok, MsgIcon::Exclamation);
-    return false;
+    return TransferFailure(TransferEnd::LinkDown, PartSentText(), true);
   }
-  return true;
+  return {};
 }
 
 }  // namespace tv

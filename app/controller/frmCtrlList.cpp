@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTreeWidget>
@@ -71,6 +72,7 @@ frmCtrlList::frmCtrlList(QWidget* parent) : QWidget(parent) {
   CtrlTreeView->setExpandsOnDoubleClick(false);
   CtrlTreeView->setGeometry(Px(60), Px(390), Px(3615), Px(5595));
   CtrlTreeView->installEventFilter(this);
+  CtrlTreeView->viewport()->installEventFilter(this);
 
   popmenu1 = new QMenu(this);
   popmenu1->setObjectName(QStringLiteral("popmenu1"));
@@ -164,6 +166,13 @@ void frmCtrlList::resizeEvent(QResizeEvent* event) {
 }
 
 bool frmCtrlList::eventFilter(QObject* watched, QEvent* event) {
+  // The right button only asks for the popup (its context-menu event still comes): it must not
+  // choose a row, or the next Enter would activate a row the user never chose.
+  if (watched == CtrlTreeView->viewport() &&
+      (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
+       event->type() == QEvent::MouseButtonDblClick) &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+    return true;
   if (watched == CtrlTreeView && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -264,7 +273,7 @@ void frmCtrlList::UploadToDSO() {
 }
 
 void frmCtrlList::DownloadfromDSO() {
-  const TransferStatus status = RunTransfer(TransferKind::SetupDownload);
+  const TransferStatus status = RunTransfer(TransferKind::SetupDownload).status();
   SetMousePointer(cmdDownload, MouseControl1().Cursor());
   if (status != TransferStatus::Succeeded) return;
   ControllerSettingsRecord& s = ControllerSettings();

@@ -198,6 +198,15 @@ void ReserveCaption(QWidget* control, const QString& text) {
   if (control) control->setProperty(kReserved, text);
 }
 
+int RightEdge(const QWidget* window, std::initializer_list<const char*> names) {
+  int right = 0;
+  for (const char* name : names) {
+    if (auto* c = window->findChild<QWidget*>(QLatin1String(name), Qt::FindDirectChildrenOnly))
+      right = std::max(right, c->geometry().right() + 1);
+  }
+  return right;
+}
+
 void KeepPlace(QWidget* area) {
   if (area) area->setProperty(kKeepPlace, true);
 }

@@ -1,5 +1,7 @@
 #include "core/ClockTimer.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <algorithm>
 #include <vector>
 
@@ -73,6 +75,18 @@ void VirtualClock::Advance(qint64 ms) {
   // A handler that waited itself (a load inside a timer's tick) may have moved the time past
   // the target; time never runs back.
   now_ = std::max(now_, target);
+}
+
+void VirtualClock::RunUntil(const std::function<bool()>& done) {
+  for (;;) {
+    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (done()) return;
+    // On to the next timer of this clock; with none armed, a tick passes as it would in a wait.
+    qint64 next = now_ + kTickMs;
+    for (const ClockTimer* t : VirtualTimers())
+      if (t->virtual_ == this) next = std::min(next, t->due_);
+    Advance(next - now_);
+  }
 }
 
 }  // namespace tv

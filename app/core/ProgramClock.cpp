@@ -62,6 +62,9 @@ class Real final : public ProgramClock {
       RunLoopFor(static_cast<int>(std::min<qint64>(left, step)), loops_);
     }
   }
+  void RunUntil(const std::function<bool()>& done) override {
+    while (!done()) RunLoopFor(kTickMs, loops_);
+  }
 
  private:
   QElapsedTimer timer_;

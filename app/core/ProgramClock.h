@@ -35,6 +35,12 @@ class ProgramClock {
   // For a peer that cannot announce its data (a status that must be asked for): tests `done()`
   // every `intervalMs`, processing events in between, until it holds or `ticks` ticks have passed.
   virtual bool PollUntil(const std::function<bool()>& done, int ticks, int intervalMs) = 0;
+
+  // Processes events, for as long as it takes, until `done()` holds: for a caller that waits for
+  // work its ClockTimers drive (the transfer runner's steps). The real clock waits in a local
+  // event loop, testing `done` every tick and at every Notify(); virtual time goes straight on to
+  // each ClockTimer as it falls due and fires it, so the wait ends the moment the work does.
+  virtual void RunUntil(const std::function<bool()>& done) = 0;
 };
 
 // The clock in force; the real one unless a test installed another.
@@ -59,6 +65,7 @@ class VirtualClock : public ProgramClock {
   bool WaitUntil(const std::function<bool()>& done, int ticks) override;
   void Notify() override;
   bool PollUntil(const std::function<bool()>& done, int ticks, int intervalMs) override;
+  void RunUntil(const std::function<bool()>& done) override;
   // Moves the time on, firing the ClockTimers that fall due on the way (core/ClockTimer.h).
   void Advance(qint64 ms);
 

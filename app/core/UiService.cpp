@@ -4,11 +4,29 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QRegularExpression>
 
 namespace tv {
 namespace {
+
+// The file list of Qt's file dialog writes its dates in the system's region; they follow the
+// program's language (Qt's default locale) instead, as the rest of the dialog does.
+class DatesInTheLanguage final : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+  QVariant data(const QModelIndex& index, int role) const override {
+    constexpr int kDateColumn = 3;
+    if (role == Qt::DisplayRole && index.column() == kDateColumn) {
+      if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel()))
+        return QLocale().toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+    }
+    return QIdentityProxyModel::data(index, role);
+  }
+};
 
 class RealUi final : public UiService {
  public:
@@ -40,9 +58,12 @@ class RealUi final : public UiService {
   }
 
   QString FileName(const FileDialogRequest& r) override {
-    QWidget* parent = QApplication::activeWindow();
-    if (!r.save) return QFileDialog::getOpenFileName(parent, r.title, r.initialDir, r.filter);
-    QFileDialog dialog(parent, r.title, r.initialDir, r.filter);
+    QFileDialog dialog(QApplication::activeWindow(), r.title, r.initialDir, r.filter);
+    dialog.setProxyModel(new DatesInTheLanguage(&dialog));
+    if (!r.save) {
+      dialog.setFileMode(QFileDialog::ExistingFile);
+      return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    }
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     // The dialog itself completes a name without any ending, and asks about that file.

@@ -246,9 +246,9 @@ void OpenSerialPort() {
   }
 }
 
-void SerialWrite(const QString& cmd) {
+LinkResult SerialWrite(const QString& cmd) {
   LinkState& link = Link();
-  if (!link.Connected && !link.Connecting) return;
+  if (!link.Connected && !link.Connecting) return LinkDownResult();
   SerialPortControl& port = MSComm1();
   if (Serial().OwedReply) ResyncSerialLine();
   ResetSerialReply();
@@ -257,12 +257,13 @@ void SerialWrite(const QString& cmd) {
   QString error;
   if (!port.Output(cmd.toLatin1() + '\n', &error)) {
     // A hang-up found while writing has been reported already, and the link is down.
-    if (!link.Connected && !link.Connecting) return;
+    if (!link.Connected && !link.Connecting) return LinkDownResult();
     ShowMessage(error, Strings().MessageTexts[31], MsgButtons::Ok, MsgIcon::Exclamation);
-    if (link.Connected) MarkDisconnected();
-    return;
+    if (link.Connected) MarkDisconnected(true);
+    return {LinkFault::LinkDown, true};
   }
   Clock().Sleep(SerialPauseMs(link.BaudRate, static_cast<int>(cmd.size())));
+  return {};
 }
 
 void ResetSerialReply() {
@@ -273,7 +274,7 @@ void ResetSerialReply() {
   s.PrefixCount = 0;
 }
 
-bool WaitSerialReply(int tickLimit) {
+LinkResult WaitSerialReply(int tickLimit) {
   SerialLinkState& s = Serial();
   PendingExchange pending;
   while (s.AwaitingReply && !s.ReplyFailed && s.SerialTicks < tickLimit) {
@@ -282,15 +283,16 @@ bool WaitSerialReply(int tickLimit) {
         [&] { return !s.AwaitingReply || s.ReplyFailed || s.Chunks != seen; }, 1);
     if (!woke) ++s.SerialTicks;
   }
-  const bool complete = !s.AwaitingReply && !s.ReplyFailed;
-  if (!complete && MSComm1().PortOpen()) {
-    // The reply may still come: it must not become the next exchange's.
-    s.OwedReply = true;
-    s.OwedUntilMs = Clock().NowMs() + kOwedReplyMs;
-    s.OwedMode = s.ReceiveMode;
-    s.OwedChunks = s.Chunks;
-  }
-  return complete;
+  if (!s.AwaitingReply && !s.ReplyFailed) return {};
+  if (!MSComm1().PortOpen()) return LinkDownResult();  // the line hung up (and said so)
+  // The reply may still come: it must not become the next exchange's.
+  s.OwedReply = true;
+  s.OwedUntilMs = Clock().NowMs() + kOwedReplyMs;
+  s.OwedMode = s.ReceiveMode;
+  s.OwedChunks = s.Chunks;
+  if (!s.ReplyStarted) return {LinkFault::TimedOut};
+  const bool shortBlock = !s.ReplyFailed && s.ReceiveMode == -1 && s.ReceivedCount < s.ExpectedLength + 4;
+  return {shortBlock ? LinkFault::ShortBlock : LinkFault::BadReply};
 }
 
 QString SerialWaitReply() {
@@ -299,15 +301,15 @@ QString SerialWaitReply() {
   return reply;
 }
 
-bool SerialWaitReply(QString& reply) {
+LinkResult SerialWaitReply(QString& reply) {
   reply.clear();
   const LinkState& link = Link();
-  if (!link.Connected && !link.Connecting) return false;
+  if (!link.Connected && !link.Connecting) return LinkDownResult();
   SerialLinkState& s = Serial();
   s.SerialTicks = 0;
-  if (!WaitSerialReply(kTextReplyTicks)) return false;
-  reply = s.ReplyText;
-  return true;
+  const LinkResult r = WaitSerialReply(kTextReplyTicks);
+  if (r) reply = s.ReplyText;
+  return r;
 }
 
 void SerialHangUp(const QString& error) {
@@ -321,7 +323,7 @@ void SerialHangUp(const QString& error) {
     link.PortReady = false;  // a connection attempt reports its own failed exchange
     return;
   }
-  MarkDisconnected();
+  MarkDisconnected(true);
   const QString text = Language() == 0 ? QStringLiteral("与示波器的串口连接已断开：%1").arg(error)
                                         : QStringLiteral("The serial line to the oscilloscope was lost: %1").arg(error);
   ShowMessage(text, Strings().MessageTexts[31], MsgButtons::Ok, MsgIcon::Exclamation);
@@ -395,12 +397,13 @@ std::span<const std::uint8_t> SerialBlockPayload() {
   return {s.ReceiveBuffer.data(), n};
 }
 
-bool ReadSerialBlock(QByteArray& payload, int tickLimit) {
+LinkResult ReadSerialBlock(QByteArray& payload, int tickLimit) {
   BeginSerialBlock();
-  if (!WaitSerialReply(tickLimit)) return false;
+  const LinkResult r = WaitSerialReply(tickLimit);
+  if (!r) return r;
   const auto p = SerialBlockPayload();
   payload = QByteArray(reinterpret_cast<const char*>(p.data()), static_cast<qsizetype>(p.size()));
-  return true;
+  return r;
 }
 
 }  // namespace tv

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <span>
 
+#include "link/LinkResult.h"
+
 namespace tv {
 
 constexpr int kReceiveBufferSize = 65537;  // ReceiveBuffer(0 .. 65536)
@@ -96,12 +98,13 @@ QString CommEventText(int event);
 void OpenSerialPort();
 // Every write starts a new reply: ReplyText empty, ReplyStarted False.
 void ResetSerialReply();
-// Writes `cmd` and a line feed, then sleeps for the transmission time.
-void SerialWrite(const QString& cmd);
+// Writes `cmd` and a line feed, then sleeps for the transmission time. A write that fails is
+// reported and takes the link down (LinkDown, told); with the link down nothing is written.
+LinkResult SerialWrite(const QString& cmd);
 // Waits for a text reply: the text before its line feed, or empty after 40 ticks of silence.
 QString SerialWaitReply();
-// The same, false when no reply came (`reply` then empty).
-bool SerialWaitReply(QString& reply);
+// The same, a failure when no reply came (`reply` then empty).
+LinkResult SerialWaitReply(QString& reply);
 
 // The receive handler and its two procedures.
 void SerialCommEvent(int event, const QByteArray& data);
@@ -114,13 +117,15 @@ void SerialReceiveBinary(const QByteArray& data);
 // Block reads of the transfer runner, right after it sent the query with SendCommand:
 // AwaitingReply True, ReceiveMode -1, SerialTicks 0.
 void BeginSerialBlock();
-// Processes events until the awaited reply is complete (true), or it failed or `tickLimit` ticks
-// passed without a received chunk (false).
-bool WaitSerialReply(int tickLimit);
+// Processes events until the awaited reply is complete, or it failed or `tickLimit` ticks passed
+// without a received chunk: TimedOut when nothing came, ShortBlock when a block stopped short of
+// its length, BadReply when the reply cannot be one (longer than the buffer, more bytes than
+// announced, a line that never ended), LinkDown (told) when the line hung up.
+LinkResult WaitSerialReply(int tickLimit);
 // The payload of the completed binary reply, ReceiveBuffer(0 .. ExpectedLength - 1); empty unless
 // the last reply completed.
 std::span<const std::uint8_t> SerialBlockPayload();
-// BeginSerialBlock, WaitSerialReply(100) and the payload; false when the block did not complete.
-bool ReadSerialBlock(QByteArray& payload, int tickLimit = 100);
+// BeginSerialBlock, WaitSerialReply(100) and the payload; a failure when the block did not complete.
+LinkResult ReadSerialBlock(QByteArray& payload, int tickLimit = 100);
 
 }  // namespace tv

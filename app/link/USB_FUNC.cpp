@@ -89,8 +89,9 @@ constexpr int kCommandPauseMs = 100;  // the pause SendCommand makes after every
 
 bool LinkUsable() { return Link().Connected || Link().Connecting; }
 
+// Every caller has just told the user what failed.
 void MarkDisconnectedIfConnected() {
-  if (Link().Connected) MarkDisconnected();
+  if (Link().Connected) MarkDisconnected(true);
 }
 
 // How the reader reports its failures.
@@ -132,23 +133,29 @@ Sequence AwaitReply(const QString& pollFailureText, bool quietTimeOut = false) {
   return Sequence::Ready;
 }
 
+// What a read sequence that did not reach its reply comes to (AwaitReply has told the user).
+LinkResult SequenceFailure(Sequence s) {
+  return s == Sequence::TimedOut ? LinkResult{LinkFault::TimedOut, true} : LinkResult{LinkFault::LinkDown, true};
+}
+
 // Runs one read sequence unless another is already waiting (events run during the wait, and a
 // second exchange must not start inside a pending one: what is issued meanwhile waits in the
-// link's queue).
-template <typename Body>
-bool Exclusive(Body body) {
+// link's queue). Then no reply comes: `busy`.
+template <typename Result, typename Body>
+Result Exclusive(Result busy, Body body) {
   UsbClientState& s = UsbClient();
-  if (s.Busy) return false;
+  if (s.Busy) return busy;
   PendingExchange pending;
   s.Busy = true;
-  const bool r = body();
+  const Result r = body();
   s.Busy = false;
   return r;
 }
 
-void ReadFailure(const QString& text) {
+LinkResult ReadFailure(const QString& text) {
   Box(text, Msg(kTitleRead));
   MarkDisconnectedIfConnected();
+  return {LinkFault::LinkDown, true};
 }
 
 }  // namespace
@@ -184,14 +191,17 @@ void OpenUsbDevice() {
   }
 }
 
-void UsbWrite(const QString& cmd) {
-  if (!LinkUsable() || UsbClient().Busy) return;
+LinkResult UsbWrite(const QString& cmd) {
+  if (!LinkUsable()) return LinkDownResult();
+  if (UsbClient().Busy) return {LinkFault::TimedOut};  // a read sequence holds the device
   const QByteArray bytes = cmd.toLatin1();  // one byte per character; sent whole, no terminator
   NextUsbTag();
   if (!CallWrite(1, bytes)) {
     Box(Msg(kCantConnect), Msg(kTitleSend));
     MarkDisconnectedIfConnected();
+    return {LinkFault::LinkDown, true};
   }
+  return {};
 }
 
 QString UsbReadText() {
@@ -200,38 +210,33 @@ QString UsbReadText() {
   return text;
 }
 
-bool UsbReadText(QString& text) {
+LinkResult UsbReadText(QString& text) {
   text.clear();
-  if (!LinkUsable()) return false;
-  return Exclusive([&] {
-    if (AwaitReply(Msg(kCantConnect)) != Sequence::Ready) return false;
+  if (!LinkUsable()) return LinkDownResult();
+  return Exclusive(LinkResult{LinkFault::TimedOut}, [&] {
+    if (const Sequence s = AwaitReply(Msg(kCantConnect)); s != Sequence::Ready) return SequenceFailure(s);
     std::array<std::uint8_t, kUsbTextBufferSize> buffer{};
     std::uint32_t size = 0;
-    if (!CallRead(size, buffer.data(), buffer.size())) {
-      ReadFailure(Msg(kCantRead));
-      return false;
-    }
+    if (!CallRead(size, buffer.data(), buffer.size())) return ReadFailure(Msg(kCantRead));
     // The announced size may exceed what the buffer kept.
     text = QString::fromLatin1(reinterpret_cast<const char*>(buffer.data()),
                                static_cast<int>(std::min<std::uint32_t>(size, buffer.size())));
-    return true;
+    return LinkResult{};
   });
 }
 
-bool UsbReadReply(QByteArray& bytes) {
+LinkResult UsbReadReply(QByteArray& bytes) {
   bytes.clear();
-  if (!LinkUsable()) return false;
-  return Exclusive([&] {
-    if (AwaitReply(Msg(kCantConnect)) != Sequence::Ready) return false;
+  if (!LinkUsable()) return LinkDownResult();
+  return Exclusive(LinkResult{LinkFault::TimedOut}, [&] {
+    if (const Sequence s = AwaitReply(Msg(kCantConnect)); s != Sequence::Ready) return SequenceFailure(s);
     QByteArray buffer(kUsbWaveformBufferSize, '\0');
     std::uint32_t size = 0;
-    if (!CallRead(size, reinterpret_cast<std::uint8_t*>(buffer.data()), static_cast<std::uint32_t>(buffer.size()))) {
-      ReadFailure(Msg(kCantRead));
-      return false;
-    }
+    if (!CallRead(size, reinterpret_cast<std::uint8_t*>(buffer.data()), static_cast<std::uint32_t>(buffer.size())))
+      return ReadFailure(Msg(kCantRead));
     buffer.truncate(static_cast<qsizetype>(std::min<std::uint32_t>(size, kUsbWaveformBufferSize)));
     bytes = buffer;
-    return true;
+    return LinkResult{};
   });
 }
 
@@ -248,7 +253,7 @@ bool UsbReadWaveform(std::int32_t& count) {
 
 bool UsbReadSystemData() {
   if (!LinkUsable()) return false;
-  return Exclusive([&] {
+  return Exclusive(false, [&] {
     if (AwaitReply(Msg(kCantConnect)) != Sequence::Ready) return false;
     // Read aside, so that a failed read leaves the block as it was.
     std::array<std::uint8_t, kSystemDataSize> block{};
@@ -262,7 +267,7 @@ bool UsbReadSystemData() {
 bool UsbReadBlock(std::int32_t& count, QByteArray& image, bool quietTimeOut, bool* timedOut) {
   if (timedOut) *timedOut = false;
   if (!LinkUsable()) return false;
-  return Exclusive([&] {
+  return Exclusive(false, [&] {
     const Sequence s = AwaitReply(QStringLiteral("Can't Connect to USB Device"), quietTimeOut);
     if (s == Sequence::TimedOut && timedOut) *timedOut = true;
     if (s != Sequence::Ready) return false;

@@ -6,6 +6,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "link/LinkResult.h"
+
 namespace tv {
 
 // Sizes of the client's buffers.
@@ -33,12 +35,15 @@ int UsbDeviceCount();
 
 void NextUsbTag();
 void OpenUsbDevice();                  // sets Link().PortReady
-void UsbWrite(const QString& cmd);
+// Sends `cmd`; a failed write is reported and takes the link down (LinkDown, told).
+LinkResult UsbWrite(const QString& cmd);
 QString UsbReadText();                 // the reply with its line feed, or empty
-bool UsbReadText(QString& text);       // the same; false when no reply was read
+// The same; a failure when no reply was read. Every failure but a line held by another read is
+// reported here: a reply never ready (TimedOut, told), a failed poll or read (LinkDown, told).
+LinkResult UsbReadText(QString& text);
 // One block reply of at most 6401 bytes into `bytes` (resized to what arrived), reported and
-// failing as UsbReadWaveform does; the shared buffers are not touched.
-bool UsbReadReply(QByteArray& bytes);
+// failing as UsbReadText does; the shared buffers are not touched.
+LinkResult UsbReadReply(QByteArray& bytes);
 bool UsbReadWaveform(std::int32_t& count);           // into TransferBuffers().RawSamples
 bool UsbReadSystemData();                            // into TransferBuffers().LastSystemDataBytes
 // Into the caller's array from index 0. With `quietTimeOut` a reply that never becomes ready is not

@@ -27,7 +27,7 @@ const QString kMaker = QStringLiteral("VEXAL TECHNOLOGIES");
 
 struct QueryTicket {
   bool done = false;
-  bool ok = false;
+  LinkResult result;
   QString reply;
 };
 
@@ -91,7 +91,7 @@ void Drain() {
     switch (e.kind) {
       case QueuedExchange::Command: SendCommand(e.text); break;
       case QueuedExchange::Query:
-        e.ticket->ok = QueryReply(e.text, e.ticket->reply);
+        e.ticket->result = QueryReply(e.text, e.ticket->reply);
         e.ticket->done = true;
         Clock().Notify();
         break;
@@ -113,18 +113,25 @@ void Enqueue(QueuedExchange e) {
 // pending exchange ends only in the frame below this one, so the turn could never come: no
 // reply. Over RS-232 the turn comes as soon as the pending reply has arrived; a turn that does not
 // come within the reply time-outs of the exchanges ahead gives up and leaves the queue.
-bool QueuedQuery(const QString& query, QString& reply) {
-  if (Link().ExchangePending && Link().ScopeIOType != kRs232) return false;
+LinkResult QueuedQuery(const QString& query, QString& reply) {
+  if (Link().ExchangePending && Link().ScopeIOType != kRs232) return {LinkFault::TimedOut};
   auto ticket = std::make_shared<QueryTicket>();
   Enqueue({QueuedExchange::Query, query, ticket});
   const int ahead = static_cast<int>(Queue().entries.size());
   Clock().WaitUntil([&] { return ticket->done; }, 100 + 40 * ahead);
   if (!ticket->done) {
     std::erase_if(Queue().entries, [&](const QueuedExchange& e) { return e.ticket == ticket; });
-    return false;
+    return {LinkFault::TimedOut};
   }
   reply = ticket->reply;
-  return ticket->ok;
+  return ticket->result;
+}
+
+// A failed exchange after which the link is down: the lost link is what failed.
+LinkResult Settled(const LinkResult& r) {
+  const LinkState& link = Link();
+  if (r || link.Connected || link.Connecting || r.fault == LinkFault::LinkDown) return r;
+  return {LinkFault::LinkDown, r.told || link.DownTold};
 }
 
 void ShowDeviceNotFound() {
@@ -164,14 +171,16 @@ void PendingReplyArrived() {
 
 int QueuedExchanges() { return static_cast<int>(Queue().entries.size()); }
 
-void SendCommand(const QString& cmd) {
+LinkResult LinkDownResult() { return {LinkFault::LinkDown, Link().DownTold}; }
+
+LinkResult SendCommand(const QString& cmd) {
   if (MustQueue()) {
     Enqueue({QueuedExchange::Command, cmd, nullptr});  // written, with its pause, in its turn
-    return;
+    return {};
   }
-  if (Link().ScopeIOType == kRs232) SerialWrite(cmd);
-  else UsbWrite(cmd);
+  const LinkResult written = Link().ScopeIOType == kRs232 ? SerialWrite(cmd) : UsbWrite(cmd);
   Clock().Sleep(kCommandPauseMs);
+  return written;
 }
 
 QString QueryCommand(const QString& query) {
@@ -180,21 +189,25 @@ QString QueryCommand(const QString& query) {
   return reply;
 }
 
-bool QueryReply(const QString& query, QString& reply) {
+LinkResult QueryReply(const QString& query, QString& reply) {
   LinkState& link = Link();
   reply.clear();
   if (MustQueue()) return QueuedQuery(query, reply);
-  if (!link.Connected && !link.Connecting) return false;
+  if (!link.Connected && !link.Connecting) return LinkDownResult();
   PendingExchange pending;
   link.ReadTolerance = true;
+  LinkResult written, read;
   if (link.ScopeIOType == kRs232) {
     Serial().ReceiveMode = 0;
-    SerialWrite(query);
+    written = SerialWrite(query);
     Serial().AwaitingReply = true;
-    return SerialWaitReply(reply);
+    read = SerialWaitReply(reply);
+  } else {
+    written = UsbWrite(query);
+    read = UsbReadText(reply);
   }
-  UsbWrite(query);
-  return UsbReadText(reply);
+  // A write that failed has said so; the read after it only found the link down.
+  return Settled(!read && !written ? written : read);
 }
 
 void ConnectScope() {
@@ -208,6 +221,7 @@ void ConnectScope() {
     return;
   }
   link.Connecting = true;
+  link.DownTold = false;  // a failed attempt reports itself
   link.PortReady = true;
   if (link.ScopeIOType == kRs232) OpenSerialPort();
   else OpenUsbDevice();
@@ -259,8 +273,9 @@ void DisconnectScope() {
   MarkDisconnected();
 }
 
-void MarkDisconnected() {
+void MarkDisconnected(bool told) {
   Link().Connected = false;
+  Link().DownTold = told;
   emit LinkEvents::Instance().connectionChanged(false);
 }
 

@@ -7,6 +7,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "link/LinkResult.h"
+
 namespace tv {
 
 // Process-wide link state.
@@ -19,6 +21,7 @@ struct LinkState {
   int GpibAddress = 0;           // kept and shown, never used for input or output
   int UsbDeviceIndex = 0;        // the enumerated USB instrument; 0 at every start
   bool Connected = false;
+  bool DownTold = false;         // the link went down through a failure that it told the user of
   bool Connecting = false;       // true only while ConnectScope runs
   bool PortReady = false;
   QString ModelName;
@@ -69,14 +72,17 @@ int QueuedExchanges();
 // 10 → 3, 20 → 4, anything else 5).
 std::uint8_t BandwidthClassOf(const QString& modelName);
 
-void SendCommand(const QString& cmd);
+// Writes `cmd` and pauses; a failed write comes back as LinkDown (the link has reported it). A
+// command that waits its turn in the queue counts as written.
+LinkResult SendCommand(const QString& cmd);
 QString QueryCommand(const QString& query);
 // QueryCommand that tells a missing reply (time-out, link down, failed read) from an empty one:
-// false and `reply` empty when no reply came.
-bool QueryReply(const QString& query, QString& reply);
+// a failure, and `reply` empty, when no reply came.
+LinkResult QueryReply(const QString& query, QString& reply);
 void ConnectScope();
 void DisconnectScope();
-void MarkDisconnected();
+// The link is down; `told`: because of a failure the link has reported to the user.
+void MarkDisconnected(bool told = false);
 void SetLaPresent(bool flag);
 bool IsColorModel();
 QString IdentityText(const QString& text);

@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "core/FrameState.h"
+#include "core/MouseControl.h"
 #include "sheet/FileFunc.h"
 #include "transfer/TransferRun.h"
 
@@ -40,6 +41,10 @@ QIcon RefreshPicture(bool stop) {
 }  // namespace
 
 QIcon MeasureIcon(int index) {
+  // Drawn once: every load shows the same 18 icons, so the icon cache keeps one picture of each.
+  static QIcon icons[kMeasureValueCount + 1];
+  if (index < 1 || index > kMeasureValueCount) return {};
+  if (!icons[index].isNull()) return icons[index];
   // A small badge per measurement: its family's colour and its row number.
   static const QColor kColours[4] = {{40, 110, 200}, {200, 120, 30}, {40, 150, 70}, {150, 60, 170}};
   QPixmap pix(16, 16);
@@ -55,7 +60,8 @@ QIcon MeasureIcon(int index) {
   p.setPen(Qt::white);
   p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString::number(index));
   p.end();
-  return QIcon(pix);
+  icons[index] = QIcon(pix);
+  return icons[index];
 }
 
 RefreshWindow::RefreshWindow(RefreshKind kind, QWidget* parent) : QWidget(parent), kind_(kind) {
@@ -64,6 +70,7 @@ RefreshWindow::RefreshWindow(RefreshKind kind, QWidget* parent) : QWidget(parent
   cmdRefresh->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   cmdRefresh->setAutoRaise(true);
   cmdRefresh->setIcon(RefreshPicture(false));
+  FollowScreenPointer(cmdRefresh);
   connect(cmdRefresh, &QToolButton::clicked, this, &RefreshWindow::RefreshPress);
   connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Tick(); });
   setFocusPolicy(Qt::StrongFocus);

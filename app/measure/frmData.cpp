@@ -12,6 +12,7 @@
 
 #include "model/ControllerSettings.h"
 #include "core/FrameState.h"
+#include "core/MouseControl.h"
 #include "core/UiService.h"
 #include "link/VQ4400Cmd.h"
 #include "measure/DataTableModel.h"
@@ -161,7 +162,8 @@ void frmData::LoadData() {
   if (slot < 0) return;
   QTreeWidgetItem* node = ItemTreeNode(ItemKind::Data, slot);
   QPointer<frmData> self(this);
-  const TransferStatus status = RunTransfer(kind, slot);
+  const TransferStatus status = RunTransfer(kind, slot).status();
+  if (self) SetMousePointer(self->cmdRefresh, MouseControl1().Cursor());
   if (status != TransferStatus::Succeeded) {
     if (status == TransferStatus::Refused && !Link().Connected)
       ShowMessage(Strings().MessageTexts[MsgConnectFirst], QString(), MsgButtons::Ok, MsgIcon::Exclamation);

@@ -12,6 +12,7 @@
 #include "core/CaptionFit.h"
 #include "core/FrameHooks.h"
 #include "core/FrameState.h"
+#include "core/MouseControl.h"
 #include "core/UiService.h"
 #include "link/VQ4400Cmd.h"
 #include "measure/MeasureExport.h"
@@ -170,7 +171,8 @@ void frmMeasure::LoadMeasure() {
   // item is removed during the load.
   QTreeWidgetItem* node = ItemTreeNode(ItemKind::Measure, slot);
   QPointer<frmMeasure> self(this);
-  const TransferStatus status = RunTransfer(kind, slot);
+  const TransferStatus status = RunTransfer(kind, slot).status();
+  if (self) SetMousePointer(self->cmdRefresh, 1);  // the arrow after a load
   if (status != TransferStatus::Succeeded) {
     if (status == TransferStatus::Refused && !Link().Connected)
       ShowMessage(Strings().MessageTexts[MsgConnectFirst], QString(), MsgButtons::Ok, MsgIcon::Exclamation);

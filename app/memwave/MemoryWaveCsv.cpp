@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -53,9 +54,9 @@ std::optional<MemoryWaveCsvSnapshot> TakeCsvSnapshot(const MemoryWaveItem& item,
   return s;
 }
 
-int CsvNumber(double v, char* out) {
-  int n = std::snprintf(out, 16, "%.2E", v);
-  if (n < 0 || n >= 16) return 0;
+int CsvNumber(double v, char* out, int decimals) {
+  int n = std::snprintf(out, kCsvNumberRoom, "%.*E", std::clamp(decimals, 0, kCsvMaxDecimals), v);
+  if (n < 0 || n >= kCsvNumberRoom) return 0;
   // Below 1 the exponent carries only a minus sign.
   if (!(v >= 1)) {
     if (char* plus = std::strchr(out, '+')) {
@@ -66,10 +67,42 @@ int CsvNumber(double v, char* out) {
   return n;
 }
 
-QString CsvNumberText(double value) {
-  char buffer[16];
-  const int n = CsvNumber(value, buffer);
+QString CsvNumberText(double value, int decimals) {
+  char buffer[kCsvNumberRoom];
+  const int n = CsvNumber(value, buffer, decimals);
   return QString::fromLatin1(buffer, n);
+}
+
+namespace {
+
+// The exponent a number is written with at `decimals` (a rounding up may carry into the next).
+int CsvExponent(double v, int decimals) {
+  char buffer[kCsvNumberRoom];
+  CsvNumber(v, buffer, decimals);
+  const char* e = std::strchr(buffer, 'E');
+  return e ? std::atoi(e + 1) : 0;
+}
+
+}  // namespace
+
+int CsvTimeDecimals(double middle, double period, std::int32_t h, std::int32_t rows) {
+  constexpr int kLeast = 2;
+  if (rows < 2 || !(period > 0) || !std::isfinite(period)) return kLeast;
+  // The rows furthest from 0 are written with the coarsest step; the others are finer.
+  const double widest = std::max(std::fabs(CsvTime(middle, period, h, 0)), std::fabs(CsvTime(middle, period, h, rows - 1)));
+  if (!std::isfinite(widest)) return kLeast;
+  for (int d = kLeast; d < kCsvMaxDecimals; ++d) {
+    const double step = std::pow(10.0, CsvExponent(widest, d) - d);
+    if (period < step * (1 - 1e-12)) continue;
+    // A period of exactly one step keeps every row at one place between two steps: halfway
+    // between them, rounding could send two rows to the same text.
+    if (period < step * (1 + 1e-6)) {
+      const double y = CsvTime(middle, period, h, 0) / step;
+      if (std::fabs(y - std::floor(y) - 0.5) < 1e-6) continue;
+    }
+    return d;
+  }
+  return kCsvMaxDecimals;
 }
 
 std::int32_t CsvMiddleIndex(std::int32_t n) { return static_cast<std::int32_t>(RoundEven(n / 2.0)); }
@@ -82,9 +115,9 @@ class LineBuffer {
   explicit LineBuffer(QIODevice& out) : out_(out) { data_.reserve(kSize + 128); }
   void Put(const char* s, std::size_t n) { data_.insert(data_.end(), s, s + n); }
   void Put(char c) { data_.push_back(c); }
-  void Number(double v) {
-    char b[16];
-    Put(b, static_cast<std::size_t>(CsvNumber(v, b)));
+  void Number(double v, int decimals = 2) {
+    char b[kCsvNumberRoom];
+    Put(b, static_cast<std::size_t>(CsvNumber(v, b, decimals)));
   }
   bool EndLine() {
     Put("\r\n", 2);
@@ -136,7 +169,11 @@ CsvWriteResult WriteMemoryWaveCsv(const MemoryWaveCsvSnapshot& s, QIODevice& out
   const std::int32_t h1 = CsvMiddleIndex(s.n1), h2 = CsvMiddleIndex(s.n2);
   const std::int32_t step = CsvProgressStep(s.rows);
   const double period1 = 1 / s.rate1;
-  const float period2 = static_cast<float>(1 / s.rate2);
+  const double period2 = static_cast<float>(1 / s.rate2);
+  // The times stay in double precision: in single precision rows 10 ns apart a second from the
+  // trigger would be equal whatever the digits.
+  const int decimals1 = CsvTimeDecimals(s.middle1, period1, h1, s.n1);
+  const int decimals2 = CsvTimeDecimals(s.middle2, period2, h2, s.n2);
   const std::int16_t* ch1 = s.ch1.constData();
   const std::int16_t* ch2 = s.ch2.constData();
   const std::int32_t have1 = static_cast<std::int32_t>(std::min<qsizetype>(s.ch1.size(), s.n1));
@@ -148,7 +185,7 @@ CsvWriteResult WriteMemoryWaveCsv(const MemoryWaveCsvSnapshot& s, QIODevice& out
       return result;
     }
     const bool in1 = i < s.n1;
-    if (in1) b.Number(static_cast<float>(s.middle1 + (i - h1) * period1));
+    if (in1) b.Number(CsvTime(s.middle1, period1, h1, i), decimals1);
     if (s.ch1Shown) {
       b.Put(',');
       if (i < have1) b.Number(Voltage(s.position1, ch1[i], s.voltDiv1));
@@ -156,7 +193,7 @@ CsvWriteResult WriteMemoryWaveCsv(const MemoryWaveCsvSnapshot& s, QIODevice& out
     if (s.ch2Shown) {
       b.Put(',');
       if (s.alternation) {
-        if (i < s.n2) b.Number(static_cast<float>((i - h2) * static_cast<double>(period2) + s.middle2));
+        if (i < s.n2) b.Number(CsvTime(s.middle2, period2, h2, i), decimals2);
         b.Put(',');
       }
       if (i < have2) b.Number(Voltage(s.position2, ch2[i], s.voltDiv2));

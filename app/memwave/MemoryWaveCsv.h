@@ -1,7 +1,8 @@
 #pragma once
 // The CSV export of a Memory Wave item (MemoryWaveCsvFile): the whole record as time and voltage
 // columns, scaled by the settings as loaded from the file, so stepping and dragging never change
-// what is written. The export reads a snapshot taken at the click (the sample arrays are shared,
+// what is written. A time column writes as many mantissa digits as its rows need to differ (two
+// would give a thousand equal times in a row at 10 ns a sample). The export reads a snapshot taken at the click (the sample arrays are shared,
 // not copied), writes on a worker thread through a save file and reports its progress in ten
 // steps; a cancel or a failure leaves an existing file whole.
 
@@ -40,9 +41,17 @@ enum class CsvRefusal { None, NoChannelShown, InvalidScale };
 std::optional<MemoryWaveCsvSnapshot> TakeCsvSnapshot(const MemoryWaveItem& item, CsvRefusal* why = nullptr);
 
 // A number as the export writes it: "0.00E+00" from 1 up, "0.00E-00" below (12345 1.23E+04,
-// 0 0.00E00, -0.004 -4.00E-03). Returns the characters written into `out` (room for 16).
-int CsvNumber(double value, char* out);
-QString CsvNumberText(double value);
+// 0 0.00E00, -0.004 -4.00E-03), with `decimals` mantissa decimals. Returns the characters written
+// into `out` (room for kCsvNumberRoom).
+constexpr int kCsvNumberRoom = 32;
+constexpr int kCsvMaxDecimals = 15;
+int CsvNumber(double value, char* out, int decimals = 2);
+QString CsvNumberText(double value, int decimals = 2);
+// The time of row i of a time column: the middle row `h` at `middle`, one `period` a row.
+inline double CsvTime(double middle, double period, std::int32_t h, std::int32_t i) { return middle + (i - h) * period; }
+// The mantissa decimals of a time column of `rows` rows (at least 2): as many as it takes for
+// every two consecutive rows to read differently.
+int CsvTimeDecimals(double middle, double period, std::int32_t h, std::int32_t rows);
 // The middle row (N / 2) and the progress step (N / 10), both rounded halves to even.
 std::int32_t CsvMiddleIndex(std::int32_t n);
 std::int32_t CsvProgressStep(std::int32_t n);

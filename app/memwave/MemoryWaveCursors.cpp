@@ -5,7 +5,7 @@
 
 #include "memwave/MemoryWaveRender.h"
 #include "memwave/ScreenData.h"
-#include "wave/CursorGdi.h"
+#include "wave/CursorStyle.h"
 #include "wave/WaveViewFunc.h"
 
 namespace tv {
@@ -48,28 +48,26 @@ QString VoltText(double ya, double yb, double voltDiv, double z, bool split) {
   return QStringLiteral("|Y1-Y2|  =") + ConvertVoltToStr(dV);
 }
 
-void VerticalCursor(WaveCanvas& c, double x, double top, double bottom) {
-  const CursorGdiSet& g = CursorGdi();
-  c.SetForeground(g.CursorLinePen);
-  c.SetDash(g.CursorLineDash);
+void VerticalCursor(ScreenCanvas& c, const CursorStyle& g, double x, double top, double bottom) {
+  c.SetForeground(g.LinePen);
+  c.SetDash(g.LineDash);
   c.Line(x, top + 5, x, bottom - 5);
   c.SetDash({});
 }
 
-void VerticalMarkers(WaveCanvas& c, double x, double top, double bottom) {
-  c.SetForeground(CursorGdi().CursorHandlePen);
+void VerticalMarkers(ScreenCanvas& c, const CursorStyle& g, double x, double top, double bottom) {
+  c.SetForeground(g.HandlePen);
   c.Polygon({{x - 5, top}, {x + 5, top}, {x, top + 5}});
   c.Polygon({{x - 5, bottom}, {x + 5, bottom}, {x, bottom - 5}});
 }
 
-void HorizontalCursor(WaveCanvas& c, double y, double z) {
-  const CursorGdiSet& g = CursorGdi();
+void HorizontalCursor(ScreenCanvas& c, const CursorStyle& g, double y, double z) {
   const double r = 25 + 300 * z;
-  c.SetForeground(g.CursorLinePen);
-  c.SetDash(g.CursorLineDash);
+  c.SetForeground(g.LinePen);
+  c.SetDash(g.LineDash);
   c.Line(30, y, 20 + 300 * z, y);
   c.SetDash({});
-  c.SetForeground(g.CursorHandlePen);
+  c.SetForeground(g.HandlePen);
   c.Polygon({{25, y - 5}, {25, y + 5}, {30, y}});
   c.Polygon({{r, y - 5}, {r, y + 5}, {r - 5, y}});
 }
@@ -113,7 +111,7 @@ std::vector<CursorReadout> CursorReadouts(const MemoryWaveItem& item, double zoo
   return out;
 }
 
-void DisplayCursorM(WaveCanvas& canvas, const MemoryWaveItem& item, double zoom, const MemoryWaveCursors& cursors) {
+void DisplayCursorM(ScreenCanvas& canvas, const MemoryWaveItem& item, double zoom, const MemoryWaveCursors& cursors) {
   for (const CursorReadout& r : CursorReadouts(item, zoom, cursors)) {
     canvas.SetForeground(r.colour);
     canvas.Text(r.x, r.y, r.text);
@@ -125,9 +123,9 @@ void DrawCursors(QImage& picture, const MemoryWaveItem& item, double zoom, Memor
   if (picture.isNull()) return;
   const double z = ClampZoom(zoom);
   const bool split = item.SplitDisplay;
-  SelectCursorPens(picture, item.ColourDisplay, QColor());
+  const CursorStyle style = CursorStyleFor(item.ColourDisplay);
   {
-    WaveCanvas c(*CursorGdi().CursorDC, log);
+    ScreenCanvas c(picture, WaveFont(), log);  // the readouts keep the Wave window's font
     const double right = 300 * z + 23;
     // The X cursors stay inside the grid even while hidden, so they come back where they can be
     // grabbed.
@@ -139,12 +137,12 @@ void DrawCursors(QImage& picture, const MemoryWaveItem& item, double zoom, Memor
         Clamp(k.CursorX2Lower, 27, right);
       }
       const double b = split ? 25 + 100 * z : 25 + 200 * z;
-      for (double x : {k.CursorX1, k.CursorX2}) VerticalCursor(c, x, 25, b);
-      for (double x : {k.CursorX1, k.CursorX2}) VerticalMarkers(c, x, 25, b);
+      for (double x : {k.CursorX1, k.CursorX2}) VerticalCursor(c, style, x, 25, b);
+      for (double x : {k.CursorX1, k.CursorX2}) VerticalMarkers(c, style, x, 25, b);
       if (split) {
         const double s = 25 + 100 * z, bottom = 25 + 200 * z;
-        for (double x : {k.CursorX1Lower, k.CursorX2Lower}) VerticalCursor(c, x, s, bottom);
-        for (double x : {k.CursorX1Lower, k.CursorX2Lower}) VerticalMarkers(c, x, s, bottom);
+        for (double x : {k.CursorX1Lower, k.CursorX2Lower}) VerticalCursor(c, style, x, s, bottom);
+        for (double x : {k.CursorX1Lower, k.CursorX2Lower}) VerticalMarkers(c, style, x, s, bottom);
       }
     }
     if (k.CursorYOn) {
@@ -158,16 +156,15 @@ void DrawCursors(QImage& picture, const MemoryWaveItem& item, double zoom, Memor
         if (k.CursorY2Lower < 100 * z + 27) k.CursorY2Lower = Whole(100 * z + 27);
         else if (k.CursorY2Lower > 200 * z + 23) k.CursorY2Lower = Whole(200 * z + 23);
       }
-      HorizontalCursor(c, k.CursorY1, z);
-      HorizontalCursor(c, k.CursorY2, z);
+      HorizontalCursor(c, style, k.CursorY1, z);
+      HorizontalCursor(c, style, k.CursorY2, z);
       if (split) {
-        HorizontalCursor(c, k.CursorY1Lower, z);
-        HorizontalCursor(c, k.CursorY2Lower, z);
+        HorizontalCursor(c, style, k.CursorY1Lower, z);
+        HorizontalCursor(c, style, k.CursorY2Lower, z);
       }
     }
     DisplayCursorM(c, item, z, k);
   }
-  DeleteCursorGdi();
 }
 
 void RescaleCursors(MemoryWaveCursors& k, double w0, double h0, double w, double h) {

@@ -38,7 +38,7 @@ struct CursorReadout {
 std::vector<CursorReadout> CursorReadouts(const MemoryWaveItem& item, double zoom, const MemoryWaveCursors& cursors);
 
 // Prints the readouts on the canvas of the overlay (over the lines, transparent background).
-void DisplayCursorM(WaveCanvas& canvas, const MemoryWaveItem& item, double zoom, const MemoryWaveCursors& cursors);
+void DisplayCursorM(ScreenCanvas& canvas, const MemoryWaveItem& item, double zoom, const MemoryWaveCursors& cursors);
 
 // Clamps the cursors (the clamped values stay) and draws lines, markers and readouts over the
 // picture, which already holds the grid and the traces.

@@ -1,9 +1,8 @@
 #pragma once
 // The Memory Wave screen as plain functions of (item, look) into an image: the empty screen
 // (DrawScrGrid), the traces, logic rows, markers and trigger marks or the X-Y view (DrawOSC).
-// Graticule point (x, y) lies at pixel (25 + x * zoom, 25 + y * zoom); positions that become
-// whole pixels are rounded halves-to-even. Lines are drawn with both end pixels; a width-2 line
-// also covers the row above (or the column left of) each of its pixels.
+// Graticule point (x, y) lies at pixel (25 + x * zoom, 25 + y * zoom); pixels follow the rules of
+// the one screen canvas (wave/ScreenCanvas.h).
 
 #include <QColor>
 #include <QFont>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "model/MemoryWaveItem.h"
+#include "wave/ScreenCanvas.h"
 
 namespace tv {
 
@@ -30,38 +30,21 @@ struct MemoryWaveLook {
 // The look from the program's colours, words and controller settings at `zoom`.
 MemoryWaveLook CurrentMemoryWaveLook(double zoom);
 
-// A text as drawn: its top-left corner, colour and weight (the tests check places by these).
-struct TextMark {
-  QString text;
-  QPoint at;
-  QRgb colour;
-  bool bold;
-};
-
 double ClampZoom(double zoom);
 // 350 x 250 graticule points at the zoom.
 QSize MemoryWavePictureSize(double zoom);
 
 // The empty screen over the whole image: background, frame, centre lines, ticks, dotted grid, logo.
-void DrawScrGrid(QImage& image, const MemoryWaveItem& item, const MemoryWaveLook& look,
-                 std::vector<TextMark>* texts = nullptr);
+void DrawMemoryWaveGrid(QImage& image, const MemoryWaveItem& item, const MemoryWaveLook& look,
+                        std::vector<DrawnText>* texts = nullptr);
 // Everything on top of the empty screen (nothing while no file is loaded).
 void DrawOSC(QImage& image, const MemoryWaveItem& item, const MemoryWaveLook& look,
-             std::vector<TextMark>* texts = nullptr);
+             std::vector<DrawnText>* texts = nullptr);
 // A new picture of the item: DrawScrGrid then DrawOSC.
-QImage RenderMemoryWave(const MemoryWaveItem& item, const MemoryWaveLook& look, std::vector<TextMark>* texts = nullptr);
+QImage RenderMemoryWave(const MemoryWaveItem& item, const MemoryWaveLook& look, std::vector<DrawnText>* texts = nullptr);
 
-// One window's copy of its empty screen, drawn again only when what it shows changes.
-class GridCache {
- public:
-  const QImage& Grid(const MemoryWaveItem& item, const MemoryWaveLook& look);
-  void Clear() { image_ = QImage(); }
-
- private:
-  QImage image_;
-  double zoom_ = 0;
-  bool colour_ = false, grid_ = false, split_ = false;
-  QFont font_;
-};
+// Makes `picture` the item's empty screen from a window's grid cache (drawn only when its look
+// changed).
+void CopyMemoryWaveGrid(GridCache& cache, QImage& picture, const MemoryWaveItem& item, const MemoryWaveLook& look);
 
 }  // namespace tv

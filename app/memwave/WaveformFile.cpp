@@ -156,7 +156,7 @@ WaveformParse Parse(Source& src) {
   const std::uint16_t magic = static_cast<std::uint16_t>(file[0] | (file[1] << 8));
   if (magic != 0xA5A1 && magic != 0xA5A5) return Refuse(WaveformRefusal::WrongMagic);
   const bool older = magic == 0xA5A1;
-  const int addend = older ? 25 : 0;
+  const int addend = older ? kOlderFormAddend : 0;
   const Header h(file, older);
 
   WaveformFileRecord r;

@@ -20,6 +20,8 @@ namespace tv {
 // The reader sees at most this many bytes of a file; bytes past them are never read, and every
 // block must end inside them.
 constexpr qint64 kWaveformBufferSize = 2100001;
+// What the older form adds to every analogue sample byte.
+constexpr int kOlderFormAddend = 25;
 
 enum class WaveformRefusal {
   None,
@@ -52,8 +54,10 @@ struct WaveformFileRecord {
   std::uint8_t LaSelected = 0, LaHeightHigh = 0, LaHeightLow = 0;
   std::uint16_t LaMask = 0;
   std::array<std::int16_t, 16> LaRows{};
-  // Block bytes past the end of the file (read as 0, 25 in the older form's channels).
+  // Block bytes past the end of the file; their samples read as MissingSample().
   qint64 MissingBytes = 0;
+  // The older form's analogue samples are raised by 25, so a missing byte reads as 25 there.
+  int MissingSample() const { return OlderForm ? kOlderFormAddend : 0; }
 
   bool operator==(const WaveformFileRecord&) const = default;
 };

@@ -9,8 +9,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -30,8 +28,7 @@
 #include "text/NormValue.h"
 #include "text/StringFunc.h"
 #include "text/StringRES.h"
-#include "wave/CursorGdi.h"
-#include "wave/WaveOutput.h"
+#include "wave/PictureOutput.h"
 #include "wave/WaveViewFunc.h"
 
 namespace tv {
@@ -100,11 +97,6 @@ QString CancelledExportText() {
 }
 
 }  // namespace
-
-MemoryWavePrinting& MemoryWavePrint() {
-  static MemoryWavePrinting printing;
-  return printing;
-}
 
 // ---- The picture box ---------------------------------------------------------------------------
 
@@ -330,7 +322,7 @@ void frmOpenWaveform::closeEvent(QCloseEvent* event) {
 void frmOpenWaveform::Unload() {
   if (unloaded_) return;
   unloaded_ = true;
-  printJob_.reset();
+  printJob_.Close();
   if (csv_) {
     csv_->disconnect(this);
     csv_->Abort();
@@ -343,7 +335,6 @@ void frmOpenWaveform::Unload() {
   timer1_.stop();
   timer2_.stop();
   if (Item()) ItemWindowOpen(ItemKind::MemoryWave, Slot()) = false;
-  DeleteCursorGdi();
   state_.Grid.Clear();
 }
 
@@ -354,7 +345,11 @@ MemoryWaveLook frmOpenWaveform::Look() const { return CurrentMemoryWaveLook(stat
 void frmOpenWaveform::DrawScrGrid() {
   MemoryWaveItem* item = Item();
   if (!item) return;
-  state_.Picture = state_.Grid.Grid(*item, Look());
+  // The container around the picture takes the picture's background.
+  QPalette back = backPic_->palette();
+  back.setColor(QPalette::Window, item->ColourDisplay ? Qt::black : Qt::white);
+  backPic_->setPalette(back);
+  CopyMemoryWaveGrid(state_.Grid, state_.Picture, *item, Look());
 }
 
 void frmOpenWaveform::DrawOSC() {
@@ -395,11 +390,7 @@ void frmOpenWaveform::Form_Resize() {
     const int backTop = data ? bar.top + bar.height + 50 : 100;
     // A window too small for the container keeps the container as it was.
     // The container starts right of the left column, however wide its captions made it.
-    int columnRight = 0;
-    for (const char* name : {"Frame1", "Frame2(0)", "Frame2(1)", "Frame2(2)"}) {
-      if (auto* c = findChild<QWidget*>(QLatin1String(name), Qt::FindDirectChildrenOnly))
-        columnRight = std::max(columnRight, c->geometry().right() + 1);
-    }
+    const int columnRight = RightEdge(this, {"Frame1", "Frame2(0)", "Frame2(1)", "Frame2(2)"});
     const int backLeft = std::max(Px(1300), columnRight + Px(25));
     if (sw - 1200 > 0 && sh - 100 > 0)
       backPic_->setGeometry(backLeft, Px(backTop), Px(sw - 1200) - (backLeft - Px(1300)), Px(sh - 100));
@@ -495,6 +486,7 @@ void frmOpenWaveform::OpenWaveformFile() {
     return;
   }
   const qint64 missing = parse.record->MissingBytes;
+  const int missingSample = parse.record->MissingSample();
   MemoryWaveCursors& k = state_.Cursors;
   RescaleCursorY(parse.record->Alternation, item->SplitDisplay, k.CursorYOn, k.CursorY1, k.CursorY2);
   TakeOverWaveformFile(*item, std::move(*parse.record), path);
@@ -504,7 +496,7 @@ void frmOpenWaveform::OpenWaveformFile() {
   state_.Pyramids.Build(*item);
   ComputeScreenData(*item, 3, &state_.Pyramids);
   Form_Resize();
-  if (missing > 0) ShowMessage(MissingBytesText(missing, language), QString(), MsgButtons::Ok, MsgIcon::Exclamation);
+  if (missing > 0) ShowMessage(MissingBytesText(missing, missingSample, language), QString(), MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
 void frmOpenWaveform::ResetClick() {
@@ -677,17 +669,7 @@ void frmOpenWaveform::CsvFinished(const CsvWriteResult& result, const QString& p
     ShowFileError(result.error, path);
 }
 
-void frmOpenWaveform::FlatBttn4_Click() {
-  FileDialogRequest request;
-  request.save = true;  // asks before overwriting
-  request.title = ByLanguage("导出文件", "Export File");
-  request.filter = ByLanguage("位图文件 (*.bmp)", "BitMap Files (*.bmp)");
-  request.defaultSuffix = QStringLiteral("bmp");
-  const QString path = Ui().FileName(request);
-  if (path.isEmpty()) return;
-  const QString failure = SaveBitmapFile(picture_->Image(), path);
-  if (!failure.isEmpty()) ShowFileError(failure, path);
-}
+void frmOpenWaveform::FlatBttn4_Click() { ExportBitmap(picture_->Image()); }
 
 QImage frmOpenWaveform::PrintImage() {
   const MemoryWaveItem* item = Item();
@@ -704,28 +686,19 @@ QImage frmOpenWaveform::PrintImage() {
 
 void frmOpenWaveform::PrintOrPreview(bool preview) {
   const QImage image = PrintImage();
-  // The job owns its printer: the window keeps its last one until its next job or its closing,
-  // and another window's closing never touches it.
-  auto job = std::make_shared<QPrinter>(QPrinter::HighResolution);
-  printJob_ = job;
-  if (MemoryWavePrint().PrepareJob) MemoryWavePrint().PrepareJob(*job);
-  if (preview) {
-    QPrintPreviewDialog dialog(job.get());
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-            [image](QPrinter* p) { PaintPrintPage(*p, image, true); });
-    RunDialog(dialog);
-  } else if (!PaintPrintPage(*job, image, false)) {
-    ShowMessage(ByLanguage("打印失败！", "The page could not be printed."), QString(), MsgButtons::Ok, MsgIcon::None);
-  }
+  if (preview) printJob_.Preview(image);
+  else printJob_.Print(image);
 }
 
 void frmOpenWaveform::cmdPrint_Click() { PrintOrPreview(false); }
 void frmOpenWaveform::cmdPreview_Click() { PrintOrPreview(true); }
 
-QString MissingBytesText(qint64 missing, int language) {
-  if (language == 0) return QStringLiteral("文件不完整：缺少 %1 字节的波形数据，按 0 读取。").arg(missing);
-  return QStringLiteral("The file is shorter than its header says: %1 bytes of waveform data are missing and read as 0.")
-      .arg(missing);
+QString MissingBytesText(qint64 missing, int missingSample, int language) {
+  if (language == 0) return QStringLiteral("文件不完整：缺少 %1 字节的波形数据，这些采样点按 %2 读取。").arg(missing).arg(missingSample);
+  return QStringLiteral("The file is shorter than its header says: %1 bytes of waveform data are missing, and their "
+                        "samples read as %2.")
+      .arg(missing)
+      .arg(missingSample);
 }
 
 void InstallMemoryWaveWindows() {

@@ -21,13 +21,13 @@
 #include "memwave/MemoryWaveMouse.h"
 #include "memwave/MemoryWaveRender.h"
 #include "memwave/ScreenData.h"
+#include "wave/PictureOutput.h"
 
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPrinter;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
@@ -79,13 +79,6 @@ class MemoryWavePicture : public QWidget {
   QImage image_;
 };
 
-// Process-wide print settings of the Memory Wave windows: `PrepareJob` sees every new job's
-// printer before it is painted on (tests point it at a PDF file).
-struct MemoryWavePrinting {
-  std::function<void(QPrinter&)> PrepareJob;
-};
-MemoryWavePrinting& MemoryWavePrint();
-
 class frmOpenWaveform : public QWidget {
   Q_OBJECT
  public:
@@ -133,6 +126,8 @@ class frmOpenWaveform : public QWidget {
   // The picture print and preview put on the page: the screen at zoom 2 with the cursors in
   // their places on it; the window's own picture, zoom and cursors stay.
   QImage PrintImage();
+  // This window's open print preview, or null.
+  QPrintPreviewDialog* OpenPreview() const { return printJob_.OpenPreview(); }
 
  public slots:
   void Form_Load();
@@ -176,12 +171,13 @@ class frmOpenWaveform : public QWidget {
   QScrollBar* vScroll_ = nullptr;
   CsvExportJob* csv_ = nullptr;
   QPointer<frmPrgressSave> progress_;
-  std::shared_ptr<QPrinter> printJob_;  // this window's last job; it owns its printer
+  PrintJob printJob_{this};  // this window's print job and preview
   bool unloaded_ = false;
 };
 
-// The text that warns of a truncated file.
-QString MissingBytesText(qint64 missing, int language);
+// The text that warns of a truncated file: how many bytes are missing and what their samples
+// read as.
+QString MissingBytesText(qint64 missing, int missingSample, int language);
 
 // Makes the sheet's Memory Wave items use this window.
 void InstallMemoryWaveWindows();

@@ -1,10 +1,6 @@
 #include "panel/LcdMirror.h"
 
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
-#include <QPrinter>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -49,40 +45,6 @@ QImage PaintLcdFrame(const LcdFrame& frame, bool colourModel, int zoomOn) {
   QImage picture;
   PaintLcdFrameInto(frame, colourModel, zoomOn, picture);
   return picture;
-}
-
-void PaintMirrorPage(QPainter& painter, double dpi, const QImage& picture, double leftInches) {
-  const QRectF target(leftInches * dpi, kPictureTopInches * dpi, kPictureWidthInches * dpi,
-                      kPictureHeightInches * dpi);
-  painter.drawImage(target, picture, QRectF(picture.rect()));
-}
-
-void SetLetterPage(QPrinter& printer) {
-  printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-  printer.setFullPage(true);
-}
-
-QString PrintMirror(QPrinter& printer, const QImage& picture, double leftInches) {
-  SetLetterPage(printer);
-  QPainter painter;
-  if (!painter.begin(&printer)) return QStringLiteral("The printer could not start the page.");
-  PaintMirrorPage(painter, printer.resolution(), picture, leftInches);
-  if (!painter.end() || printer.printerState() == QPrinter::Error)
-    return QStringLiteral("The printer could not finish the page.");
-  return {};
-}
-
-QString SaveMirrorBitmap(const QImage& picture, const QString& path) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-  if (!picture.save(&file, "BMP")) {
-    file.cancelWriting();
-    return file.errorString().isEmpty() || file.error() == QFileDevice::NoError
-               ? QStringLiteral("The picture could not be written as a bitmap.")
-               : file.errorString();
-  }
-  if (!file.commit()) return file.errorString();
-  return {};
 }
 
 }  // namespace tv

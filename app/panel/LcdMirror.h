@@ -1,7 +1,7 @@
 #pragma once
-// The screen mirror's work apart from its window: checking one image reply, turning the held
-// image into a picture at natural or doubled size, saving the picture as a bitmap and placing it
-// on a printed page. Every function here is called directly by the tests.
+// The screen mirror's work apart from its window: checking one image reply and turning the held
+// image into a picture at natural or doubled size (its export and printing are the picture
+// output's, wave/PictureOutput.h). Every function here is called directly by the tests.
 
 #include <QImage>
 #include <QString>
@@ -10,8 +10,6 @@
 
 #include "link/USB_FUNC.h"
 
-class QPainter;
-class QPrinter;
 
 namespace tv {
 
@@ -49,26 +47,5 @@ void PaintLcdFrameInto(const LcdFrame& frame, bool colourModel, int zoomOn, QIma
 inline std::uint32_t ColourValueToRgb(std::uint32_t v) {
   return 0xFF000000u | ((v & 0xFFu) << 16) | (v & 0xFF00u) | ((v >> 16) & 0xFFu);
 }
-
-// Where the picture goes on the letter page, in inches: left 1.1 for Print and 0.6 for Preview,
-// top 2.0, 7.28 wide and 5.2 high.
-constexpr double kPrintLeftInches = 1.1;
-constexpr double kPreviewLeftInches = 0.6;
-constexpr double kPictureTopInches = 2.0;
-constexpr double kPictureWidthInches = 7.28;
-constexpr double kPictureHeightInches = 5.2;
-
-// Paints `picture` on a page whose resolution is `dpi` (page coordinates from the paper's
-// corner).
-void PaintMirrorPage(QPainter& painter, double dpi, const QImage& picture, double leftInches);
-// A letter page, portrait, the whole paper addressable.
-void SetLetterPage(QPrinter& printer);
-// Sets `printer` to a letter page, portrait, without margins, and paints the picture on it. An
-// empty text when done, else the reason it could not print.
-QString PrintMirror(QPrinter& printer, const QImage& picture, double leftInches);
-
-// Writes `picture` to `path` as a bitmap file through QSaveFile: a failure keeps an existing
-// file whole. An empty text when saved, else the failure's description.
-QString SaveMirrorBitmap(const QImage& picture, const QString& path);
 
 }  // namespace tv

@@ -6,9 +6,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QToolButton>
 
 #include "core/DialogRunner.h"
@@ -16,7 +13,7 @@
 #include "link/VQ4400Cmd.h"
 #include "text/LoadLanguage.h"
 #include "text/StringRES.h"
-#include "wave/WaveOutput.h"
+#include "wave/PictureOutput.h"
 
 namespace tv {
 
@@ -70,10 +67,6 @@ QString IncompleteImageText(std::int32_t count) {
              : QStringLiteral("The instrument's screen image came incomplete (%1 bytes instead of 74880); "
                               "the last picture is kept.")
                    .arg(count);
-}
-
-QString NoPrinterText() {
-  return Language() == 0 ? QStringLiteral("没有可用的打印机。") : QStringLiteral("No printer is available.");
 }
 
 QToolButton* FlatButton(const char* name, QWidget* parent) {
@@ -290,45 +283,14 @@ void frmV_Panel::cmdZoom_Click() {
   Repaint();  // the last frame at the new size, running or stopped
 }
 
-void frmV_Panel::cmdExport_Click() {
-  FileDialogRequest request;
-  request.save = true;
-  request.title = Language() == 0 ? QStringLiteral("导出文件") : QStringLiteral("Export File");
-  request.filter = Language() == 0 ? QStringLiteral("位图文件 (*.bmp)") : QStringLiteral("BitMap Files (*.bmp)");
-  request.defaultSuffix = QStringLiteral("bmp");
-  const QString path = Ui().FileName(request);
-  if (path.isEmpty()) return;
-  const QString error = SaveMirrorBitmap(picture_, path);
-  if (!error.isEmpty()) ShowFileError(error, path);
-}
+void frmV_Panel::cmdExport_Click() { ExportBitmap(picture_); }
 
-void frmV_Panel::cmdPrint_Click() {
-  ReleasePrintPage();  // a Wave window's preview gives way to this job
-  QPrinter printer(QPrinter::HighResolution);
-  if (PreparePrinter) PreparePrinter(printer);
-  QString error;
-  if (printer.outputFormat() == QPrinter::NativeFormat && printer.printerName().isEmpty())
-    error = NoPrinterText();
-  else
-    error = PrintMirror(printer, picture_, kPrintLeftInches);
-  if (!error.isEmpty()) ShowMessage(error, QString(), MsgButtons::Ok, MsgIcon::None);
-}
-
-void frmV_Panel::cmdPreview_Click() {
-  ReleasePrintPage();
-  QPrinter printer(QPrinter::HighResolution);
-  if (PreparePrinter) PreparePrinter(printer);
-  SetLetterPage(printer);
-  const QImage picture = picture_;  // the frame shown when Preview was clicked
-  QPrintPreviewDialog preview(&printer, this);
-  connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [picture](QPrinter* p) {
-    QPainter painter(p);
-    PaintMirrorPage(painter, p->resolution(), picture, kPreviewLeftInches);
-  });
-  RunDialog(preview);
-}
+// The frame shown when the button was clicked goes on the page.
+void frmV_Panel::cmdPrint_Click() { printJob_.Print(picture_); }
+void frmV_Panel::cmdPreview_Click() { printJob_.Preview(picture_); }
 
 void frmV_Panel::Unload() {
+  printJob_.Close();
   Panels().MirrorRunning = false;
   Panels().MirrorOpen = false;
   tDrawBmp.stop();

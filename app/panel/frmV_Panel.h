@@ -14,8 +14,8 @@
 
 #include "panel/KeyPadWindow.h"
 #include "panel/LcdMirror.h"
+#include "wave/PictureOutput.h"
 
-class QPrinter;
 class QToolButton;
 
 namespace tv {
@@ -34,9 +34,8 @@ class frmV_Panel : public KeyPadWindow {
   const LcdFrame& LcdBytes() const { return *lcdBytes_; }
   bool FrameUnderWay() const { return reading_; }
   int FramesPainted() const { return framesPainted_; }
-  // Sets up every printer this window prints or previews on before it is used (tests print
-  // to a file with it).
-  std::function<void(QPrinter&)> PreparePrinter;
+  // This window's open print preview, or null.
+  QPrintPreviewDialog* OpenPreview() const { return printJob_.OpenPreview(); }
 
  public slots:
   // One frame: read, convert and paint (asked for again while the mirror runs).
@@ -78,6 +77,7 @@ class frmV_Panel : public KeyPadWindow {
   int framesPainted_ = 0;
   QStringList heldKeys_;         // keys pressed during the frame's exchange, in order
   bool heldRepeat_ = false;      // a repeat tick's command is among them
+  PrintJob printJob_{this};      // this window's print job and preview
 };
 
 }  // namespace tv

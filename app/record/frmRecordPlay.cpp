@@ -8,9 +8,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
-#include <QSaveFile>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QToolButton>
@@ -20,10 +17,9 @@
 #include "link/VQ4400Cmd.h"
 #include "record/RecordDraw.h"
 #include "record/RecordFile.h"
-#include "record/RecordPrint.h"
 #include "sheet/FileFunc.h"
 #include "sheet/SheetState.h"
-#include "wave/WaveOutput.h"
+#include "wave/PictureOutput.h"
 #include "text/LoadLanguage.h"
 #include "text/NormValue.h"
 #include "text/WindowTexts.h"
@@ -118,9 +114,9 @@ QString DialogText(const char* zh, const char* en) {
 
 }  // namespace
 
-void RecordPicture::SetImage(QImage image) {
-  image_ = std::move(image);
-  update();
+void RecordPicture::Redraw(const std::function<QRect(QImage&)>& draw) {
+  const QRect changed = draw(image_);
+  if (!changed.isEmpty()) update(changed);
 }
 
 void RecordPicture::paintEvent(QPaintEvent*) {
@@ -309,8 +305,14 @@ void frmRecordPlay::Form_Resize() {
   if (Loading) return;
   RecordItem* item = Item();
   if (!item) return;
-  if (item->HasFrames) DrawRecordFrame();
-  else RecordWavePic->SetImage(DrawRecordEmptyPlot(*item, RecordWavePic->size()));
+  if (item->HasFrames) {
+    DrawRecordFrame();
+  } else {
+    RecordWavePic->Redraw([&](QImage& image) {
+      DrawRecordEmptyPlotInto(image, grid_, *item, RecordWavePic->size());
+      return image.rect();
+    });
+  }
   DispMsg(Slot());  // the status line fills its new width, file or not
 }
 
@@ -320,7 +322,7 @@ void frmRecordPlay::resizeEvent(QResizeEvent* event) {
 }
 
 void frmRecordPlay::closeEvent(QCloseEvent* event) {
-  PrintCanvas.reset();
+  printJob_.Close();
   Timer1.stop();
   if (Item()) ItemWindowOpen(ItemKind::Record, Slot()) = false;
   Player.Halt();
@@ -330,7 +332,12 @@ void frmRecordPlay::closeEvent(QCloseEvent* event) {
 // ---- Drawing -------------------------------------------------------------------------------
 
 void frmRecordPlay::DrawRecordFrame() {
-  if (RecordItem* item = Item()) RecordWavePic->SetImage(tv::DrawRecordFrame(*item, RecordWavePic->size()));
+  RecordItem* item = Item();
+  if (!item) return;
+  // Over the window's cached plot: a replay frame puts back the places of the last trace and
+  // draws its own.
+  RecordWavePic->Redraw(
+      [&](QImage& image) { return DrawRecordFrameOver(image, grid_, *item, RecordWavePic->size(), trace_); });
 }
 
 void frmRecordPlay::TranslateStateText(int language) {
@@ -345,16 +352,26 @@ void frmRecordPlay::DispMsg(int xTag) {
   RecordItem& item = Sheet().RecordItems[xTag];
   if (!item.FileOpened && !item.HasFrames) {
     // No file yet: the prompt, in the language its text now has.
-    w->PicMsg->SetImage(DrawRecordStatus(w->PicMsg->size(), item.StateText, QString()));
+    w->PicMsg->Redraw([&](QImage& image) {
+      DrawRecordStatusInto(image, w->PicMsg->size(), item.StateText, QString(), &w->statusGrid_);
+      return image.rect();
+    });
     return;
   }
   item.StateText = RecordStatusWord(item.ReplayState, Language());
-  w->PicMsg->SetImage(DrawRecordStatus(w->PicMsg->size(), item.StateText, RecordCounterText(item)));
+  const QString counter = RecordCounterText(item);
+  w->PicMsg->Redraw([&](QImage& image) {
+    DrawRecordStatusInto(image, w->PicMsg->size(), item.StateText, counter, &w->statusGrid_);
+    return image.rect();
+  });
 }
 
 void frmRecordPlay::ShowPrompt(RecordItem& item) {
   item.StateText = RecordStateWord(RecordNoFile, Language());
-  PicMsg->SetImage(DrawRecordStatus(PicMsg->size(), item.StateText, QString()));
+  PicMsg->Redraw([&](QImage& image) {
+    DrawRecordStatusInto(image, PicMsg->size(), item.StateText, QString(), &statusGrid_);
+    return image.rect();
+  });
 }
 
 void frmRecordPlay::SetBackgrounds(bool colour) {
@@ -492,50 +509,19 @@ void frmRecordPlay::DefaultInterval() { Player.DefaultInterval(); }
 void frmRecordPlay::ExportBitmap() {
   RecordItem* item = Item();
   if (!item) return;
-  FileDialogRequest request;
-  request.save = true;
-  request.title = DialogText("导出文件", "Export File");
-  request.filter = DialogText("位图文件 ", "BitMap Files ") + QStringLiteral("(*.bmp)");
-  request.defaultSuffix = QStringLiteral("bmp");
   if (Player.State() == PlayerState::Replaying) RecordReplayPause();
-  QPointer<frmRecordPlay> self(this);
-  const QString path = Ui().FileName(request);
-  if (!self || path.isEmpty()) return;
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    ShowFileError(file.errorString(), path);
-    return;
-  }
-  if (!RecordWavePic->Image().save(&file, "BMP") || !file.commit()) {
-    const QString why = file.errorString().isEmpty() ? QStringLiteral("The bitmap could not be written.") : file.errorString();
-    file.cancelWriting();
-    ShowFileError(why, path);
-  }
+  tv::ExportBitmap(RecordWavePic->Image());
 }
 
 void frmRecordPlay::PrintOrPreview(bool preview) {
   RecordItem* item = Item();
   if (!item || !item->HasFrames) return;
   if (Player.State() == PlayerState::Replaying) RecordReplayPause();
-  // The frame at 700 x 500, painted straight onto the job's printer.
-  const QImage image = Loading ? RecordWavePic->Image()
-                               : tv::DrawRecordFrame(*item, QSize(kRecordPrintWidth, kRecordPrintHeight));
-  // The job owns its printer; the window keeps it until its next job or its closing, and a
-  // window closed while the preview is up leaves the job whole.
-  auto job = std::make_shared<QPrinter>(QPrinter::HighResolution);
-  PrintCanvas = job;
-  ReleasePrintPage();  // a Wave window's preview gives way to this job
-  QPrinter* printer = job.get();
-  if (RecordPrint().PrepareJob) RecordPrint().PrepareJob(*printer);
+  // The frame at 700 x 500, painted straight onto the page.
+  const QImage image = Loading ? RecordWavePic->Image() : tv::DrawRecordFrame(*item, QSize(700, 500));
   QPointer<frmRecordPlay> self(this);
-  if (preview) {
-    QPrintPreviewDialog dialog(printer);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-            [image](QPrinter* p) { PaintRecordPage(*p, image, true); });
-    RunDialog(dialog);
-  } else if (!PaintRecordPage(*printer, image, false)) {
-    ShowMessage(DialogText("打印失败！", "The page could not be printed."), kTitle, MsgButtons::Ok, MsgIcon::None);
-  }
+  if (preview) printJob_.Preview(image);
+  else printJob_.Print(image);
   if (self) Form_Resize();
 }
 

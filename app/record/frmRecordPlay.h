@@ -6,17 +6,21 @@
 // and the buttons show. Drawing goes through the renderers of record/RecordDraw.h.
 
 #include <QImage>
+#include <QRect>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/ClockTimer.h"
 #include "model/RecordItem.h"
 #include "record/RecordPlayer.h"
+#include "wave/PictureOutput.h"
+#include "wave/ScreenCanvas.h"
 
 class QGroupBox;
 class QLabel;
-class QPrinter;
 class QSlider;
 class QToolButton;
 
@@ -27,7 +31,9 @@ class RecordPicture : public QWidget {
   Q_OBJECT
  public:
   using QWidget::QWidget;
-  void SetImage(QImage image);
+  // Draws into the picture's own image (which keeps its memory) and shows the rectangle that
+  // `draw` says changed.
+  void Redraw(const std::function<QRect(QImage&)>& draw);
   const QImage& Image() const { return image_; }
 
  protected:
@@ -114,7 +120,14 @@ class frmRecordPlay : public QWidget {
   void SetScheme(bool colour);
   void PrintOrPreview(bool preview);
 
-  std::shared_ptr<QPrinter> PrintCanvas;  // this window's last print job
+  GridCache grid_;           // this window's plot without its trace
+  DrawnPixels trace_;        // the pixels of the trace on show
+  GridCache statusGrid_;     // the status line with its word
+  PrintJob printJob_{this};  // this window's print job and preview
+
+ public:
+  // This window's open print preview, or null.
+  QPrintPreviewDialog* OpenPreview() const { return printJob_.OpenPreview(); }
 };
 
 // Makes Record windows for the sheet's Record items (call once at start-up).

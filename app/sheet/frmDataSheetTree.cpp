@@ -270,20 +270,24 @@ void frmDataSheetTree::mnuOpenDataSheet_Click() {
 
 SheetSaveOutcome frmDataSheetTree::SaveSheet(bool saveAs) {
   SheetState& s = Sheet();
-  if (saveAs || s.DataSheetPath.isEmpty()) {
+  QString path = s.DataSheetPath;
+  if (saveAs || path.isEmpty()) {
     FileDialogRequest request;
     request.save = true;
     request.title = saveAs ? LanguageText("另存为", "Save As") : LanguageText("保存", "Save");
     request.filter = LanguageText("数据浏览器文件 (*.tvs)", "Data Sheet Files (*.tvs)");
     request.defaultSuffix = QStringLiteral("tvs");  // else the Open dialog's filter hides the file
-    const QString path = Ui().FileName(request);
+    path = Ui().FileName(request);
     if (path.isEmpty()) return SheetSaveOutcome::Cancelled;
-    s.DataSheetPath = path;
   }
-  // A save that failed leaves the sheet marked modified: nothing of it is in the file.
-  const bool written = WriteDataSheetFile(s.DataSheetPath);
-  if (written) s.DataSheetModified = false;
-  AddRecentSheetFile(s.DataSheetPath);
+  // A save that failed leaves the sheet marked modified, and under its previous path: nothing of
+  // it is in the new file, so the exit question must not offer it.
+  const bool written = WriteDataSheetFile(path);
+  if (written) {
+    s.DataSheetPath = path;
+    s.DataSheetModified = false;
+  }
+  AddRecentSheetFile(path);
   return written ? SheetSaveOutcome::Saved : SheetSaveOutcome::Failed;
 }
 

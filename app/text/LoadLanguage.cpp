@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMetaMethod>
 #include <QPointer>
 #include <QTranslator>
@@ -180,24 +181,58 @@ void LoadAllMemoryWaveWindowTexts(int language) {
 
 namespace {
 
-// Qt's own texts (the Yes/No/Cancel/OK of message boxes, "Look in", "File name" ... of the file
-// dialogs) come from Qt's translation of the language; English needs none.
-void LoadQtTexts(int language) {
-  static QPointer<QTranslator> chinese;  // owned by the application object
+// Texts of Qt's file dialogs that Qt's own Chinese translation leaves in English.
+class FileDialogTexts final : public QTranslator {
+ public:
+  using QTranslator::QTranslator;
+  bool isEmpty() const override { return false; }
+  QString translate(const char* context, const char* source, const char*, int) const override {
+    struct Entry {
+      const char* context;
+      const char* source;
+      const char* chinese;
+    };
+    static constexpr Entry kEntries[] = {
+        {"QAbstractFileIconProvider", "Folder", "文件夹"},
+        {"QAbstractFileIconProvider", "Drive", "驱动器"},
+        {"QAbstractFileIconProvider", "Shortcut", "快捷方式"},
+        {"QAbstractFileIconProvider", "Unknown", "未知"},
+    };
+    if (!context || !source) return {};
+    for (const Entry& e : kEntries)
+      if (qstrcmp(context, e.context) == 0 && qstrcmp(source, e.source) == 0) return QString::fromUtf8(e.chinese);
+    return {};
+  }
+};
+
+// Qt's own side of the language: its texts (the Yes/No/Cancel/OK of message boxes, "Look in",
+// "File name" ... of the file dialogs) from Qt's translation of the language, English needing
+// none, and the default locale, which dates, file types and numbers inside Qt's widgets and
+// dialogs follow. The program's own number texts never read the default locale (they use the
+// system's separator or the C locale), so they stay as they are.
+void LoadQtLanguage(int language) {
+  static QPointer<QTranslator> qtbase;  // both owned by the application object
+  static QPointer<QTranslator> fileDialog;
   if (!IsLanguage(language) || !QCoreApplication::instance()) return;
+  QLocale::setDefault(language == 0 ? QLocale(QLocale::Chinese, QLocale::China)
+                                    : QLocale(QLocale::English, QLocale::UnitedStates));
   if (language == 1) {
-    if (chinese) QCoreApplication::removeTranslator(chinese);
+    for (QTranslator* t : {qtbase.data(), fileDialog.data()})
+      if (t) QCoreApplication::removeTranslator(t);
     return;
   }
-  if (!chinese) {
-    chinese = new QTranslator(QCoreApplication::instance());
-    if (!chinese->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-      delete chinese.data();  // the translation is not installed: Qt keeps its English texts
-      return;
-    }
+  if (!fileDialog) fileDialog = new FileDialogTexts(QCoreApplication::instance());
+  if (!qtbase) {
+    qtbase = new QTranslator(QCoreApplication::instance());
+    if (!qtbase->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+      delete qtbase.data();  // the translation is not installed: Qt keeps its English texts
   }
-  QCoreApplication::removeTranslator(chinese);  // installed once, however often Chinese is applied
-  QCoreApplication::installTranslator(chinese);
+  // Installed once, however often Chinese is applied; the one installed last is asked first.
+  for (QTranslator* t : {fileDialog.data(), qtbase.data()}) {
+    if (!t) continue;
+    QCoreApplication::removeTranslator(t);
+    QCoreApplication::installTranslator(t);
+  }
 }
 
 }  // namespace
@@ -207,7 +242,7 @@ void LoadVocabularies(int language) {
   LoadStateLabels(language);
   LoadTreeLabels(language);
   LoadMeasureNames(language);
-  LoadQtTexts(language);
+  LoadQtLanguage(language);
 }
 
 void ApplyLanguage(int language) {

@@ -25,8 +25,9 @@ std::function<void()>& ControllerTreeRebuild();
 void LoadLanguageSetting();
 void SaveLanguageSetting();
 // The vocabularies of `language` (message texts, state words, tree labels, measurement names,
-// the untitled word and the root text), and Qt's own texts of the language (button captions of
-// message boxes, file dialogs). The main window loads them before it makes its panes, so that
+// the untitled word and the root text), Qt's own texts of the language (button captions of
+// message boxes, file dialogs) and Qt's default locale (zh_CN or en_US: dates, file types and
+// numbers in Qt's own widgets; the program's number texts do not follow it). The main window loads them before it makes its panes, so that
 // the Data Browser's first sheet takes the untitled word of the language.
 void LoadVocabularies(int language);
 // Puts every text of the program into `language`: the vocabularies, then the main window, its

@@ -475,6 +475,22 @@ constexpr const char* kRecordStates[4][2] = {
 };
 }  // namespace
 
+namespace {
+constexpr const char* kOutputTexts[6][2] = {
+    {"Export File", "导出文件"},
+    {"BitMap Files (*.bmp)", "位图文件 (*.bmp)"},
+    {"Print", "打印"},
+    {"PDF Files (*.pdf)", "PDF 文件 (*.pdf)"},
+    {"The page could not be printed.", "打印失败！"},
+    {"The file could not be written.", "无法写入文件。"},
+};
+}  // namespace
+
+QString OutputTextOf(OutputText text, int language) {
+  if (text < 0 || text >= static_cast<int>(std::size(kOutputTexts)) || (language != 0 && language != 1)) return {};
+  return QString::fromUtf8(kOutputTexts[text][language == 0 ? 1 : 0]);
+}
+
 QString RecordStateWord(RecordState state, int language) {
   if (state < 0 || state > 3 || (language != 0 && language != 1)) return {};
   return QString::fromUtf8(kRecordStates[state][language == 0 ? 1 : 0]);

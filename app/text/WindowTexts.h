@@ -56,6 +56,18 @@ void SetControlText(QObject* control, TextSlot slot, int position, const QString
 // The text of the tree node at a 1-based position in tree order; empty when there is none.
 QString TreeNodeText(QObject* tree, int position);
 
+// The texts of the picture output (bitmap export, print, preview) of the picture windows.
+enum OutputText : int {
+  OutputExportTitle = 0,
+  OutputBitmapFilter = 1,
+  OutputPrintTitle = 2,
+  OutputPdfFilter = 3,
+  OutputPrintFailed = 4,
+  OutputFileNotWritten = 5,
+};
+// The text in `language` (0 Chinese, 1 English); empty for any other language.
+QString OutputTextOf(OutputText text, int language);
+
 // The state words of the Record window's status line.
 enum RecordState : int { RecordNoFile = 0, RecordReplaying = 1, RecordPaused = 2, RecordStopped = 3 };
 QString RecordStateWord(RecordState state, int language);

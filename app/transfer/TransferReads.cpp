@@ -63,33 +63,40 @@ struct Staged {
   }
 };
 
-// The steps of one read: the first failure is told once and every later step is skipped, so a
-// failed read costs at most one time-out.
+// The steps of one read: the first failure becomes the read's result and every later step is
+// skipped, so a failed read costs at most one time-out.
 class Steps {
  public:
   bool ok = true;
+  TransferResult result;  // Done until a step fails
 
   QString Ask(const QString& query) {
     if (!ok) return {};
     QString reply;
-    if (!QueryReply(query, reply)) {
-      Fail(Link().Connected ? NoReplyText(query) : LinkLostText());
+    if (const LinkResult r = QueryReply(query, reply); !r) {
+      Fail(r, Link().Connected ? NoReplyText(query) : LinkLostText());
       return {};
     }
     return Cut(reply);
   }
   void Send(const QString& command) {
     if (!ok) return;
-    SendCommand(command);
-    if (!Link().Connected) Fail(LinkLostText());
+    const LinkResult r = SendCommand(command);
+    if (!Link().Connected) FailLinkLost(r);
   }
   void Pause(int ms) {
     if (ok) Clock().Sleep(ms);
   }
-  bool Fail(const QString& text) {
-    if (ok) ReportTransferFailure(text);
+  TransferResult Fail(const TransferResult& failure) {
+    if (ok) result = failure;
     ok = false;
-    return false;
+    return result;
+  }
+  TransferResult Fail(const LinkResult& link, const QString& text) { return Fail(TransferFailure(link, text)); }
+  TransferResult Fail(TransferEnd end, const QString& text) { return Fail(TransferFailure(end, text)); }
+  // The link is down after `r`: that is what failed, whatever `r` says.
+  TransferResult FailLinkLost(const LinkResult& r) {
+    return Fail(r.fault == LinkFault::LinkDown ? r : LinkDownResult(), LinkLostText());
   }
 };
 
@@ -97,15 +104,21 @@ class Steps {
 bool ReceiveBlock(Steps& s, const QString& query, QByteArray& bytes) {
   if (!s.ok) return false;
   const int io = Link().ScopeIOType;
-  bool got = false;
+  LinkResult got{LinkFault::TimedOut};  // another link type reads no block
   if (io == kRs232) {
     got = ReadSerialBlock(bytes, kBlockTicks);
   } else if (io == kUsb) {
     got = UsbReadReply(bytes);
     ProcessEvents();
   }
-  if (!Link().Connected) return s.Fail(LinkLostText());
-  if (!got) return s.Fail(io == kRs232 && Serial().ReplyStarted ? BadReplyText(query) : NoReplyText(query));
+  if (!Link().Connected) {
+    s.FailLinkLost(got);
+    return false;
+  }
+  if (!got) {
+    s.Fail(got, io == kRs232 && Serial().ReplyStarted ? BadReplyText(query) : NoReplyText(query));
+    return false;
+  }
   return true;
 }
 
@@ -122,7 +135,10 @@ bool ReadSystemData(Steps& s, Staged& staged) {
   SetTransferTicker(false);
   SetTransferTickerInterval(Link().ScopeIOType == kRs232 ? kAfterSystemDataSerialMs : kTickerMs);
   if (!got) return false;
-  if (bytes.size() < kSystemDataSize) return s.Fail(BadReplyText(query));
+  if (bytes.size() < kSystemDataSize) {
+    s.Fail(TransferEnd::ShortBlock, BadReplyText(query));
+    return false;
+  }
   std::copy_n(reinterpret_cast<const std::uint8_t*>(bytes.constData()), kSystemDataSize, staged.system.begin());
   return true;
 }
@@ -141,7 +157,10 @@ bool ReadChannelBlock(Steps& s, const QString& query, double ceiling, QByteArray
   }
   SetTransferTicker(false);
   if (!got) return false;
-  if (bytes.isEmpty()) return s.Fail(BadReplyText(query));
+  if (bytes.isEmpty()) {
+    s.Fail(TransferEnd::ShortBlock, BadReplyText(query));
+    return false;
+  }
   return true;
 }
 
@@ -282,10 +301,10 @@ bool BuildWaveDataColumns(const WaveDataInput& in, const RawSampleArray& raw, in
 
 // ---- Waveform read ---------------------------------------------------------------------------------
 
-bool ReadWaveform() {
+TransferResult ReadWaveform() {
   TransferState& t = Transfer();
   const int slot = t.TransferItemIndex;
-  if (slot < 0 || slot >= kWaveSlots) return true;
+  if (slot < 0 || slot >= kWaveSlots) return {};
   Steps s;
   auto staged = std::make_unique<Staged>();
   WaveItem item = Sheet().WaveItems[static_cast<size_t>(slot)];
@@ -294,7 +313,7 @@ bool ReadWaveform() {
   const QString runState = s.Ask(Latin(":TRIGGER:STATUS?")) == u"STOP" ? QStringLiteral("STOP") : QStringLiteral("RUN");
   const QString mathDisplay = OnOffLabel(s.Ask(Latin(":MATH:DISPLAY?")));
   const QString fftDisplay = OnOffLabel(s.Ask(Latin(":FFT:DISPLAY?")));
-  if (!s.ok) return false;
+  if (!s.ok) return s.result;
   if (mathDisplay == off) item.FetchMath = false;
   const int traces = int(item.FetchCh1) + int(item.FetchCh2) + int(item.FetchMath) + int(item.FetchLa);
   const double share = traces > 0 ? 100.0 / traces : 0;
@@ -304,7 +323,7 @@ bool ReadWaveform() {
   item.HasMath = item.FetchMath;
   item.HasLa = item.FetchLa;
 
-  if (!ReadSystemData(s, *staged)) return false;
+  if (!ReadSystemData(s, *staged)) return s.result;
   item.SystemData = staged->system;
   const SystemData block = DecodeSystemData(staged->system);
   item.TriggerMode = s.Ask(Latin(":TRIGGER:MODE?"));
@@ -357,7 +376,7 @@ bool ReadWaveform() {
     item.AltCh2TimeOffset = NormTime4(s.Ask(Latin(":TRIGGER:ALTERNATION:TIMEOFFSET?")));
   }
   item.Date = Today();
-  if (!s.ok) return false;
+  if (!s.ok) return s.result;
 
   QByteArray bytes;
   bool readCh1 = false, readCh2 = false, readMath = false, readFft = false, readLa = false;
@@ -367,7 +386,7 @@ bool ReadWaveform() {
       t.ProgressStep = 3;
       const QString inversion = s.Ask(ChannelHeader(ch1) + QStringLiteral(":INVERT?"));
       if (!ReadChannelBlock(s, QStringLiteral(":WAVEFORM:DATA? ") + ChannelName(ch1), t.ProgressCeiling, bytes))
-        return false;
+        return s.result;
       const bool inverted = inversion == u"ON" && runState == u"RUN";
       ConvertChannelBlock(Bytes(bytes), ch1 ? BlockSource::Ch1 : BlockSource::Ch2, inverted, false,
                           ch1 ? item.Ch1Samples : item.Ch2Samples, staged->raw);
@@ -379,7 +398,7 @@ bool ReadWaveform() {
       t.ProgressStep = fft ? 1 : 3;
       if (!ReadChannelBlock(s, fft ? Latin(":WAVEFORM:DATA? FFT") : Latin(":WAVEFORM:DATA? MATH"), t.ProgressCeiling,
                             bytes))
-        return false;
+        return s.result;
       ConvertChannelBlock(Bytes(bytes), fft ? BlockSource::Fft : BlockSource::Math, false, item.SplitDisplay,
                           fft ? item.FftSamples : item.MathSamples, staged->raw);
       (fft ? readFft : readMath) = true;
@@ -387,19 +406,19 @@ bool ReadWaveform() {
     }
     if (item.FetchLa) {
       t.ProgressStep = 1;
-      if (!ReadChannelBlock(s, Latin(":WAVEFORM:DATA? DIGITAL"), 100, bytes)) return false;
+      if (!ReadChannelBlock(s, Latin(":WAVEFORM:DATA? DIGITAL"), 100, bytes)) return s.result;
       ConvertChannelBlock(Bytes(bytes), BlockSource::La, false, false, item.LaSamples, staged->raw);
       readLa = true;
     }
   } else if (item.XyMode) {
-    if (!ReadChannelBlock(s, Latin(":WAVEFORM:DATA? XY"), 100, bytes)) return false;
+    if (!ReadChannelBlock(s, Latin(":WAVEFORM:DATA? XY"), 100, bytes)) return s.result;
     QList<std::int32_t> scratch(kXyScratchPositions, 0);
     ConvertChannelBlock(Bytes(bytes), BlockSource::Xy, false, false, scratch, staged->raw);
     SplitXyBlock(scratch, static_cast<int>(std::min<qsizetype>(bytes.size(), kRawSampleMax)), item.Ch1Samples,
                  item.Ch2Samples);
     readCh1 = readCh2 = true;
   }
-  if (!s.ok) return false;
+  if (!s.ok) return s.result;
 
   // Every step succeeded: the item, the controller's words and the buffers take the read over.
   // Only the fields the read writes: the window may have changed display options meanwhile.
@@ -451,7 +470,7 @@ bool ReadWaveform() {
     if (ControllerNodeTextHook()) ControllerNodeTextHook()(67, displayNode);
   }
   staged->Commit();
-  return true;
+  return {};
 }
 
 // ---- Measurement read ------------------------------------------------------------------------------
@@ -493,7 +512,7 @@ constexpr double kMeasureBarStep = 5.6;
 
 }  // namespace
 
-bool ReadMeasurements(const QString& channel) {
+TransferResult ReadMeasurements(const QString& channel) {
   const bool ch1 = channel == u"CH1";
   const QString name = ChannelName(ch1);
   Steps s;
@@ -522,15 +541,15 @@ bool ReadMeasurements(const QString& channel) {
     values[static_cast<size_t>(m.entry)].Value = MeasureText(reply, m.format);
     if (row < 17) s.Pause(100);
   }
-  if (!s.ok) return false;
+  if (!s.ok) return s.result;
   for (size_t i = 0; i < values.size(); ++i) TransferResults().MeasureResults[i].Value = values[i].Value;
   TransferResults().TransferHeader = header;
-  return true;
+  return {};
 }
 
 // ---- Wave Data read --------------------------------------------------------------------------------
 
-bool ReadWaveData(const QString& source) {
+TransferResult ReadWaveData(const QString& source) {
   const bool la = source == u"LA";
   const bool ch1 = source == u"CH1";
   const QString name = ChannelName(ch1);
@@ -538,7 +557,7 @@ bool ReadWaveData(const QString& source) {
   auto staged = std::make_unique<Staged>();
 
   const bool running = s.Ask(Latin(":TRIGGER:STATUS?")) != u"STOP";
-  if (!ReadSystemData(s, *staged)) return false;
+  if (!ReadSystemData(s, *staged)) return s.result;
   const SystemData block = DecodeSystemData(staged->system);
   const QString mode = s.Ask(Latin(":TRIGGER:MODE?"));
 
@@ -567,12 +586,12 @@ bool ReadWaveData(const QString& source) {
     in.last = block.ScreenLast;
   }
   in.timePerDiv = static_cast<float>(LeadingNumber(timeText));
-  if (!s.ok) return false;
+  if (!s.ok) return s.result;
   // A zero scale would make every voltage (or every time) the same: no table rather than a flat one.
   if ((!la && in.scale == 0) || in.timePerDiv == 0)
-    return s.Fail(BadReplyText(in.timePerDiv == 0 ? Latin(":TIMEBASE:SCALE?") : ChannelHeader(ch1) + QStringLiteral(":SCALE?")));
+    return s.Fail(TransferEnd::BadReply, BadReplyText(in.timePerDiv == 0 ? Latin(":TIMEBASE:SCALE?") : ChannelHeader(ch1) + QStringLiteral(":SCALE?")));
   if (in.first < 0 || in.first > in.last || in.last > kMaxColumn)
-    return s.Fail(BadReplyText(Latin(":SYSTEM:DATA?")));
+    return s.Fail(TransferEnd::BadReply, BadReplyText(Latin(":SYSTEM:DATA?")));
   const int n = (in.last - in.first + 1) * 2;
   in.rows = n;
   if ((!la && ch1 && block.Ch1Shown == 0) || (!la && !ch1 && block.Ch2Shown == 0)) in.rows = 0;
@@ -594,13 +613,13 @@ bool ReadWaveData(const QString& source) {
   const QString query = la ? Latin(":WAVEFORM:DATA? DIGITAL") : QStringLiteral(":WAVEFORM:DATA? ") + name;
   const bool got = ReadChannelBlock(s, query, 100, bytes);
   SetTransferTicker(false);
-  if (!got) return false;
+  if (!got) return s.result;
   const int count = static_cast<int>(std::min<qsizetype>(bytes.size(), kRawSampleMax));
   for (int i = 1; i <= count; ++i) staged->raw[static_cast<size_t>(i)] = static_cast<std::uint8_t>(bytes[i - 1]);
 
   QStringList times, voltages;
   if (!BuildWaveDataColumns(in, staged->raw, static_cast<int>(bytes.size()), times, voltages))
-    return s.Fail(BadReplyText(query));
+    return s.Fail(TransferEnd::ShortBlock, BadReplyText(query));
 
   TransferResultsRecord& r = TransferResults();
   r.TransferRows = in.rows;
@@ -609,7 +628,7 @@ bool ReadWaveData(const QString& source) {
   // A channel that is not shown has no voltage rows: its column stays as it was.
   if (la || in.rows > 0) r.VoltageColumn = voltages;
   staged->Commit();
-  return true;
+  return {};
 }
 
 TransferOperation BuiltInRead(std::int32_t kind) {

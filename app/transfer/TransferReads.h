@@ -61,9 +61,11 @@ bool BuildWaveDataColumns(const WaveDataInput& in, const RawSampleArray& raw, in
                           QStringList& voltages);
 
 // ---- Operations ----------------------------------------------------------------------------------
-bool ReadWaveform();
-bool ReadMeasurements(const QString& channel);
-bool ReadWaveData(const QString& source);
+// Each ends with the first step that failed (what failed, whether the link told the user, the text
+// for the user) and then leaves its targets as they were; Done when every step succeeded.
+TransferResult ReadWaveform();
+TransferResult ReadMeasurements(const QString& channel);
+TransferResult ReadWaveData(const QString& source);
 
 // The read standing for a kind (1..6), or an empty operation.
 TransferOperation BuiltInRead(std::int32_t kind);

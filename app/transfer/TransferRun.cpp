@@ -1,14 +1,10 @@
 #include "transfer/TransferRun.h"
 
-#include <QEventLoop>
 #include <QPointer>
-#include <QProgressBar>
-#include <cmath>
 #include <map>
 
 #include "core/FrameHooks.h"
-#include "core/UiService.h"
-#include "link/VQ4400Cmd.h"
+#include "core/ProgramClock.h"
 #include "sheet/SheetState.h"
 #include "text/LoadLanguage.h"
 #include "text/StringFunc.h"
@@ -19,15 +15,13 @@
 namespace tv {
 namespace {
 
-struct RunnerState {
+struct RunRegistry {
   std::map<std::int32_t, TransferOperation> operations;
   QPointer<frmPrgress> window;
-  int messagesAtStart = 0;
-  bool failureReported = false;
 };
 
-RunnerState& Runner() {
-  static RunnerState state;
+RunRegistry& Runs() {
+  static RunRegistry state;
   return state;
 }
 
@@ -56,6 +50,7 @@ QWidget* WaveWindowOf(int slot) {
   return Sheet().WaveWindows[static_cast<size_t>(slot)];
 }
 
+// The progress box "picRefreshProgress" of the Wave window of `slot`, when it has one.
 QWidget* WaveProgressBox(int slot) {
   QWidget* w = WaveWindowOf(slot);
   return w ? w->findChild<QWidget*>(QStringLiteral("picRefreshProgress")) : nullptr;
@@ -72,136 +67,82 @@ TransferResultsRecord& TransferResults() {
   return results;
 }
 
-TransferStatus RunTransfer(TransferKind kind, int itemIndex) {
+TransferResult RunTransfer(TransferKind kind, int itemIndex) {
+  if (!TransferRunner::CanStart() || !ValidKind(kind, itemIndex)) return {TransferEnd::Refused, false, {}};
   TransferState& t = Transfer();
-  if (t.TransferRunning || !Link().Connected || !ValidKind(kind, itemIndex)) return TransferStatus::Refused;
-  RunnerState& r = Runner();
-  r.messagesAtStart = MessagesShown();
-  r.failureReported = false;
-
-  // Making the window runs its load, which arms the run and sets TransferRunning.
-  auto* window = new frmPrgress(MainWindowWidget());
-  r.window = window;
+  TransferRunner runner;
+  // The window shows this run and goes with its end.
+  auto* window = new frmPrgress(MainWindowWidget(), runner);
+  Runs().window = window;
   const QString caption = Caption(kind, Language());
   if (!caption.isEmpty()) window->setWindowTitle(caption);
+  runner.Start(window->windowTitle());
   t.TransferOp = static_cast<std::int32_t>(kind);
   if (kind == TransferKind::WaveformRead) t.TransferItemIndex = itemIndex;
   t.TransferDone = false;
 
   if (kind == TransferKind::WaveformRead) {
-    // The runner stays hidden: the progress shows in the Wave window's box.
+    // The window stays hidden: the Wave window shows the progress in its box until the read is over.
+    QObject::connect(&runner, &TransferRunner::progress, &runner,
+                     [itemIndex](float, int percent) { ShowWaveProgress(WaveWindowOf(itemIndex), percent); });
+    QObject::connect(&runner, &TransferRunner::stateChanged, &runner, [itemIndex](TransferRunner::State s) {
+      if (s != TransferRunner::State::Finishing) return;
+      if (QWidget* box = WaveProgressBox(itemIndex)) box->hide();
+    });
     if (QWidget* box = WaveProgressBox(itemIndex)) box->show();
     t.WaveProgress = 1;
-    ShowTransferWaveProgress();
+    runner.ShowWaveProgress();
   } else {
     if (kind == TransferKind::WaveDataCh1 || kind == TransferKind::WaveDataCh2 || kind == TransferKind::WaveDataLa)
-      window->SetBarValue(1);
+      runner.SetBarValue(1);
     window->show();
   }
 
-  TransferStatus status = TransferStatus::Failed;
-  QEventLoop loop;
-  QObject::connect(window, &frmPrgress::finished, &loop, [&] {
-    status = window->Status();
-    loop.quit();
-  });
-  // A window taken down with its owner ends the wait as a failed run.
-  QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
-  const QPointer<frmPrgress> guard(window);
-  window->Arm();
-  if (guard && !t.TransferDone) loop.exec();
-  if (!t.TransferDone) {
-    t.TransferDone = true;
-    t.TransferRunning = false;
-  }
-  r.window = nullptr;
-  return status;
+  Clock().RunUntil([&] { return runner.done(); });
+  Runs().window = nullptr;
+  return runner.result();
 }
 
 void SetTransferOperation(TransferKind kind, TransferOperation operation) {
-  auto& ops = Runner().operations;
+  auto& ops = Runs().operations;
   if (operation) ops[static_cast<std::int32_t>(kind)] = std::move(operation);
   else ops.erase(static_cast<std::int32_t>(kind));
 }
 
-bool RunTransferOperation(std::int32_t op) {
-  auto& ops = Runner().operations;
+TransferResult RunTransferOperation(std::int32_t op) {
+  auto& ops = Runs().operations;
   if (const auto it = ops.find(op); it != ops.end()) return it->second();
   // The instrument reads stand for kinds 1..6 until something else is installed for them.
   if (const TransferOperation read = BuiltInRead(op)) return read();
-  return true;
+  return {};
 }
 
-frmPrgress* RunnerWindow() { return Runner().window; }
-QWidget* TransferWindow() { return Runner().window; }
+QWidget* TransferWindow() { return Runs().window; }
 
 void SetTransferBar(double value) {
-  if (frmPrgress* w = RunnerWindow()) {
-    w->SetBarValue(value);
-    w->ProgressBar1->repaint();
-  }
+  if (TransferRunner* r = TransferRunner::Current()) r->SetBarValue(value);
 }
 
 double TransferBar() {
-  const frmPrgress* w = RunnerWindow();
-  return w ? w->BarValue() : 0;
+  const TransferRunner* r = TransferRunner::Current();
+  return r ? r->BarValue() : 0;
 }
 
 void SetTransferTicker(bool on) {
-  frmPrgress* w = RunnerWindow();
-  if (!w) return;
-  if (on) w->Timer2.start();
-  else w->Timer2.stop();
+  if (TransferRunner* r = TransferRunner::Current()) r->SetTicker(on);
 }
 
 void SetTransferTickerInterval(int ms) {
-  if (frmPrgress* w = RunnerWindow()) w->Timer2.setInterval(ms);
+  if (TransferRunner* r = TransferRunner::Current()) r->SetTickerInterval(ms);
 }
 
 void TransferTick() {
-  TransferState& t = Transfer();
-  frmPrgress* w = RunnerWindow();
-  if (w) SetTransferBar(static_cast<double>(w->BarValue()) + t.ProgressStep);
-  if (t.TransferOp != static_cast<int>(TransferKind::WaveformRead) || !t.TransferRunning) return;
-  int progress = t.WaveProgress + t.ProgressStep;
-  if (progress > t.ProgressCeiling) progress = static_cast<int>(std::nearbyint(t.ProgressCeiling));
-  if (progress > 100) progress = 100;
-  t.WaveProgress = static_cast<std::int16_t>(progress);
-  ShowTransferWaveProgress();
+  if (TransferRunner* r = TransferRunner::Current()) r->Tick();
 }
 
 void ShowTransferWaveProgress() {
-  ShowWaveProgress(WaveWindowOf(Transfer().TransferItemIndex), Transfer().WaveProgress);
+  if (TransferRunner* r = TransferRunner::Current()) r->ShowWaveProgress();
 }
-
-void HideWaveProgressBox(int slot) {
-  if (QWidget* box = WaveProgressBox(slot)) box->hide();
-}
-
-bool ReportTransferFailure(const QString& text) {
-  RunnerState& r = Runner();
-  // A box shown by the link during this run has already said what failed.
-  if (!r.failureReported && MessagesShown() == r.messagesAtStart) {
-    const frmPrgress* w = RunnerWindow();
-    ShowMessage(text, w ? w->windowTitle() : QStringLiteral("Progress"), MsgButtons::Ok, MsgIcon::Exclamation);
-  }
-  r.failureReported = true;
-  return false;
-}
-
-QString NoReplyText(const QString& query) {
-  return Pick(Language(), "The oscilloscope did not answer \"%1\".", "示波器没有回应“%1”。").arg(query);
-}
-
-QString BadReplyText(const QString& query) {
-  return Pick(Language(), "The oscilloscope's reply to \"%1\" is not valid.", "示波器对“%1”的回应无效。").arg(query);
-}
-
-QString LinkLostText() {
-  return Pick(Language(), "The connection to the oscilloscope was lost.", "与示波器的连接已断开。");
-}
-
-bool ReportNoReply(const QString& query) { return ReportTransferFailure(NoReplyText(query)); }
 
 std::function<void(int nodeId, const QString& text)>& ControllerNodeTextHook() {
   static std::function<void(int, const QString&)> hook;

@@ -1,28 +1,89 @@
 #pragma once
-// The runner's own side, shared by its window and its operations: dispatch, the failure texts and
-// the Wave window's progress box.
+// The transfer runner ("Progress") without its window: one run of the operation that TransferOp
+// names, as a state machine whose pauses are timers on the program clock.
+//
+//   Idle --Start--> Armed --100 ms--> Querying --> Operating --> Finishing --200 ms--> Done
+//
+// Armed sets TransferRunning; Querying asks ":TRIGGER:STATUS?" (no reply ends the run); Operating
+// runs the operation and tells the user of a failure nobody has told them of yet; Done sets
+// TransferDone, then clears TransferRunning. The bar, the Wave window's percentage and the end
+// are signals: the "Progress" window and the Wave window only show them. A start while another
+// run is on, or without a link, ends at once as Refused.
 
+#include <QObject>
 #include <QString>
 #include <cstdint>
 
+#include "core/ClockTimer.h"
+#include "transfer/TransferRun.h"
+
 namespace tv {
 
-class frmPrgress;
+class TransferRunner : public QObject {
+  Q_OBJECT
+ public:
+  enum class State { Idle, Armed, Querying, Operating, Finishing, Done };
 
-// The runner window of the run in progress, or null.
-frmPrgress* RunnerWindow();
+  explicit TransferRunner(QObject* parent = nullptr);
+  ~TransferRunner() override;
+  TransferRunner(const TransferRunner&) = delete;
+  TransferRunner& operator=(const TransferRunner&) = delete;
+
+  // A run may start: none is on and the link is up.
+  static bool CanStart();
+  // Idle -> Armed, or straight to Done as Refused. `title` heads the boxes that tell of a failure.
+  void Start(const QString& title);
+
+  State state() const { return state_; }
+  bool done() const { return state_ == State::Done; }
+  // How the run ended (Done state); Done until then.
+  const TransferResult& result() const { return result_; }
+
+  // The bar's value is a single-precision number; a value outside 0..100 is refused and the bar
+  // keeps its value.
+  float BarValue() const { return bar_; }
+  void SetBarValue(double value);
+  // Reports WaveProgress as it stands.
+  void ShowWaveProgress();
+
+  // The ticker: while on, every tick raises the bar by ProgressStep, and in a running waveform
+  // read WaveProgress too, up to ProgressCeiling and 100.
+  void SetTicker(bool on);
+  void SetTickerInterval(int ms);
+  void Tick();
+
+  // The runner between its start and its end, else null.
+  static TransferRunner* Current();
+
+ signals:
+  // The bar's value and WaveProgress, after either changed (or was shown again).
+  void progress(float bar, int wavePercent);
+  void stateChanged(tv::TransferRunner::State state);
+  // The run is over: TransferDone is set and TransferRunning cleared.
+  void finished();
+
+ private:
+  void Enter(State state);
+  void Run();  // Querying and Operating, on the armed timer's tick
+  void Finish();
+
+  State state_ = State::Idle;
+  TransferResult result_;
+  QString title_;
+  float bar_ = 0;
+  ClockTimer armTimer_;     // Armed: the 100 ms before the run
+  ClockTimer finishTimer_;  // Finishing: the 200 ms after it
+  ClockTimer ticker_;
+};
+
+// ---- For the operations ---------------------------------------------------------------------
 
 // Runs the operation installed for `op`; an uninstalled kind runs nothing and succeeds.
-bool RunTransferOperation(std::int32_t op);
+TransferResult RunTransferOperation(std::int32_t op);
 
 // The failure texts of the current language.
 QString NoReplyText(const QString& query);
 QString BadReplyText(const QString& query);
 QString LinkLostText();
-// ReportTransferFailure with the text for a query that got no reply.
-bool ReportNoReply(const QString& query);
-
-// Hides the progress box "picRefreshProgress" of the Wave window of `slot` (when it has one).
-void HideWaveProgressBox(int slot);
 
 }  // namespace tv

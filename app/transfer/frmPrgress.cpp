@@ -2,18 +2,15 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
 #include <cmath>
 
 #include "core/FrameState.h"
 #include "core/MouseControl.h"
-#include "core/ProgramClock.h"
 #include "core/ScreenPlace.h"
 #include "core/SettingsStore.h"
-#include "link/VQ4400Cmd.h"
-#include "link/VQ4400Commands.h"
+#include "transfer/TransferRun.h"
 #include "transfer/TransferRunner.h"
 
 namespace tv {
@@ -22,10 +19,6 @@ namespace {
 const QString kSection = QStringLiteral("Settings_VQ4400E");
 const QString kLeftKey = QStringLiteral("ProgressLeft");
 const QString kTopKey = QStringLiteral("ProgressTop");
-constexpr int kFinishPauseMs = 200;
-// The ticker's design interval is 1 ms; on this platform that really fires every millisecond and
-// races the bar, so it ticks at the display's pace instead.
-constexpr int kTickerMs = 16;
 
 int Px(int twips) { return twips / kTwipsPerPixel; }
 
@@ -46,8 +39,9 @@ ProgressPosition ProgressPlacement(const QString& leftText, const QString& topTe
   return p;
 }
 
-frmPrgress::frmPrgress(QWidget* owner)
-    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+frmPrgress::frmPrgress(QWidget* owner, TransferRunner& runner)
+    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      runner_(&runner) {
   setObjectName(QStringLiteral("frmPrgress"));
   setWindowTitle(QStringLiteral("Progress"));
   setFixedSize(Px(kProgressWidthTwips), Px(kProgressHeightTwips));
@@ -56,22 +50,18 @@ frmPrgress::frmPrgress(QWidget* owner)
   ProgressBar1->setGeometry(Px(240), Px(150), Px(3975), Px(345));
   ProgressBar1->setRange(0, 100);
   ProgressBar1->setTextVisible(false);
-  Timer1.setObjectName(QStringLiteral("Timer1"));
-  Timer1.setSingleShot(true);
-  Timer1.setInterval(0);  // its 100 ms run on the program clock before it is started (Arm)
-  Timer2.setObjectName(QStringLiteral("Timer2"));
-  Timer2.setInterval(kTickerMs);
-  connect(&Timer1, &QTimer::timeout, this, &frmPrgress::Timer1_Timer);
-  connect(&Timer2, &QTimer::timeout, this, &frmPrgress::Timer2_Timer);
+  connect(&runner, &TransferRunner::progress, this, [this](float bar, int) {
+    ShowBar(bar);
+    ProgressBar1->repaint();
+  });
+  connect(&runner, &TransferRunner::stateChanged, this, [this](TransferRunner::State state) {
+    if (state == TransferRunner::State::Finishing) repaint();
+  });
+  connect(&runner, &TransferRunner::finished, this, &frmPrgress::RunFinished);
   Form_Load();
 }
 
-void frmPrgress::SetBarValue(double value) {
-  const float v = static_cast<float>(value);
-  if (!(v >= 0 && v <= 100)) return;
-  bar_ = v;
-  ProgressBar1->setValue(static_cast<int>(std::nearbyint(v)));
-}
+void frmPrgress::ShowBar(float value) { ProgressBar1->setValue(static_cast<int>(std::nearbyint(value))); }
 
 void frmPrgress::Form_Load() {
   const QScreen* screen = QGuiApplication::primaryScreen();
@@ -83,48 +73,13 @@ void frmPrgress::Form_Load() {
   // The rules above still let the window hang off an edge: it always comes whole onto the screen.
   move(PlaceOnScreen(QRect(QPoint(Px(p.left), Px(p.top)), this->size()), *this).topLeft());
   repaint();
-  Timer2.stop();
-  Timer2.setInterval(kTickerMs);
-  SetBarValue(0);
-  Transfer().TransferRunning = true;
+  ShowBar(runner_ ? runner_->BarValue() : 0);
 }
 
-void frmPrgress::Arm() {
-  // Timer1's 100 ms pass on the program clock while events are processed.
-  const QPointer<frmPrgress> self(this);
-  Clock().WaitEvents(100);
-  if (self) Timer1.start();
-}
-
-void frmPrgress::Timer1_Timer() {
-  Timer1.stop();
-  TransferState& t = Transfer();
-  const bool wasConnected = Link().Connected;
-  QString status;
-  bool ok = QueryReply(QString::fromLatin1(cmd::kTriggerStatusQuery), status);
-  if (!ok) {
-    ok = ReportNoReply(QString::fromLatin1(cmd::kTriggerStatusQuery));
-  } else {
-    ok = RunTransferOperation(t.TransferOp);
-  }
-  if (ok && wasConnected && !Link().Connected) ok = ReportTransferFailure(LinkLostText());
-  if (t.TransferOp == static_cast<int>(TransferKind::WaveformRead)) HideWaveProgressBox(t.TransferItemIndex);
-  status_ = ok ? TransferStatus::Succeeded : TransferStatus::Failed;
-  repaint();
-  Clock().Sleep(kFinishPauseMs);
-  Finish();
-}
-
-void frmPrgress::Timer2_Timer() { TransferTick(); }
-
-void frmPrgress::Finish() {
-  Timer2.stop();
-  Transfer().TransferDone = true;
-  Transfer().TransferRunning = false;
+void frmPrgress::RunFinished() {
   Form_Unload();
   hide();
   deleteLater();
-  emit finished();
 }
 
 void frmPrgress::closeEvent(QCloseEvent* event) {

@@ -1,9 +1,6 @@
 #include "wave/WaveRender.h"
 
 #include <QFontMetrics>
-
-#include "core/ReplicaFont.h"
-#include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -13,13 +10,13 @@
 #include "text/NormValue.h"
 #include "text/StringFunc.h"
 #include "text/StringRES.h"
-#include "wave/CursorGdi.h"
+#include "wave/CursorStyle.h"
 #include "wave/WaveViewFunc.h"
 
 namespace tv {
 namespace {
 
-constexpr QRgb kBlack = 0xff000000, kWhite = 0xffffffff, kGrey = 0xffc0c0c0, kOrange = 0xffff8000;
+constexpr QRgb kBlack = 0xff000000, kWhite = 0xffffffff, kOrange = 0xffff8000;
 constexpr QRgb kYellow = 0xffffff00, kCyan = 0xff00ffff, kGreen = 0xff00ff00;
 // Far enough outside any picture that a coordinate beyond it is clipped rather than walked.
 constexpr double kFar = 1 << 20;
@@ -57,130 +54,7 @@ QRgb Rgb(const QColor& c) { return c.rgb(); }
 
 }  // namespace
 
-// ---- Canvas ------------------------------------------------------------------------------
-
-WaveCanvas::WaveCanvas(QImage& image, std::vector<DrawnText>* log) : image_(image), log_(log) {
-  bits_ = image_.bits();  // detaches once; every pixel is written through it
-  bytesPerLine_ = image_.bytesPerLine();
-  font_ = ReplicaFont();
-}
-
-WaveCanvas::~WaveCanvas() = default;
-
-void WaveCanvas::Clear(QRgb background) { image_.fill(background); }
-
-void WaveCanvas::Plot(int x, int y) {
-  const int w = image_.width(), h = image_.height();
-  for (int dy = 0; dy < width_; ++dy) {
-    const int py = y + dy;
-    if (py < 0 || py >= h) continue;
-    auto* row = reinterpret_cast<QRgb*>(bits_ + static_cast<qsizetype>(py) * bytesPerLine_);
-    for (int dx = 0; dx < width_; ++dx) {
-      const int px = x + dx;
-      if (px >= 0 && px < w) row[px] = fg_;
-    }
-  }
-}
-
-void WaveCanvas::SetPixel(double x, double y) {
-  const int px = Nearest(x), py = Nearest(y);
-  ++strokes_;
-  if (std::abs(px) < kFar && std::abs(py) < kFar) Plot(px, py);
-}
-
-void WaveCanvas::MoveTo(double x, double y) {
-  curX_ = Nearest(x);
-  curY_ = Nearest(y);
-}
-
-void WaveCanvas::Line(double x1, double y1, double x2, double y2) {
-  MoveTo(x1, y1);
-  LineTo(x2, y2);
-}
-
-void WaveCanvas::LineTo(double x, double y) {
-  const int x2 = Nearest(x), y2 = Nearest(y);
-  Segment(curX_, curY_, x2, y2);
-  curX_ = x2;
-  curY_ = y2;
-}
-
-void WaveCanvas::Segment(int x1, int y1, int x2, int y2) {
-  ++strokes_;
-  // Clip a long line to the picture (with a margin for the width) before walking it, so that a
-  // coordinate far outside costs nothing.
-  const double lo = -4, hiX = image_.width() + 4, hiY = image_.height() + 4;
-  double ax = x1, ay = y1, bx = x2, by = y2;
-  if (std::max({std::abs(ax), std::abs(ay), std::abs(bx), std::abs(by)}) > 32768) {
-    double t0 = 0, t1 = 1;
-    const double dx = bx - ax, dy = by - ay;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {ax - lo, hiX - ax, ay - lo, hiY - ay};
-    for (int i = 0; i < 4; ++i) {
-      if (p[i] == 0) {
-        if (q[i] < 0) return;
-        continue;
-      }
-      const double r = q[i] / p[i];
-      if (p[i] < 0) t0 = std::max(t0, r);
-      else t1 = std::min(t1, r);
-    }
-    if (t0 > t1) return;
-    x1 = static_cast<int>(std::lround(ax + t0 * dx));
-    y1 = static_cast<int>(std::lround(ay + t0 * dy));
-    x2 = static_cast<int>(std::lround(ax + t1 * dx));
-    y2 = static_cast<int>(std::lround(ay + t1 * dy));
-  }
-  const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
-  const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
-  int err = dx + dy;
-  const bool dashed = !dash_.empty();
-  int cycle = 0;
-  if (dashed)
-    for (int d : dash_) cycle += std::max(d, 1);
-  for (;;) {
-    bool on = true;
-    if (dashed) {
-      int pos = dashPos_++ % cycle, i = 0;
-      for (; pos >= std::max(dash_[i], 1); ++i) pos -= std::max(dash_[i], 1);
-      on = (i % 2) == 0;
-    }
-    if (on) Plot(x1, y1);
-    if (x1 == x2 && y1 == y2) break;
-    const int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x1 += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y1 += sy;
-    }
-  }
-}
-
-void WaveCanvas::Polygon(std::initializer_list<QPointF> corners) {
-  if (corners.size() == 0) return;
-  const QPointF first = *corners.begin();
-  MoveTo(first.x(), first.y());
-  for (auto it = corners.begin() + 1; it != corners.end(); ++it) LineTo(it->x(), it->y());
-  LineTo(first.x(), first.y());
-}
-
-void WaveCanvas::Text(double x, double y, const QString& text) {
-  const int px = Nearest(x), py = Nearest(y);
-  if (log_) log_->push_back({text, px, py, fg_, bold_});
-  if (px > image_.width() || py > image_.height() || std::abs(px) >= kFar || std::abs(py) >= kFar) return;
-  if (!painter_) {
-    painter_ = std::make_unique<QPainter>(&image_);
-    painter_->setRenderHint(QPainter::Antialiasing, false);
-    painter_->setRenderHint(QPainter::TextAntialiasing, false);
-  }
-  font_.setBold(bold_);
-  painter_->setFont(font_);
-  painter_->setPen(QColor::fromRgb(fg_));
-  painter_->drawText(QPoint(px, py + QFontMetrics(font_).ascent()), text);
-}
+QFont WaveFont() { return ReplicaFont(); }
 
 // ---- Context -----------------------------------------------------------------------------
 
@@ -205,78 +79,13 @@ QSize WavePictureSize(double zoom) {
 
 // ---- Graticule ---------------------------------------------------------------------------
 
-namespace {
-
-// Dots along a row at y (x = 25 + i, i = 0, s, 2s … ≤ 300z) or a column at x.
-void DotRow(WaveCanvas& c, double y, double s, double z) {
-  for (double i = 0; i <= 300 * z; i += s) c.SetPixel(25 + i, y);
-}
-void DotColumn(WaveCanvas& c, double x, double s, double z) {
-  for (double i = 0; i <= 200 * z; i += s) c.SetPixel(x, 25 + i);
-}
-
-}  // namespace
-
-void DrawScrGrid(WaveCanvas& c, const WaveItem& item, double zoom) {
-  const double z = SafeZoom(zoom);
-  const bool colour = item.ColourDisplay;
-  c.Clear(colour ? kBlack : kWhite);
-  c.SetDash({});
-  c.SetForeground(colour ? kGrey : kBlack);
-  c.SetWidth(2);
-  c.Line(25, 25, 300 * z + 25, 25);
-  c.Line(25, 25, 25, 200 * z + 25);
-  c.LineTo(300 * z + 25, 200 * z + 25);
-  c.LineTo(300 * z + 25, 25);
-  c.SetWidth(1);
-  c.Line(25, 100 * z + 25, 300 * z + 25, 100 * z + 25);
-  c.Line(150 * z + 25, 25, 150 * z + 25, 200 * z + 25);
-
-  const double m = item.SplitDisplay ? 6.25 * z : 5 * z;
-  const double minor = 5 * z, major = 25 * z;
-  for (double u = 1; u <= z; u += 0.1) {
-    DotRow(c, 25 + u, minor, z);
-    DotRow(c, 25 + 2 * u, major, z);
-    DotRow(c, 100 * z + 25 - u, minor, z);
-    DotRow(c, 100 * z + 25 - 2 * u, major, z);
-    DotRow(c, 100 * z + 25 + u, minor, z);
-    DotRow(c, 100 * z + 25 + 2 * u, major, z);
-    DotRow(c, 200 * z + 25 - 2 * u, minor, z);
-    DotRow(c, 200 * z + 25 - 3 * u, major, z);
-    DotColumn(c, 25 + u, m, z);
-    DotColumn(c, 25 + 2 * u, major, z);
-    DotColumn(c, 150 * z + 25 - u, m, z);
-    DotColumn(c, 150 * z + 25 - 2 * u, major, z);
-    DotColumn(c, 150 * z + 25 + u, m, z);
-    DotColumn(c, 150 * z + 25 + 2 * u, major, z);
-    DotColumn(c, 300 * z + 25 - 2 * u, m, z);
-    DotColumn(c, 300 * z + 25 - 3 * u, major, z);
-  }
-
-  if (item.GridOn) {
-    const double bottom = 200 * z + 25, right = 300 * z + 25;
-    if (!item.SplitDisplay) {
-      for (double v = 25; v <= bottom; v += 25 * z) DotRow(c, v, 5 * z, z);
-      for (double w = 25; w <= right; w += 25 * z) DotColumn(c, w, 5 * z, z);
-    } else {
-      for (double u = 1; u <= z; u += 0.1) {
-        DotRow(c, 50 * z + 25 - u, 5 * z, z);
-        DotRow(c, 150 * z + 25 + u, 5 * z, z);
-      }
-      for (double v = 25; v <= bottom; v += 12.5 * z) DotRow(c, v, 5 * z, z);
-      for (double w = 25; w <= right; w += 25 * z) DotColumn(c, w, 6.25 * z, z);
-    }
-  }
-
-  c.SetForeground(colour ? kOrange : kBlack);
-  c.SetBold(true);
-  c.Text(25, 10, QStringLiteral("VEXAL"));
-  c.SetBold(false);
+void DrawWaveGrid(ScreenCanvas& c, const WaveItem& item, double zoom) {
+  DrawScrGrid(c, SafeZoom(zoom), item.ColourDisplay, item.GridOn, item.SplitDisplay);
 }
 
 // ---- Analogue channels -------------------------------------------------------------------
 
-void DrawChannelMarker(WaveCanvas& c, double z, bool ch2, const QString& offsetText, const QString& voltDiv,
+void DrawChannelMarker(ScreenCanvas& c, double z, bool ch2, const QString& offsetText, const QString& voltDiv,
                        const QString& triggerMode, bool fftSplit) {
   const bool alt = triggerMode == kAlternation;
   const double div = (alt || fftSplit) ? 2 : 1;
@@ -309,7 +118,7 @@ void DrawChannelMarker(WaveCanvas& c, double z, bool ch2, const QString& offsetT
   else c.Text(25, 203 * z + 25, QStringLiteral("CH1 ") + voltDiv);
 }
 
-void DrawChannelTrace(WaveCanvas& c, double z, const QList<std::int32_t>& samples, int pointsAcross, bool ch2,
+void DrawChannelTrace(ScreenCanvas& c, double z, const QList<std::int32_t>& samples, int pointsAcross, bool ch2,
                       const SystemData& sd, const QString& triggerMode, bool fftOn, bool rollMode) {
   int first, last;
   double base = 25;
@@ -347,7 +156,7 @@ void DrawChannelTrace(WaveCanvas& c, double z, const QList<std::int32_t>& sample
 namespace {
 
 // The top mark and the marker of one trigger point g (screen column), dy lower.
-void DrawTriggerGlyphs(WaveCanvas& c, double z, double g, double dy) {
+void DrawTriggerGlyphs(ScreenCanvas& c, double z, double g, double dy) {
   c.Polygon({{150 * z + 21, dy + 26}, {150 * z + 29, dy + 26}, {150 * z + 25, dy + 30}});
   if (g > 3 && g < 296) {
     const double x = g * z + 21;
@@ -376,7 +185,7 @@ std::optional<double> TriggerColumn(const QString& timeDiv, const QString& delay
   return g;
 }
 
-void DrawTriggerMarksAlt(WaveCanvas& c, double z, const WaveItem& item, bool colour) {
+void DrawTriggerMarksAlt(ScreenCanvas& c, double z, const WaveItem& item, bool colour) {
   const auto g1 = TriggerColumn(item.AltCh1TimeDiv, item.AltCh1TimeOffset);
   const auto g2 = TriggerColumn(item.AltCh2TimeDiv, item.AltCh2TimeOffset);
   if (!g1 || !g2) return;
@@ -395,7 +204,7 @@ void DrawTriggerMarksAlt(WaveCanvas& c, double z, const WaveItem& item, bool col
   c.Text(138 * z + 25, 185 * z + 25, item.AltCh2TimeDiv);
 }
 
-void DrawXY(WaveCanvas& c, double z, const WaveItem& item, bool colour) {
+void DrawXY(ScreenCanvas& c, double z, const WaveItem& item, bool colour) {
   c.SetForeground(colour ? kGreen : kBlack);
   c.SetWidth(2);
   const int n = Points(item.PointsAcross);
@@ -415,7 +224,7 @@ void DrawXY(WaveCanvas& c, double z, const WaveItem& item, bool colour) {
 
 }  // namespace
 
-void DrawTriggerMark(WaveCanvas& c, double z, const QString& timeDiv, const QString& delay, bool colour) {
+void DrawTriggerMark(ScreenCanvas& c, double z, const QString& timeDiv, const QString& delay, bool colour) {
   const auto g = TriggerColumn(timeDiv, delay);
   if (!g) return;
   c.SetForeground(colour ? kOrange : kBlack);
@@ -429,7 +238,7 @@ void DrawTriggerMark(WaveCanvas& c, double z, const QString& timeDiv, const QStr
 
 // ---- Math, FFT and logic -----------------------------------------------------------------
 
-void DrawMathMarker(WaveCanvas& c, double z, const SystemData& sd, const QString& triggerMode, bool fftOn) {
+void DrawMathMarker(ScreenCanvas& c, double z, const SystemData& sd, const QString& triggerMode, bool fftOn) {
   const double v = 100.0 - (fftOn ? sd.FftMarkerRow : sd.MathMarkerRow);
   if (v <= 0 || v >= 200) return;
   const bool alt = triggerMode == kAlternation;
@@ -461,7 +270,7 @@ void DrawMathMarker(WaveCanvas& c, double z, const SystemData& sd, const QString
   }
 }
 
-void DrawMathTrace(WaveCanvas& c, double z, const QList<std::int32_t>& samples, int pointsAcross,
+void DrawMathTrace(ScreenCanvas& c, double z, const QList<std::int32_t>& samples, int pointsAcross,
                    const SystemData& sd, const QString& triggerMode) {
   const bool alt = triggerMode == kAlternation;
   int first = alt ? sd.AltCh2First : sd.ScreenFirst;
@@ -482,7 +291,7 @@ void DrawMathTrace(WaveCanvas& c, double z, const QList<std::int32_t>& samples, 
   }
 }
 
-void DrawFftTrace(WaveCanvas& c, double z, const QList<std::int32_t>& samples, int pointsAcross,
+void DrawFftTrace(ScreenCanvas& c, double z, const QList<std::int32_t>& samples, int pointsAcross,
                   const SystemData& sd, const QString& triggerMode, std::uint8_t eModel) {
   static constexpr int kSpans[8] = {500, 5000, 2500, 1000, 500, 250, 100, 25};
   const int code = sd.FftZoomCode;
@@ -523,7 +332,7 @@ void DrawFftTrace(WaveCanvas& c, double z, const QList<std::int32_t>& samples, i
 
 namespace {
 
-void DrawLaLabel(WaveCanvas& c, double y, int n) {
+void DrawLaLabel(ScreenCanvas& c, double y, int n) {
   c.SetBold(false);
   if (n < 10) {
     c.Text(5, y, QStringLiteral("D") + QString::number(n));
@@ -537,7 +346,7 @@ void DrawLaLabel(WaveCanvas& c, double y, int n) {
 bool LaChannelShown(const SystemData& sd, int n) { return (sd.LaMask >> n) & 1; }
 
 // One logic channel from the unpacked words (each word advances half a column).
-void DrawLaTrace(WaveCanvas& c, double z, const std::vector<std::uint16_t>& w, int n, int h, double r,
+void DrawLaTrace(ScreenCanvas& c, double z, const std::vector<std::uint16_t>& w, int n, int h, double r,
                  const SystemData& sd, double base, int first, int last) {
   const double height = Nearest((h - 1) * z);
   const double yLo = base + r, yHi = base + r - height;
@@ -604,7 +413,7 @@ void DrawLaTrace(WaveCanvas& c, double z, const std::vector<std::uint16_t>& w, i
 
 }  // namespace
 
-void DrawLaLabels(WaveCanvas& c, double z, const SystemData& sd, bool fftSplit, bool colour,
+void DrawLaLabels(ScreenCanvas& c, double z, const SystemData& sd, bool fftSplit, bool colour,
                   const WaveDrawContext& context) {
   const double base = fftSplit ? 25 - 100 * z : 25;
   auto y = [&](int n) { return Nearest(base + (sd.LaRows[static_cast<std::size_t>(n)] - 25) * z - 12); };
@@ -618,7 +427,7 @@ void DrawLaLabels(WaveCanvas& c, double z, const SystemData& sd, bool fftSplit, 
   }
 }
 
-void DrawLaTraces(WaveCanvas& c, double z, const QList<std::int32_t>& la, const SystemData& sd, bool fftSplit,
+void DrawLaTraces(ScreenCanvas& c, double z, const QList<std::int32_t>& la, const SystemData& sd, bool fftSplit,
                   bool colour, const WaveDrawContext& context) {
   int first = sd.ScreenFirst, last = sd.ScreenLast;
   if (!ClampWindow(first, last)) return;
@@ -646,7 +455,7 @@ void DrawLaTraces(WaveCanvas& c, double z, const QList<std::int32_t>& la, const 
 
 // ---- Composition -------------------------------------------------------------------------
 
-void DrawOSC(WaveCanvas& c, const WaveItem& item, double zoom, const WaveDrawContext& context) {
+void DrawOSC(ScreenCanvas& c, const WaveItem& item, double zoom, const WaveDrawContext& context) {
   if (!item.HasData) return;
   const double z = SafeZoom(zoom);
   const SystemData sd = DecodeSystemData(item.SystemData);
@@ -706,27 +515,25 @@ void Clamp(std::int16_t& v, double lo, double hi) {
 }
 
 // Lines of both cursors of a pair first, then their handles.
-void VerticalPair(WaveCanvas& c, double xa, double xb, double top, double bottom) {
-  const CursorGdiSet& g = CursorGdi();
-  c.SetForeground(g.CursorLinePen);
-  c.SetDash(g.CursorLineDash);
+void VerticalPair(ScreenCanvas& c, const CursorStyle& g, double xa, double xb, double top, double bottom) {
+  c.SetForeground(g.LinePen);
+  c.SetDash(g.LineDash);
   for (double x : {xa, xb}) c.Line(x, top + 5, x, bottom - 5);
   c.SetDash({});
-  c.SetForeground(g.CursorHandlePen);
+  c.SetForeground(g.HandlePen);
   for (double x : {xa, xb}) {
     c.Polygon({{x - 5, top}, {x + 5, top}, {x, top + 5}});
     c.Polygon({{x - 5, bottom}, {x + 5, bottom}, {x, bottom - 5}});
   }
 }
 
-void HorizontalPair(WaveCanvas& c, double ya, double yb, double z) {
-  const CursorGdiSet& g = CursorGdi();
+void HorizontalPair(ScreenCanvas& c, const CursorStyle& g, double ya, double yb, double z) {
   const double l = 25, r = 300 * z + 25;
-  c.SetForeground(g.CursorLinePen);
-  c.SetDash(g.CursorLineDash);
+  c.SetForeground(g.LinePen);
+  c.SetDash(g.LineDash);
   for (double y : {ya, yb}) c.Line(30, y, r - 5, y);
   c.SetDash({});
-  c.SetForeground(g.CursorHandlePen);
+  c.SetForeground(g.HandlePen);
   for (double y : {ya, yb}) {
     c.Polygon({{l, y - 5}, {l, y + 5}, {l + 5, y}});
     c.Polygon({{r, y - 5}, {r, y + 5}, {r - 5, y}});
@@ -734,9 +541,8 @@ void HorizontalPair(WaveCanvas& c, double ya, double yb, double z) {
 }
 
 // The readouts (DisplayCursorM).
-void DisplayCursorM(WaveCanvas& c, const WaveItem& item, double z, const WaveCursors& k,
+void DisplayCursorM(ScreenCanvas& c, const CursorStyle& g, const WaveItem& item, double z, const WaveCursors& k,
                     const WaveDrawContext& context) {
-  const CursorGdiSet& g = CursorGdi();
   const SystemData sd = DecodeSystemData(item.SystemData);
   const bool alt = item.TriggerMode == kAlternation;
   enum class Mode { FftSplit, Alternation, Xy, Full };
@@ -759,8 +565,8 @@ void DisplayCursorM(WaveCanvas& c, const WaveItem& item, double z, const WaveCur
     const QString t = ConvertTimeToStr(dT);
     const double w = GetTimeVlu(QString(t).replace(u',', u'.'));
     const QString f = w == 0 ? QStringLiteral("???.? Hz") : ConvertFreqToStr(1 / w);
-    line(lowerStack, left, g.TimeTextColour, QStringLiteral("1/|X1-X2|=") + f);
-    line(lowerStack, left, g.TimeTextColour, QStringLiteral("|X1-X2|   =") + t);
+    line(lowerStack, left, g.TimeText, QStringLiteral("1/|X1-X2|=") + f);
+    line(lowerStack, left, g.TimeText, QStringLiteral("|X1-X2|   =") + t);
   };
   auto voltLine = [&](double ya, double yb, const QString& voltDiv, QRgb colour, bool lowerStack) {
     if (!k.YOn || voltDiv.isEmpty()) return;
@@ -773,7 +579,7 @@ void DisplayCursorM(WaveCanvas& c, const WaveItem& item, double z, const WaveCur
       const double dF = std::abs(xa - xb) * sd.FftHzDiv * 12 / 300 / z;
       const QString text = QStringLiteral("FFT|X1-X2|   =") +
                            (sd.FftHzDiv > 0 ? NormFrequency(General(dF)) : QStringLiteral("????"));
-      line(lowerStack, Nearest(300 * z + 25 - 8.0 * text.size() + 10), g.FftTextColour, text);
+      line(lowerStack, Nearest(300 * z + 25 - 8.0 * text.size() + 10), g.FftText, text);
     }
     if (k.YOn) {
       const double s = sd.FftScaleDb == 0 ? sd.FftVrmsDiv : sd.FftDbDiv;
@@ -785,15 +591,15 @@ void DisplayCursorM(WaveCanvas& c, const WaveItem& item, double z, const WaveCur
       else
         value = sd.FftDbDiv >= 1 ? NormDecibel(General(dA)) + context.vrmsName : QStringLiteral("????");
       const QString text = QStringLiteral("FFT|Y1-Y2|  =") + value;
-      line(lowerStack, Nearest(300 * z + 25 - 8.0 * text.size()), g.FftTextColour, text);
+      line(lowerStack, Nearest(300 * z + 25 - 8.0 * text.size()), g.FftText, text);
     }
   };
   switch (mode) {
     case Mode::Full:
     case Mode::FftSplit:
       timeLines(k.X1, k.X2, item.TimeDiv, false);
-      voltLine(k.Y1, k.Y2, item.Ch1VoltDiv, g.Ch1TextColour, false);
-      voltLine(k.Y1, k.Y2, item.Ch2VoltDiv, g.Ch2TextColour, false);
+      voltLine(k.Y1, k.Y2, item.Ch1VoltDiv, g.Ch1Text, false);
+      voltLine(k.Y1, k.Y2, item.Ch2VoltDiv, g.Ch2Text, false);
       if (fftShown) {
         if (mode == Mode::Full) fftLines(k.X1, k.X2, k.Y1, k.Y2, false);
         else fftLines(k.X3, k.X4, k.Y3, k.Y4, true);
@@ -802,8 +608,8 @@ void DisplayCursorM(WaveCanvas& c, const WaveItem& item, double z, const WaveCur
     case Mode::Alternation:
       timeLines(k.X1, k.X2, item.AltCh1TimeDiv, false);
       timeLines(k.X3, k.X4, item.AltCh2TimeDiv, true);
-      voltLine(k.Y1, k.Y2, item.Ch1VoltDiv, g.Ch1TextColour, false);
-      voltLine(k.Y3, k.Y4, item.Ch2VoltDiv, g.Ch2TextColour, true);
+      voltLine(k.Y1, k.Y2, item.Ch1VoltDiv, g.Ch1Text, false);
+      voltLine(k.Y3, k.Y4, item.Ch2VoltDiv, g.Ch2Text, true);
       if (fftShown) {
         if (sd.MathLowerHalf == 0) fftLines(k.X1, k.X2, k.Y1, k.Y2, false);
         else fftLines(k.X3, k.X4, k.Y3, k.Y4, true);
@@ -811,11 +617,11 @@ void DisplayCursorM(WaveCanvas& c, const WaveItem& item, double z, const WaveCur
       break;
     case Mode::Xy:
       if (k.XOn)
-        line(false, left, g.Ch1TextColour,
+        line(false, left, g.Ch1Text,
              QStringLiteral("|X1-X2|  =") +
                  ConvertVoltToStr(std::abs(k.X1 - k.X2) * ParseLargeVoltageReply(item.Ch1VoltDiv) * 12 / 300 / z));
       if (k.YOn)
-        line(false, left, g.Ch2TextColour,
+        line(false, left, g.Ch2Text,
              QStringLiteral("|Y1-Y2|  =") +
                  ConvertVoltToStr(std::abs(k.Y1 - k.Y2) * ParseLargeVoltageReply(item.Ch2VoltDiv) * 8 / 200 / z));
       break;
@@ -827,9 +633,9 @@ void DisplayCursorM(WaveCanvas& c, const WaveItem& item, double z, const WaveCur
 void DrawCursors(QImage& picture, const WaveItem& item, double zoom, WaveCursors& k, const WaveDrawContext& context,
                  std::vector<DrawnText>* log) {
   const double z = SafeZoom(zoom);
-  SelectCursorPens(picture, item.ColourDisplay, context.mathColour);
+  const CursorStyle style = CursorStyleFor(item.ColourDisplay, context.mathColour);
   {
-    WaveCanvas c(*CursorGdi().CursorDC, log);
+    ScreenCanvas c(picture, WaveFont(), log);
     const double right = 300 * z + 23;
     Clamp(k.X1, 27, right);
     Clamp(k.X2, 27, right);
@@ -837,10 +643,10 @@ void DrawCursors(QImage& picture, const WaveItem& item, double zoom, WaveCursors
       if (item.SplitDisplay) {
         Clamp(k.X3, 27, right);
         Clamp(k.X4, 27, right);
-        VerticalPair(c, k.X1, k.X2, 25, 100 * z + 25);
-        VerticalPair(c, k.X3, k.X4, 100 * z + 25, 200 * z + 25);
+        VerticalPair(c, style, k.X1, k.X2, 25, 100 * z + 25);
+        VerticalPair(c, style, k.X3, k.X4, 100 * z + 25, 200 * z + 25);
       } else {
-        VerticalPair(c, k.X1, k.X2, 25, 200 * z + 25);
+        VerticalPair(c, style, k.X1, k.X2, 25, 200 * z + 25);
       }
     }
     if (k.YOn) {
@@ -854,27 +660,34 @@ void DrawCursors(QImage& picture, const WaveItem& item, double zoom, WaveCursors
         else if (k.Y2 > mid) k.Y2 = static_cast<std::int16_t>(Nearest(50 * z + 25));
         else if (k.Y3 < mid) k.Y3 = 175 * z + 25;
         else if (k.Y4 < mid) k.Y4 = static_cast<std::int16_t>(Nearest(100 * z + 25));
-        HorizontalPair(c, k.Y1, k.Y2, z);
-        HorizontalPair(c, k.Y3, k.Y4, z);
+        HorizontalPair(c, style, k.Y1, k.Y2, z);
+        HorizontalPair(c, style, k.Y3, k.Y4, z);
       } else {
         Clamp(k.Y1, 27, 200 * z + 23);
         Clamp(k.Y2, 27, 200 * z + 23);
-        HorizontalPair(c, k.Y1, k.Y2, z);
+        HorizontalPair(c, style, k.Y1, k.Y2, z);
       }
     }
-    DisplayCursorM(c, item, z, k, context);
+    DisplayCursorM(c, style, item, z, k, context);
   }
-  DeleteCursorGdi();
 }
 
 void RenderWaveInto(QImage& picture, const WaveItem& item, double zoom, WaveCursors& cursors,
-                    const WaveDrawContext& context, std::vector<DrawnText>* log) {
+                    const WaveDrawContext& context, std::vector<DrawnText>* log, GridCache* grid) {
   const QSize size = WavePictureSize(zoom);
-  if (picture.size() != size || picture.format() != QImage::Format_RGB32 || !picture.isDetached())
+  const QFont font = WaveFont();
+  if (grid) {
+    const GridKey key{size, SafeZoom(zoom), item.ColourDisplay, item.GridOn, item.SplitDisplay, font, QString()};
+    grid->CopyInto(picture, key, [&](QImage& image) {
+      ScreenCanvas c(image, font);
+      DrawWaveGrid(c, item, zoom);
+    });
+  } else if (picture.size() != size || picture.format() != QImage::Format_RGB32 || !picture.isDetached()) {
     picture = QImage(size, QImage::Format_RGB32);
+  }
   {
-    WaveCanvas c(picture, log);
-    DrawScrGrid(c, item, zoom);
+    ScreenCanvas c(picture, font, log);
+    if (!grid) DrawWaveGrid(c, item, zoom);
     DrawOSC(c, item, zoom, context);
   }
   DrawCursors(picture, item, zoom, cursors, context, log);

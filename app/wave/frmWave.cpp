@@ -28,8 +28,7 @@
 #include "text/StringFunc.h"
 #include "text/StringRES.h"
 #include "transfer/TransferRun.h"
-#include "wave/CursorGdi.h"
-#include "wave/WaveOutput.h"
+#include "wave/PictureOutput.h"
 #include "wave/WaveViewFunc.h"
 
 namespace tv {
@@ -119,6 +118,7 @@ frmWave::frmWave(QWidget* parent) : QWidget(parent) {
 
   cmdRefresh_ = FlatButton(this, "cmdRefresh", {0, Px(30), Px(1080), Px(390)});
   SetRefreshLook(false);
+  FollowScreenPointer(cmdRefresh_);
   connect(cmdRefresh_, &QToolButton::clicked, this, &frmWave::cmdRefresh_Click);
 
   auto* frame1 = Named<QGroupBox>(this, QStringLiteral("Frame1"), {0, Px(470), Px(1065), Px(1455)});
@@ -310,11 +310,10 @@ void frmWave::closeEvent(QCloseEvent* event) {
 void frmWave::Unload() {
   if (unloaded_) return;
   unloaded_ = true;
-  ReleasePrintPage();
+  printJob_.Close();
   if (Item()) ItemWindowOpen(ItemKind::Wave, Slot()) = false;
   // Any Wave window going ends the automatic refresh, wherever it runs.
   Refreshes().Of(RefreshKind::Wave).WindowUnloaded(this);
-  DeleteCursorGdi();
   Timer1_.stop();
 }
 
@@ -342,10 +341,7 @@ void frmWave::Form_Resize() {
     VScroll_->setValue(0);
   }
   // The picture starts right of the left column, however wide its captions made it.
-  int columnRight = 0;
-  for (QWidget* c : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    if (c != BackPic_ && c != HScroll_ && c != VScroll_) columnRight = std::max(columnRight, c->geometry().right() + 1);
-  }
+  const int columnRight = RightEdge(this, {"cmdRefresh", "Frame1", "Frame2(0)", "Frame2(1)", "Frame2(2)"});
   const int backLeft = std::max(Px(1100), columnRight + Px(35)), backTop = Px(100);
   const int backW = width() - backLeft, backH = height() - backTop;
   if (backW > 0 && backH > 0) BackPic_->setGeometry(backLeft, backTop, backW, backH);
@@ -403,7 +399,7 @@ void frmWave::Form_Resize() {
 void frmWave::Redraw() {
   const WaveItem* item = Item();
   if (!item) return;
-  RenderWaveInto(picture_, *item, zoom_, cursors_, CurrentDrawContext());
+  RenderWaveInto(picture_, *item, zoom_, cursors_, CurrentDrawContext(), nullptr, &grid_);
   QPalette p = BackPic_->palette();
   p.setColor(QPalette::Window, item->ColourDisplay ? Qt::black : Qt::white);
   BackPic_->setPalette(p);
@@ -506,7 +502,7 @@ void frmWave::LoadData() {
   Transfer().WaveProgress = 1;
   ShowWaveProgress(this, 1);
   QPointer<frmWave> self(this);
-  const TransferStatus status = RunTransfer(TransferKind::WaveformRead, slot);
+  const TransferStatus status = RunTransfer(TransferKind::WaveformRead, slot).status();
   if (!self) return;
   picRefreshProgress_->hide();
   // Only a read that succeeded holds new data; a failed one left the item as it was.
@@ -516,24 +512,13 @@ void frmWave::LoadData() {
     read.ReadEModel = Link().EModel;
     Sheet().DataSheetModified = true;
   }
-  cmdRefresh_->setProperty("MousePointer", MouseControl1().Cursor());
+  SetMousePointer(cmdRefresh_, MouseControl1().Cursor());
   Form_Resize();
 }
 
 // ---- Output --------------------------------------------------------------------------------
 
-void frmWave::cmdExport_Click() {
-  const bool chinese = Language() == 0;
-  FileDialogRequest request;
-  request.save = true;
-  request.title = chinese ? QString::fromUtf8("导出文件") : QStringLiteral("Export File");
-  request.filter = chinese ? QString::fromUtf8("位图文件 (*.bmp)") : QStringLiteral("BitMap Files (*.bmp)");
-  request.defaultSuffix = QStringLiteral("bmp");
-  const QString path = Ui().FileName(request);
-  if (path.isEmpty()) return;
-  const QString failure = SaveBitmapFile(picture_, path);
-  if (!failure.isEmpty()) ShowFileError(failure, path);
-}
+void frmWave::cmdExport_Click() { ExportBitmap(picture_); }
 
 void frmWave::PrintOrPreview(bool preview) {
   const WaveItem* item = Item();
@@ -550,13 +535,8 @@ void frmWave::PrintOrPreview(bool preview) {
   if (!firstTickPending_) picture = RenderWave(*item, zoom_, cursors_, CurrentDrawContext());
   cursors_ = saved;
   zoom_ = oldZoom;
-  if (preview) {
-    ShowPrintPreview(picture, MainWindowWidget());
-  } else {
-    ReleasePrintPage();
-    const QString failure = PrintPicture(picture, Language());
-    if (!failure.isEmpty()) ShowMessage(failure, QString(), MsgButtons::Ok, MsgIcon::None);
-  }
+  if (preview) printJob_.Preview(picture);
+  else printJob_.Print(picture);
   Form_Resize();
 }
 

@@ -11,6 +11,7 @@
 #include "core/ClockTimer.h"
 #include "measure/RefreshCycle.h"
 #include "wave/CursorDrag.h"
+#include "wave/PictureOutput.h"
 #include "wave/WaveRender.h"
 
 class QCheckBox;
@@ -36,6 +37,8 @@ class frmWave : public QWidget, public RefreshTarget {
   const QImage& Picture() const { return picture_; }
   bool FirstTickPending() const { return firstTickPending_; }
   const CursorDragFlags& DragFlags() const { return drag_; }
+  // This window's open print preview, or null.
+  QPrintPreviewDialog* OpenPreview() const { return printJob_.OpenPreview(); }
 
   // Mouse events of the picture, in its pixels.
   void WavePic_MouseDown(double x, double y);
@@ -109,6 +112,8 @@ class frmWave : public QWidget, public RefreshTarget {
   double prevWidth_ = 0;
   int prevHeight_ = 0;
   QImage picture_;
+  GridCache grid_;        // this window's empty screen
+  PrintJob printJob_{this};  // this window's print job and preview
 };
 
 // Makes Wave items open in frmWave (the sheet's window maker for the Wave kind).

@@ -8,6 +8,8 @@
 #include <numbers>
 #include <utility>
 
+#include "ScreenImage.h"
+
 namespace tvemu {
 namespace {
 
@@ -609,25 +611,62 @@ std::string Instrument::BuildWaveform(const std::string& source) const {
 }
 
 std::string Instrument::BuildScreen() const {
-  constexpr int kW = 320, kH = 234, kX0 = 9, kY0 = 17;
-  std::string img(static_cast<size_t>(kW * kH), '\0');
-  auto put = [&](int x, int y, char v) {
-    if (x >= 0 && x < kW && y >= 0 && y < kH) img[static_cast<size_t>(y * kW + x)] = v;
+  namespace pal = palette;
+  ScreenCanvas screen;
+  screen.Graticule(pal::kGrid);
+  const double tdiv = Number(":TIMEBASE:SCALE");
+  const std::string mode = state_.at(":TRIGGER:MODE");
+  std::string level = ":TRIGGER:" + mode + ":LEVEL";
+  if (!Settings().count(level)) level = ":TRIGGER:EDGE:LEVEL";
+  std::string source = ":TRIGGER:" + mode + ":SOURCE";
+  if (!Settings().count(source)) source = ":TRIGGER:EDGE:SOURCE";
+  const std::string trigChannel = state_.at(source) == "CHANNEL2" ? ":CHANNEL2" : ":CHANNEL1";
+  // Grid row (0 on top, 100 the centre) of `volts` on a channel.
+  auto rowOf = [&](const std::string& c, double volts) {
+    const double scale = Number(c + ":SCALE");
+    return scale > 0 ? static_cast<int>(std::lround(100 - (volts + Number(c + ":OFFSET")) * 25 / scale)) : 100;
   };
-  for (int y = 0; y <= 200; y += 25)
-    for (int x = 0; x <= 300; x += 5) put(kX0 + x, kY0 + y, 7);
-  for (int x = 0; x <= 300; x += 25)
-    for (int y = 0; y <= 200; y += 5) put(kX0 + x, kY0 + y, 7);
-  for (int n = 1; n <= 2; ++n) {
+
+  // CH2 first, so CH1 stays on top where the two cross.
+  for (int n : {2, 1}) {
     const std::string c = n == 1 ? ":CHANNEL1" : ":CHANNEL2";
     if (state_.at(c + ":DISPLAY") != "ON") continue;
+    const std::uint8_t colour = n == 1 ? pal::kCh1 : pal::kCh2;
     const std::string block = BuildWaveform(n == 1 ? "CHANNEL1" : "CHANNEL2");
-    for (int col = 0; col < 300 && 213 + 2 * col < static_cast<int>(block.size()); ++col) {
-      const int row = static_cast<unsigned char>(block[static_cast<size_t>(212 + 2 * col)]) - 25;
-      if (row >= 0 && row < 200) put(kX0 + col, kY0 + row, static_cast<char>(n));
-    }
+    // Screen samples at bytes 212..811, two a column; a block value of 25 is the graticule's top.
+    std::vector<unsigned char> rows;
+    for (int i = 212; i < 812 && i < static_cast<int>(block.size()); ++i)
+      rows.push_back(static_cast<unsigned char>(std::max(0, static_cast<unsigned char>(block[static_cast<size_t>(i)]) - 25)));
+    screen.Trace(rows.data(), static_cast<int>(rows.size() / 2), colour);
+    // The channel's ground mark at the left edge.
+    const int ground = std::clamp(rowOf(c, 0.0), 0, kGridHeight);
+    screen.Text(2, kGridTop + ground - kGlyphHeight / 2, std::to_string(n), colour);
   }
-  return img;
+
+  // Trigger: the time mark above the graticule, the level mark at its right edge.
+  const double toff = Number(":TIMEBASE:OFFSET");
+  const int trigX = kGridLeft + kGridWidth / 2 - (tdiv > 0 ? static_cast<int>(std::lround(toff * 25 / tdiv)) : 0);
+  screen.Text(std::clamp(trigX, kGridLeft, kGridLeft + kGridWidth) - 2, kGridTop - kGlyphHeight - 1, "T", pal::kTrigger);
+  const int levelY = kGridTop + std::clamp(rowOf(trigChannel, Number(level)), 0, kGridHeight);
+  for (int w = 0; w < 3; ++w) screen.VerticalLine(kGridLeft + kGridWidth + 2 + w, levelY - w, levelY + w, pal::kTrigger);
+
+  // Top line: logo, run state, trigger type.
+  constexpr int top = 2;
+  screen.Text(kGridLeft, top, "VEXAL", pal::kTrigger);
+  screen.Text(kGridLeft + 48, top, running_ ? "RUN" : "STOP", running_ ? pal::kRun : pal::kStop);
+  screen.Text(kGridLeft + 210, top, mode, pal::kTrigger);
+
+  // Bottom line: the scales and the trigger level.
+  constexpr int bottom = kGridTop + kGridHeight + 5;
+  for (int n : {1, 2}) {
+    const std::string c = n == 1 ? ":CHANNEL1" : ":CHANNEL2";
+    if (state_.at(c + ":DISPLAY") != "ON") continue;
+    screen.Text(kGridLeft + (n - 1) * 72, bottom, "CH" + std::to_string(n) + " " + ScaleText(Number(c + ":SCALE"), "V"),
+                n == 1 ? pal::kCh1 : pal::kCh2);
+  }
+  screen.Text(kGridLeft + 144, bottom, "M " + ScaleText(tdiv, "s"), pal::kText);
+  screen.Text(kGridLeft + 216, bottom, "T " + ScaleText(Number(level), "V"), pal::kTrigger);
+  return screen.Bytes();
 }
 
 }  // namespace tvemu

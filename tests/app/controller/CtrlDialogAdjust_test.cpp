@@ -101,6 +101,21 @@ TEST_F(AdjustDialogTest, OddValuesAndProbesStayInRange) {
   EXPECT_EQ(e.txtDispValue->text(), "5.00mV");
 }
 
+// OK on a value past the 10 V ceiling (a control file may hold one) sends the ceiling, and the
+// tree shows what was sent.
+TEST_F(AdjustDialogTest, OkPastTheCeilingSendsAndKeepsTheSameValue) {
+  for (const char* value : {"20.0V", "1e30V"}) {
+    SCOPED_TRACE(value);
+    instrument_.ClearLog();
+    tv::CtrlDialogAdjust d;
+    d.Prepare(0, "Volt/Div", value);
+    d.Apply();
+    EXPECT_EQ(Settled(), (std::vector<std::string>{":CHANNEL1:PROBE 1", ":CHANNEL1:SCALE 10", ":CHANNEL1:OFFSET?"}));
+    EXPECT_EQ(tv::ControllerSettings().Ch1VoltDiv, "10.0V");
+    EXPECT_EQ(tv::CtrlTreeNode(98)->text(0), "Volt/Div [10.0V]");
+  }
+}
+
 TEST_F(AdjustDialogTest, UnansweredOffsetKeepsTheOldOffset) {
   tv::ControllerSettings().Ch1Offset = "200mV";
   instrument_.AddFault({tvemu::Fault::NoReply, 0, ":CHANNEL1:OFFSET?", 1});

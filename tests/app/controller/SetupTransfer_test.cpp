@@ -117,10 +117,10 @@ TEST_F(SetupTransferTest, UploadOfTheDefaultEdgeSetup) {
 
 TEST_F(SetupTransferTest, UploadStopsAtTheFirstFailedWrite) {
   // The instrument goes away after the time base scale (row 9, the ninth bar step).
-  ASSERT_TRUE(tv::UploadSetup([this](double v) {
+  ASSERT_FALSE(tv::UploadSetup([this](double v) {
     bar_.push_back(v);
     if (bar_.size() == 9) StopEmulator();
-  }) == false);
+  }));
   EXPECT_FALSE(tv::Link().Connected);
   EXPECT_EQ(bar_.size(), 9u);
   const QStringList messages = Messages();

@@ -2,6 +2,7 @@
 // their save question, the link commands while disconnected, activation, Expand All, the held
 // back commands during a transfer, a later load, LaPresent and the language switch.
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
@@ -255,7 +256,7 @@ class CtrlListTest : public QObject {
     QVERIFY(!Ctrl().ControlFileModified);
     // A download that did not succeed leaves the setup and the flag as they were.
     ControllerSettings().Ch2Invert = "ON";
-    if (RunTransfer(TransferKind::SetupDownload) != TransferStatus::Succeeded) {
+    if (RunTransfer(TransferKind::SetupDownload).status() != TransferStatus::Succeeded) {
       pane_->mnuDownLoad->trigger();
       QCOMPARE(ControllerSettings().Ch2Invert, QStringLiteral("ON"));
       QVERIFY(!Ctrl().ControlFileModified);
@@ -295,6 +296,36 @@ class CtrlListTest : public QObject {
     QCOMPARE(CtrlTree().CtrlTreeRoot->childCount(), 9);
     SetLaPresent(false);
     QVERIFY(!CtrlTreeNode(4));
+  }
+
+  // A right click on another row shows the popup and chooses nothing: Enter activates the row
+  // last chosen with the left button.
+  void rightClickKeepsTheRowChosenWithTheLeftButton() {
+    pane_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(pane_.get()));
+    Link().Connected = true;
+    QStringList paths;
+    Ctrl().PraseCtrlList = [&](const QString& p) {
+      paths << p;
+      Ctrl().SelectedNodePath.clear();
+    };
+    QTreeWidget* view = pane_->CtrlTreeView;
+    CtrlTreeNode(2)->setExpanded(true);
+    QTreeWidgetItem* chosen = CtrlTreeNode(98);
+    const QString path = CtrlNodePath(chosen);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(chosen).center());
+    QCOMPARE(Ctrl().SelectedNodePath, path);
+    const QPoint other = view->visualItemRect(CtrlTreeNode(130)).center();
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, other);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, other, view->viewport()->mapToGlobal(other));
+    QCoreApplication::sendEvent(view->viewport(), &menu);
+    QTRY_VERIFY(pane_->popmenu1->isVisible());
+    pane_->popmenu1->hide();
+    QCOMPARE(view->currentItem(), chosen);
+    QCOMPARE(Ctrl().SelectedNodePath, path);
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(paths, QStringList{path});
+    Ctrl().PraseCtrlList = nullptr;
   }
 
   void rightClickShowsThePopup() {

@@ -145,7 +145,7 @@ TEST_F(SerialLinkOverPty, BadBlocksEndCleanlyAndLeaveNoStrayStart) {
   instrument_.AddFault({Fault::HugePrefix, 70000, ":SYSTEM:DATA?", 1});
   tv::SendCommand(":SYSTEM:DATA?");
   qint64 t0 = clock_.NowMs();
-  EXPECT_FALSE(tv::ReadSerialBlock(payload));
+  EXPECT_EQ(tv::ReadSerialBlock(payload), tv::LinkResult{tv::LinkFault::BadReply});
   EXPECT_LT(clock_.NowMs() - t0, 1000);
   EXPECT_EQ(tv::QueryCommand(":TRIGGER:STATUS?"), "RUN");
 
@@ -159,7 +159,7 @@ TEST_F(SerialLinkOverPty, BadBlocksEndCleanlyAndLeaveNoStrayStart) {
   instrument_.AddFault({Fault::CutShort, 2, ":SYSTEM:DATA?", 1});
   tv::SendCommand(":SYSTEM:DATA?");
   t0 = clock_.NowMs();
-  EXPECT_FALSE(tv::ReadSerialBlock(payload));
+  EXPECT_EQ(tv::ReadSerialBlock(payload), tv::LinkResult{tv::LinkFault::ShortBlock});
   EXPECT_GE(clock_.NowMs() - t0, 100 * tv::kTickMs);
 
   // Bytes beyond a block in the chunk that should complete it: the count never matches, the read
@@ -167,7 +167,7 @@ TEST_F(SerialLinkOverPty, BadBlocksEndCleanlyAndLeaveNoStrayStart) {
   instrument_.AddFault({Fault::TrailingBytes, 9, ":SYSTEM:DATA?", 1});
   tv::SendCommand(":SYSTEM:DATA?");
   t0 = clock_.NowMs();
-  EXPECT_FALSE(tv::ReadSerialBlock(payload));
+  EXPECT_EQ(tv::ReadSerialBlock(payload), tv::LinkResult{tv::LinkFault::BadReply});
   EXPECT_GE(clock_.NowMs() - t0, 100 * tv::kTickMs);
   EXPECT_EQ(tv::QueryCommand(":TRIGGER:STATUS?"), "RUN");
   tv::SendCommand(":SYSTEM:DATA?");
@@ -192,7 +192,9 @@ TEST_F(SerialLinkOverPty, SilenceEndsAQueryWithAnEmptyReply) {
   ASSERT_TRUE(Connect());
   instrument_.AddFault({Fault::NoReply, 0, ":ACQUIRE:", 1});
   const qint64 t0 = clock_.NowMs();
-  EXPECT_EQ(tv::QueryCommand(":ACQUIRE:MODE?"), "");
+  QString reply = "stale";
+  EXPECT_EQ(tv::QueryReply(":ACQUIRE:MODE?", reply), tv::LinkResult{tv::LinkFault::TimedOut});  // nobody told
+  EXPECT_EQ(reply, "");
   EXPECT_GE(clock_.NowMs() - t0, 40 * tv::kTickMs);
   EXPECT_LT(clock_.NowMs() - t0, 45 * tv::kTickMs);
   EXPECT_TRUE(tv::Serial().AwaitingReply);  // left set, as after every abandoned reply
@@ -208,8 +210,12 @@ TEST_F(SerialLinkOverPty, FailedWritesMarkTheLinkDisconnected) {
   ASSERT_TRUE(Connect());
   lamps_.clear();
   tv::MSComm1().Close();
-  tv::SendCommand(":RUN");
+  const tv::LinkResult told{tv::LinkFault::LinkDown, true};
+  EXPECT_EQ(tv::SendCommand(":RUN"), told);
   EXPECT_FALSE(tv::Link().Connected);
+  // Every later exchange finds the link down, and knows the user has heard why.
+  QString reply;
+  EXPECT_EQ(tv::QueryReply(":TRIGGER:STATUS?", reply), told);
   EXPECT_EQ(lamps_, QList<bool>{false});
   ASSERT_EQ(ui_.messages.size(), 1);
   EXPECT_EQ(ui_.messages[0].title, "RS232 Send Message");

@@ -109,9 +109,12 @@ TEST_F(UsbClientTest, FailureTable) {
     inst->usb.SetFault(c.fault);
     ui.messages.clear();
     tv::Link().Connected = true;
-    tv::UsbWrite(":TRIGGER:STATUS?");
-    const QString reply = c.writeFails ? QString() : tv::UsbReadText();
+    const tv::LinkResult written = tv::UsbWrite(":TRIGGER:STATUS?");
+    QString reply;
+    const tv::LinkResult read = c.writeFails ? written : tv::UsbReadText(reply);
     EXPECT_EQ(reply, "");
+    // Every failure is one the link has told of.
+    EXPECT_EQ(read, (tv::LinkResult{c.staysConnected ? tv::LinkFault::TimedOut : tv::LinkFault::LinkDown, true}));
     EXPECT_EQ(Boxes(), c.boxes);
     EXPECT_EQ(tv::Link().Connected, c.staysConnected);
     EXPECT_EQ(ui.messages.back().icon, tv::MsgIcon::Exclamation);

@@ -139,6 +139,11 @@ class MeasureWindowTest : public QObject {
     QCOMPARE(Row(w, 16), QStringList({"Duty+", "50.0%", "", "", ""}));
     QCOMPARE(Sheet().MeasureItems[0].Values[15].PassFail, QStringLiteral("Fail [Over Limit]"));
     QCOMPARE(Sheet().MeasureItems[0].Values[16].PassFail, QString());
+    // The next load shows the very icons of this one, so the icon cache holds one picture of each.
+    QList<qint64> icons;
+    for (int r = 0; r < 18; ++r) icons << w->MeasureView->topLevelItem(r)->icon(0).cacheKey();
+    w->DispMeasure(0);
+    for (int r = 0; r < 18; ++r) QCOMPARE(w->MeasureView->topLevelItem(r)->icon(0).cacheKey(), icons[r]);
 
     UseLanguage(0);
     QCOMPARE(Header(w, 1), QString::fromUtf8("值"));

@@ -12,6 +12,7 @@
 
 #include "model/ControllerSettings.h"
 #include "core/FrameState.h"
+#include "core/MouseControl.h"
 #include "core/ProgramClock.h"
 #include "core/UiService.h"
 #include "frame/frmMain.h"
@@ -25,6 +26,7 @@
 #include "sheet/frmDataSheetTree.h"
 #include "support/EmulatorLink.h"
 #include "support/FrameFixture.h"
+#include "support/PointerChecks.h"
 #include "support/TransferLink.h"
 #include "support/UsbStandIn.h"
 #include "text/LoadLanguage.h"
@@ -34,6 +36,7 @@
 using namespace tv;
 
 Q_DECLARE_METATYPE(tv::ItemKind)
+Q_DECLARE_METATYPE(std::optional<Qt::CursorShape>)
 
 class RefreshEmulatorTest : public QObject {
   Q_OBJECT
@@ -169,6 +172,34 @@ class RefreshEmulatorTest : public QObject {
     const qsizetype loads = LoadStarts().size();
     Pass(3000);
     QCOMPARE(LoadStarts().size(), loads);
+  }
+
+  // The Refresh button wears the screen's pointer on a mouse move; after a load the Measure one
+  // shows the arrow and the Wave Data one the screen's pointer again (the default once the
+  // transfer window has closed).
+  void refreshButtonWearsTheScreenPointer_data() {
+    QTest::addColumn<ItemKind>("kind");
+    QTest::addColumn<std::optional<Qt::CursorShape>>("afterLoad");
+    QTest::newRow("Measure") << ItemKind::Measure << std::optional<Qt::CursorShape>(Qt::ArrowCursor);
+    QTest::newRow("Wave Data") << ItemKind::Data << std::optional<Qt::CursorShape>();
+  }
+  void refreshButtonWearsTheScreenPointer() {
+    QFETCH(ItemKind, kind);
+    QFETCH(std::optional<Qt::CursorShape>, afterLoad);
+    OpenSheetPane();
+    RefreshWindow* w = Add(kind);
+    QVERIFY(w);
+    MouseControl1().SetCursor(11);
+    tvtest::MoveMouseOver(w->cmdRefresh);
+    QCOMPARE(tvtest::OwnPointer(w->cmdRefresh), std::optional<Qt::CursorShape>(Qt::WaitCursor));
+    Connect();
+    Frame().Settings.RefreshType = QStringLiteral("Single");
+    w->cmdRefresh->click();
+    QVERIFY(HasData(kind, 0));
+    QCOMPARE(MouseControl1().Cursor(), 0);
+    QCOMPARE(tvtest::OwnPointer(w->cmdRefresh), afterLoad);
+    tvtest::MoveMouseOver(w->cmdRefresh);
+    QCOMPARE(tvtest::OwnPointer(w->cmdRefresh), std::optional<Qt::CursorShape>());
   }
 
   void closingAnotherWindowOfTheKindStopsIt_data() { autoLoadsAtOnceThenAnIntervalAfterEachLoad_data(); }

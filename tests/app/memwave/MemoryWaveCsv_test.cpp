@@ -101,6 +101,50 @@ TEST(MemoryWaveCsv, VoltageAndTimeOfARow) {
   EXPECT_EQ(lines[2].section(u',', 0, 0), QStringLiteral("-3.00E-03"));
 }
 
+// A time column writes as many mantissa digits as it takes for every two consecutive rows to
+// differ, in double precision; the middle row and the one after it show how many.
+TEST(MemoryWaveCsv, TimeColumnDigitsTellEveryRowApart) {
+  struct Case {
+    const char* name;
+    bool alternation;  // the case is CH2's time base, written in the third column
+    float rate;
+    std::int64_t middlePs;
+    std::int32_t points;
+    const char* middleRow;
+    const char* nextRow;
+  };
+  const Case cases[] = {
+      {"1 ms a sample", false, 1e3f, 1000000000, 9, "1.00E-03", "2.00E-03"},
+      {"10 ns a sample, 1 ms from the trigger", false, 1e8f, 1000000000, 1000, "1.00000E-03", "1.00001E-03"},
+      {"10 ns, halfway between two steps", false, 1e8f, 1000005000, 1000, "1.000005E-03", "1.000015E-03"},
+      {"4 ns around the trigger", false, 2.5e8f, 0, 1000, "0.000E00", "4.000E-09"},
+      {"10 ns, 1 s from the trigger", false, 1e8f, 1000000000000, 100, "1.00000000E+00", "1.00000001E+00"},
+      {"ALTERNATION, CH2 at 20 ns, 1 ms from the trigger", true, 5e7f, 1000000000, 1000, "1.00000E-03",
+       "1.00002E-03"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tvfix::WfmFields f;
+    f.ch1On = 1;
+    if (c.alternation) {
+      f.trigger = 4;
+      f.ch2On = 1;
+      f.points = 10;
+      f.altCh2Rate = c.rate, f.altCh2MiddlePs = c.middlePs, f.altCh2Points = c.points;
+    } else {
+      f.rate = c.rate, f.middlePs = c.middlePs, f.points = c.points;
+    }
+    const QStringList lines = Lines(FromFile(f));
+    ASSERT_EQ(lines.size(), c.points + 2);
+    const int column = c.alternation ? 2 : 0;
+    const int middle = CsvMiddleIndex(c.points);
+    EXPECT_EQ(lines[2 + middle].section(u',', column, column), QLatin1String(c.middleRow));
+    EXPECT_EQ(lines[3 + middle].section(u',', column, column), QLatin1String(c.nextRow));
+    for (int i = 3; i < lines.size(); ++i)
+      ASSERT_NE(lines[i].section(u',', column, column), lines[i - 1].section(u',', column, column)) << i;
+  }
+}
+
 TEST(MemoryWaveCsv, ProgressInTenStepsAndShortRecords) {
   tvfix::WfmFields f;
   f.points = 1000;

@@ -31,9 +31,10 @@ MemoryWaveLook Look(double zoom) {
 }
 
 QRgb At(const QImage& image, int x, int y) { return image.pixel(x, y); }
+QPoint At(const DrawnText& t) { return {t.x, t.y}; }
 
-const TextMark* Find(const std::vector<TextMark>& texts, const QString& prefix) {
-  for (const TextMark& t : texts)
+const DrawnText* Find(const std::vector<DrawnText>& texts, const QString& prefix) {
+  for (const DrawnText& t : texts)
     if (t.text.startsWith(prefix)) return &t;
   return nullptr;
 }
@@ -43,7 +44,7 @@ const TextMark* Find(const std::vector<TextMark>& texts, const QString& prefix) 
 TEST(MemoryWaveRender, GraticuleAtZoom1) {
   MemoryWaveItem item = Item();
   item.FileLoaded = false;
-  std::vector<TextMark> texts;
+  std::vector<DrawnText> texts;
   const QImage g = RenderMemoryWave(item, Look(1), &texts);
   ASSERT_EQ(g.size(), QSize(350, 250));
   for (int y : {26, 124, 126, 223}) {  // minor ticks every 5 pixels
@@ -57,11 +58,14 @@ TEST(MemoryWaveRender, GraticuleAtZoom1) {
   for (int x : {26, 27, 173, 174, 176, 177, 322, 323}) EXPECT_EQ(At(g, x, 50), kGrey) << x;
   EXPECT_EQ(At(g, 28, 50), kBlack);
   EXPECT_EQ(At(g, 175, 101), kGrey);  // the centre line
-  // Frame of width 2 outside the ticks.
-  EXPECT_EQ(At(g, 100, 24), kGrey);
-  EXPECT_EQ(At(g, 100, 225), kGrey);
-  EXPECT_EQ(At(g, 24, 100), kGrey);
-  EXPECT_EQ(At(g, 325, 100), kGrey);
+  // The one frame rule of the screen pictures: the 2-pixel frame grows up and left of its lines
+  // (rows 24-25 and 224-225, columns 24-25 and 324-325), so the ticks touch it on all four sides.
+  for (int y : {24, 25, 224, 225}) EXPECT_EQ(At(g, 201, y), kGrey) << y;
+  for (int y : {23, 226}) EXPECT_EQ(At(g, 201, y), kBlack) << y;
+  for (int x : {24, 25, 324, 325}) EXPECT_EQ(At(g, x, 101), kGrey) << x;
+  for (int x : {23, 326}) EXPECT_EQ(At(g, x, 101), kBlack) << x;
+  EXPECT_EQ(At(g, 24, 24), kGrey);  // the corner is square
+  EXPECT_EQ(At(g, 326, 226), kBlack);
   // 9 dotted rows of 61 dots and 13 dotted columns of 41.
   int rowDots = 0, columnDots = 0;
   for (int r = 0; r < 9; ++r)
@@ -72,9 +76,9 @@ TEST(MemoryWaveRender, GraticuleAtZoom1) {
   EXPECT_EQ(columnDots, 13 * 41);
   EXPECT_EQ(At(g, 52, 50), kBlack);
   EXPECT_EQ(At(g, 50, 52), kBlack);
-  const TextMark* logo = Find(texts, QStringLiteral("VEXAL"));
+  const DrawnText* logo = Find(texts, QStringLiteral("VEXAL"));
   ASSERT_TRUE(logo);
-  EXPECT_EQ(logo->at, QPoint(25, 10));
+  EXPECT_EQ(At(*logo), QPoint(25, 10));
   EXPECT_EQ(logo->colour, kOrange);
   EXPECT_TRUE(logo->bold);
 }
@@ -116,28 +120,28 @@ TEST(MemoryWaveRender, TriggerMarks) {
   for (const Case& c : cases) {
     MemoryWaveItem item = Item();
     item.Delay = c.delayDivs * item.TimeDiv;
-    std::vector<TextMark> texts;
+    std::vector<DrawnText> texts;
     const QImage g = RenderMemoryWave(item, Look(1), &texts);
     for (const QPoint& p : c.orange) EXPECT_EQ(At(g, p.x(), p.y()), kOrange) << c.delayDivs << " " << p.x() << "," << p.y();
-    const TextMark* t = Find(texts, QStringLiteral("T"));
+    const DrawnText* t = Find(texts, QStringLiteral("T"));
     ASSERT_TRUE(t);
-    EXPECT_EQ(t->at, c.t) << c.delayDivs;
-    const TextMark* delay = Find(texts, QStringLiteral("Delay:"));
+    EXPECT_EQ(At(*t), c.t) << c.delayDivs;
+    const DrawnText* delay = Find(texts, QStringLiteral("Delay:"));
     ASSERT_TRUE(delay);
-    EXPECT_EQ(delay->at, QPoint(175, 228));
+    EXPECT_EQ(At(*delay), QPoint(175, 228));
   }
   // Under ALTERNATION the lower marks move down 100 rows; a zero time/div draws no position mark.
   MemoryWaveItem alt = Item();
   alt.TriggerMode = QStringLiteral("ALTERNATION");
   alt.AltCh1TimeDiv = 1e-6;
   alt.AltCh2TimeDiv = 0;
-  std::vector<TextMark> texts;
+  std::vector<DrawnText> texts;
   const QImage g = RenderMemoryWave(alt, Look(1), &texts);
   EXPECT_EQ(At(g, 175, 130), kOrange);
   EXPECT_NE(At(g, 175, 144), kOrange);
   EXPECT_EQ(At(g, 175, 44), kOrange);
-  EXPECT_EQ(Find(texts, QStringLiteral("Delay1: "))->at, QPoint(175, 228));
-  EXPECT_EQ(Find(texts, QStringLiteral("Delay2: "))->at, QPoint(255, 228));
+  EXPECT_EQ(At(*Find(texts, QStringLiteral("Delay1: "))), QPoint(175, 228));
+  EXPECT_EQ(At(*Find(texts, QStringLiteral("Delay2: "))), QPoint(255, 228));
 }
 
 TEST(MemoryWaveRender, AnalogueTraceUsesElements3To599) {
@@ -175,7 +179,7 @@ TEST(MemoryWaveRender, Zoom2ThickensTicksAndKeepsMarkerSizes) {
   item.HasCh1 = true;
   item.Ch1VoltDiv = item.Ch1AcqVoltDiv = 1;
   item.Ch1Offset = 0.5f;  // zero level half a division above the centre: row 87.5
-  std::vector<TextMark> texts;
+  std::vector<DrawnText> texts;
   const QImage g = RenderMemoryWave(item, Look(2), &texts);
   ASSERT_EQ(g.size(), QSize(700, 500));
   // Ten passes of t = 1.0 .. 1.9: the top minor ticks cover rows 26 and 27.
@@ -187,8 +191,8 @@ TEST(MemoryWaveRender, Zoom2ThickensTicksAndKeepsMarkerSizes) {
   EXPECT_EQ(At(g, 6, 195), kYellow);
   EXPECT_EQ(At(g, 6, 205), kYellow);
   EXPECT_EQ(At(g, 19, 195), kYellow);
-  EXPECT_EQ(Find(texts, QStringLiteral("Pos1:  "))->at, QPoint(25, 431));
-  EXPECT_EQ(Find(texts, QStringLiteral("Delay:"))->at, QPoint(325, 431));
+  EXPECT_EQ(At(*Find(texts, QStringLiteral("Pos1:  "))), QPoint(25, 431));
+  EXPECT_EQ(At(*Find(texts, QStringLiteral("Delay:"))), QPoint(325, 431));
 }
 
 TEST(MemoryWaveRender, LogicRowOfSlot0) {
@@ -204,11 +208,11 @@ TEST(MemoryWaveRender, LogicRowOfSlot0) {
   sd.Word112 = 299;
   item.SystemData = EncodeSystemData(sd);
   for (int i = 0; i < 300; ++i) item.LaScreenData[static_cast<std::size_t>(i)] = i < 150 ? 0 : 1;  // D0 low, then high
-  std::vector<TextMark> texts;
+  std::vector<DrawnText> texts;
   const QImage g = RenderMemoryWave(item, Look(1), &texts);
-  const TextMark* d0 = Find(texts, QStringLiteral("D0"));
+  const DrawnText* d0 = Find(texts, QStringLiteral("D0"));
   ASSERT_TRUE(d0);
-  EXPECT_EQ(d0->at, QPoint(5, 210));
+  EXPECT_EQ(At(*d0), QPoint(5, 210));
   EXPECT_EQ(d0->colour, kGreen);
   EXPECT_EQ(Find(texts, QStringLiteral("D1"))->colour, kRed);
   EXPECT_EQ(At(g, 60, 222), kGreen);   // low level
@@ -225,13 +229,13 @@ TEST(MemoryWaveRender, XyViewAndNothingWithoutAFile) {
   item.Ch2ScreenData.fill(100);
   item.Ch1ScreenData[1] = 0;
   item.Ch2ScreenData[1] = 199;
-  std::vector<TextMark> texts;
+  std::vector<DrawnText> texts;
   const QImage g = RenderMemoryWave(item, Look(1), &texts);
   EXPECT_EQ(At(g, 175, 125), kGreen);
   EXPECT_EQ(At(g, 275, 224), kGreen);
-  EXPECT_EQ(Find(texts, QStringLiteral("X-Y Mode"))->at, QPoint(135, 10));
-  EXPECT_EQ(Find(texts, QStringLiteral("CH1 "))->at, QPoint(25, 229));
-  EXPECT_EQ(Find(texts, QStringLiteral("CH2 "))->at, QPoint(100, 229));
+  EXPECT_EQ(At(*Find(texts, QStringLiteral("X-Y Mode"))), QPoint(135, 10));
+  EXPECT_EQ(At(*Find(texts, QStringLiteral("CH1 "))), QPoint(25, 229));
+  EXPECT_EQ(At(*Find(texts, QStringLiteral("CH2 "))), QPoint(100, 229));
   item.XyMode = false;
   texts.clear();
   RenderMemoryWave(item, Look(1), &texts);

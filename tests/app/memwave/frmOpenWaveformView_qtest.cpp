@@ -24,6 +24,7 @@
 #include "link/SystemData.h"
 #include "memwave/MemoryWave.h"
 #include "memwave/frmOpenWaveform.h"
+#include "wave/PictureOutput.h"
 #include "memwave/frmPrgressSave.h"
 #include "sheet/FileFunc.h"
 #include "sheet/SheetState.h"
@@ -106,7 +107,7 @@ class frmOpenWaveformViewTest : public QObject {
   void cleanup() {
     if (w_) w_->close();
     delete w_;
-    MemoryWavePrint().PrepareJob = nullptr;
+    PrintSetup().PrepareJob = nullptr;
     scoped_.reset();
     scopedClock_.reset();
     clock_.reset();
@@ -147,6 +148,10 @@ class frmOpenWaveformViewTest : public QObject {
     // The cursors scale with the picture: from the zoom-1 picture to 200 %.
     Entry(QStringLiteral("100%"));
     QCOMPARE(s.Picture.size(), QSize(350, 250));
+    // The container around the smaller picture is white as the picture is.
+    const QPoint besidePicture(360, 260);
+    QVERIFY(Find<QWidget>("BackPic")->rect().contains(besidePicture));
+    QCOMPARE(Find<QWidget>("BackPic")->grab().toImage().pixel(besidePicture), qRgb(255, 255, 255));
     s.Cursors.CursorX1 = 175;
     s.Cursors.CursorY1 = 125;
     Entry(QStringLiteral("200%"));
@@ -162,9 +167,11 @@ class frmOpenWaveformViewTest : public QObject {
     Entry(QStringLiteral("5000%"));
     QCOMPARE(s.Zoom, 10.0);
     // The options: stored in the item, drawn at once, the sheet marked.
+    Entry(QStringLiteral("100%"));
     Find<QRadioButton>("OptionColor(0)")->setChecked(true);
     QVERIFY(Item().ColourDisplay);
     QVERIFY(Sheet().DataSheetModified);
+    QCOMPARE(Find<QWidget>("BackPic")->grab().toImage().pixel(besidePicture), qRgb(0, 0, 0));
     // The loading again after an item moved in: zoom 200 %, cursors back, nothing drawn until
     // the tick.
     s.Cursors.CursorX1 = 99;
@@ -439,21 +446,14 @@ class frmOpenWaveformViewTest : public QObject {
     QCOMPARE(page.size(), QSize(700, 500));
     QCOMPARE(page.pixel(static_cast<int>((cursors.CursorX1 - 25) * 2 + 25), 25), qRgb(230, 200, 150));
     const QString pdf = dir_.filePath(QStringLiteral("page.pdf"));
-    MemoryWavePrint().PrepareJob = [pdf](QPrinter& p) {
+    PrintSetup().PrepareJob = [pdf](QPrinter& p) {
       p.setOutputFormat(QPrinter::PdfFormat);
       p.setOutputFileName(pdf);
     };
     Find<QToolButton>("cmdPrint")->click();
     QVERIFY(QFileInfo(pdf).size() > 1000);
-    int previews = 0;
-    {
-      ScopedDialogRunner runner([&](QDialog& d) {
-        previews += qobject_cast<QPrintPreviewDialog*>(&d) != nullptr;
-        return 0;
-      });
-      Find<QToolButton>("cmdPreview")->click();
-    }
-    QCOMPARE(previews, 1);
+    Find<QToolButton>("cmdPreview")->click();
+    QVERIFY(w_->OpenPreview());
     QVERIFY(ui_.messages.isEmpty());
     QCOMPARE(w_->State().Zoom, 1.0);
     QCOMPARE(w_->State().Picture, picture);

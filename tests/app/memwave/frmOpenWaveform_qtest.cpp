@@ -147,15 +147,37 @@ class frmOpenWaveformTest : public QObject {
     QVERIFY(Item().FileLoaded);
   }
 
+  // The warning says what the missing samples read as: 0 in the current form, 25 in the older
+  // one, whose samples are raised by 25.
+  void truncatedFileOpensWithAWarning_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<bool>("older");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("current, English") << 1 << false
+        << QStringLiteral("The file is shorter than its header says: 40 bytes of waveform data are missing, and "
+                          "their samples read as 0.");
+    QTest::newRow("older, English") << 1 << true
+        << QStringLiteral("The file is shorter than its header says: 40 bytes of waveform data are missing, and "
+                          "their samples read as 25.");
+    QTest::newRow("current, Chinese") << 0 << false
+                                      << QStringLiteral("文件不完整：缺少 40 字节的波形数据，这些采样点按 0 读取。");
+    QTest::newRow("older, Chinese") << 0 << true
+                                    << QStringLiteral("文件不完整：缺少 40 字节的波形数据，这些采样点按 25 读取。");
+  }
   void truncatedFileOpensWithAWarning() {
-    QVERIFY(Open(1));
+    QFETCH(int, language);
+    QFETCH(bool, older);
+    QFETCH(QString, text);
+    QVERIFY(Open(language));
     tvfix::WfmFields fields;
+    fields.older = older;
     QByteArray bytes = tvfix::WriteWfm(fields);
     bytes.chop(40);
     Choose(Write(QStringLiteral("cut.wfm"), bytes));
     QVERIFY(Item().FileLoaded);
+    QCOMPARE(Item().Ch1Samples[Item().PointCount - 1], older ? 25 : 0);
     QCOMPARE(ui_.messages.size(), 1);
-    QCOMPARE(ui_.messages[0].text, MissingBytesText(40, 1));
+    QCOMPARE(ui_.messages[0].text, text);
   }
 
   void resetRestoresTheFileSettings() {

@@ -1,11 +1,7 @@
-// The mirror's frame check, painter, page placement and bitmap save, without a window.
+// The mirror's frame check and painter, without a window.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <QImage>
-#include <QPainter>
-#include <QTemporaryDir>
 
 #include "panel/LcdMirror.h"
 #include "support/EmulatorLink.h"
@@ -76,53 +72,6 @@ TEST_F(LcdMirror, EachPixelShowsItsBytesColourAtNaturalAndDoubleSize) {
   const QImage black = tv::PaintLcdFrame(LcdFrame{}, true, 0);
   EXPECT_EQ(black.pixel(0, 0), qRgb(0, 0, 0));
   EXPECT_EQ(black.pixel(319, 233), qRgb(0, 0, 0));
-}
-
-TEST_F(LcdMirror, ThePicturesPlaceOnTheLetterPage) {
-  // A page at 100 dots per inch: 8.5 x 11 inches.
-  QImage page(850, 1100, QImage::Format_RGB32);
-  QImage picture(320, 234, QImage::Format_RGB32);
-  picture.fill(Qt::red);
-  for (double left : {tv::kPrintLeftInches, tv::kPreviewLeftInches}) {
-    page.fill(Qt::white);
-    {
-      QPainter p(&page);
-      tv::PaintMirrorPage(p, 100, picture, left);
-    }
-    const int x0 = static_cast<int>(left * 100 + 0.5);
-    EXPECT_EQ(page.pixel(x0 + 1, 201), qRgb(255, 0, 0)) << left;
-    EXPECT_EQ(page.pixel(x0 + 727, 719), qRgb(255, 0, 0)) << left;
-    EXPECT_EQ(page.pixel(x0 - 2, 300), qRgb(255, 255, 255)) << left;
-    EXPECT_EQ(page.pixel(x0 + 730, 300), qRgb(255, 255, 255)) << left;
-    EXPECT_EQ(page.pixel(x0 + 100, 198), qRgb(255, 255, 255)) << left;
-    EXPECT_EQ(page.pixel(x0 + 100, 722), qRgb(255, 255, 255)) << left;
-  }
-}
-
-TEST_F(LcdMirror, ASavedBitmapReadsBackAndAFailedSaveKeepsTheOldFile) {
-  QTemporaryDir dir;
-  LcdFrame frame{};
-  frame[100] = 0xC7;
-  const QImage picture = tv::PaintLcdFrame(frame, true, 1);
-  const QString path = dir.filePath("screen.bmp");
-  EXPECT_EQ(tv::SaveMirrorBitmap(picture, path), "");
-  QImage back(path, "BMP");
-  EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), picture);
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  EXPECT_EQ(f.read(2), "BM");
-  f.close();
-
-  // A folder that does not exist, and a path that is a folder: a reason, nothing written.
-  EXPECT_NE(tv::SaveMirrorBitmap(picture, dir.filePath("no/such/folder/x.bmp")), "");
-  ASSERT_TRUE(QDir(dir.path()).mkdir("taken.bmp"));
-  EXPECT_NE(tv::SaveMirrorBitmap(picture, dir.filePath("taken.bmp")), "");
-  // An image that cannot be written keeps the old file whole.
-  const QByteArray before = [&] { QFile g(path); g.open(QIODevice::ReadOnly); return g.readAll(); }();
-  EXPECT_NE(tv::SaveMirrorBitmap(QImage(), path), "");
-  QFile g(path);
-  ASSERT_TRUE(g.open(QIODevice::ReadOnly));
-  EXPECT_EQ(g.readAll(), before);
 }
 
 }  // namespace

@@ -24,6 +24,8 @@
 #include "panel/VirtualPanel.h"
 #include "panel/frmV_Key.h"
 #include "panel/frmV_Panel.h"
+#include "support/PdfPage.h"
+#include "wave/PictureOutput.h"
 #include "support/EmulatorLink.h"
 #include "support/UsbStandIn.h"
 #include "text/LoadLanguage.h"
@@ -91,49 +93,6 @@ const KeyCase kKeyCases[] = {
 bool IsRepeat(const QString& sent) { return sent.endsWith(QStringLiteral(" 0")); }
 
 QSize TwipsSize(int w, int h) { return {Px(w), Px(h)}; }
-
-// Where the picture of a one-page PDF stands, in inches from the paper's top left corner: the
-// page's content stream read for its transformations up to the image, applied to the image's
-// unit square (PDF points, y upwards on a letter page 792 points high).
-QRectF PictureOnPdfPage(const QByteArray& pdf) {
-  for (qsizetype at = 0; (at = pdf.indexOf("stream", at)) >= 0; at += 6) {
-    if (at >= 3 && pdf.mid(at - 3, 3) == "end") continue;
-    const qsizetype dict = pdf.lastIndexOf("<<", at);
-    if (dict < 0 || !pdf.mid(dict, at - dict).contains("FlateDecode")) continue;
-    qsizetype begin = at + 6;
-    if (pdf.at(begin) == '\r') ++begin;
-    if (pdf.at(begin) == '\n') ++begin;
-    const qsizetype end = pdf.indexOf("endstream", begin);
-    QByteArray packed(4, '\0');
-    qToBigEndian<quint32>(1u << 16, packed.data());  // qUncompress's size hint; it grows as needed
-    const QByteArray content = qUncompress(packed + pdf.mid(begin, end - begin));
-    if (!content.contains(" Do")) continue;
-    QList<QTransform> saved;
-    QTransform ctm;
-    QList<double> operands;
-    for (const QByteArray& token : content.simplified().split(' ')) {
-      bool number = false;
-      const double v = token.toDouble(&number);
-      if (number) {
-        operands << v;
-        continue;
-      }
-      if (token == "q") {
-        saved << ctm;
-      } else if (token == "Q" && !saved.isEmpty()) {
-        ctm = saved.takeLast();
-      } else if (token == "cm" && operands.size() >= 6) {
-        const QList<double> m = operands.mid(operands.size() - 6);
-        ctm = QTransform(m[0], m[1], m[2], m[3], m[4], m[5]) * ctm;
-      } else if (token == "Do") {
-        const QRectF r = ctm.mapRect(QRectF(0, 0, 1, 1));
-        return {r.left() / 72, (792 - r.bottom()) / 72, r.width() / 72, r.height() / 72};
-      }
-      operands.clear();
-    }
-  }
-  return {};
-}
 
 void ComparePlace(const QRectF& got, double left) {
   const QRectF want(left, 2.0, 7.28, 5.2);
@@ -464,7 +423,7 @@ class VirtualPanelTest : public QObject {
     // Print to a file: one letter page, the picture at 1.1 in from the left and 2.0 in from the
     // top, 7.28 x 5.2 in; no message, no "$Print.bmp" anywhere.
     const QString pdf = dir.filePath("mirror.pdf");
-    w->PreparePrinter = [&](QPrinter& p) {
+    PrintSetup().PrepareJob = [&](QPrinter& p) {
       p.setOutputFormat(QPrinter::PdfFormat);
       p.setOutputFileName(pdf);
     };
@@ -475,35 +434,25 @@ class VirtualPanelTest : public QObject {
     const QByteArray bytes = f.readAll();
     QVERIFY(bytes.startsWith("%PDF"));
     QVERIFY2(bytes.contains("/MediaBox [0 0 612.000000 792.000000]"), bytes.mid(bytes.indexOf("MediaBox") - 10, 60).constData());
-    ComparePlace(PictureOnPdfPage(bytes), 1.1);
+    ComparePlace(PlacedImagesInches(bytes).value(0), 1.1);
     if (QTest::currentTestFailed()) return;
     QVERIFY(!QFile::exists(QCoreApplication::applicationDirPath() + "/$Print.bmp"));
 
-    // Preview paints through the same page routine, in the dialog runner, half an inch further left.
+    // Preview paints through the same page routine, half an inch further left.
     const QString previewPdf = dir.filePath("preview.pdf");
-    bool previewed = false;
+    w->cmdPreview_Click();
+    QPointer<QPrintPreviewDialog> preview = w->OpenPreview();
+    QVERIFY(preview);
     {
-      ScopedDialogRunner runner([&](QDialog& d) {
-        auto* preview = qobject_cast<QPrintPreviewDialog*>(&d);
-        previewed = preview != nullptr;
-        if (preview) {
-          QPrinter page(QPrinter::HighResolution);
-          page.setOutputFormat(QPrinter::PdfFormat);
-          page.setOutputFileName(previewPdf);
-          SetLetterPage(page);
-          emit preview->paintRequested(&page);
-        }
-        d.show();
-        QTest::qWait(50);
-        d.close();
-        return 0;
-      });
-      w->cmdPreview_Click();
+      QPrinter page(QPrinter::HighResolution);
+      page.setOutputFormat(QPrinter::PdfFormat);
+      page.setOutputFileName(previewPdf);
+      emit preview->paintRequested(&page);
     }
-    QVERIFY(previewed);
+    preview->close();
     QFile g(previewPdf);
     QVERIFY(g.open(QIODevice::ReadOnly));
-    ComparePlace(PictureOnPdfPage(g.readAll()), 0.6);
+    ComparePlace(PlacedImagesInches(g.readAll()).value(0), 0.6);
     if (QTest::currentTestFailed()) return;
     QCOMPARE(w->Picture(), last);
     QCOMPARE(w->FramesPainted(), frames);
@@ -520,7 +469,7 @@ class VirtualPanelTest : public QObject {
   void aFailingPrinterIsReported() {
     frmV_Panel w;
     w.cmdStop_Click();
-    w.PreparePrinter = [](QPrinter& p) {
+    PrintSetup().PrepareJob = [](QPrinter& p) {
       p.setOutputFormat(QPrinter::PdfFormat);
       p.setOutputFileName("/nonexistent-folder/x/mirror.pdf");
     };

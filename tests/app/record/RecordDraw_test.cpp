@@ -78,14 +78,58 @@ TEST(RecordDraw, DottedRowsAndColumns) {
   EXPECT_EQ(img.pixel(Px(25 + 3.5 * W / 60), Px(25 + 3 * H / 8)), kBlack);
 }
 
-TEST(RecordDraw, RightBorderLeansOnePixel) {
+// The one frame rule of the screen pictures: the 2-pixel frame grows up and left of its lines,
+// and the ticks touch it on all four sides.
+TEST(RecordDraw, FrameGrowsUpAndLeftAndTheTicksTouchIt) {
   const QImage img = DrawRecordEmptyPlot(Item(), kPrint);
-  EXPECT_EQ(img.pixel(674, 26), kGrey);
-  EXPECT_EQ(img.pixel(675, 474), kGrey);
-  EXPECT_EQ(img.pixel(676, 26), kBlack);
-  EXPECT_EQ(img.pixel(677, 474), kBlack);
-  EXPECT_EQ(img.pixel(673, 100), kBlack);
-  EXPECT_EQ(img.pixel(677, 100), kBlack);
+  // Top line at row 26, bottom at 474 (H + 24), left at column 26.
+  for (int y : {25, 26, 473, 474}) EXPECT_EQ(img.pixel(100, y), kGrey) << y;
+  for (int y : {24, 475}) EXPECT_EQ(img.pixel(100, y), kBlack) << y;
+  for (int x : {25, 26}) EXPECT_EQ(img.pixel(x, 101), kGrey) << x;
+  EXPECT_EQ(img.pixel(24, 101), kBlack);
+  // The right edge leans one pixel to the right from its top end (674) to its bottom end (675).
+  EXPECT_EQ(img.pixel(673, 30), kGrey);
+  EXPECT_EQ(img.pixel(674, 30), kGrey);
+  EXPECT_EQ(img.pixel(675, 30), kBlack);
+  EXPECT_EQ(img.pixel(675, 470), kGrey);
+  EXPECT_EQ(img.pixel(676, 470), kBlack);
+  // Minor ticks (i = 1) touch the frame: rows 27 and 472 at x = 25 + W / 60, columns 27 and
+  // W + 22 at y = 25 + H / 40.
+  const int tx = Px(25 + 650.0 / 60), ty = Px(25 + 450.0 / 40);
+  for (int y : {27, 28, 471, 472}) EXPECT_EQ(img.pixel(tx, y), kGrey) << y;
+  EXPECT_EQ(img.pixel(tx, 29), kBlack);
+  for (int x : {27, 28, 671, 672}) EXPECT_EQ(img.pixel(x, ty), kGrey) << x;
+  EXPECT_EQ(img.pixel(29, ty), kBlack);
+}
+
+// A window's frame changes put back only the last trace's pixels over its cached plot: every
+// frame still equals the frame drawn whole, the plot is drawn once, and a new scheme or size
+// draws it anew.
+TEST(RecordDraw, FrameChangesOverTheCachedPlotEqualWholeFrames) {
+  RecordItem item = Item(3);
+  for (int k = 0; k < 3 * 1024; ++k) item.Samples[k] = static_cast<std::int16_t>((k * 37 + k / 1024 * 50) % 200);
+  GridCache grid;
+  DrawnPixels trace;
+  QImage picture;
+  const int frames[] = {1, 2, 3, 1, 3, 2};
+  for (int frame : frames) {
+    item.CurrentFrame = static_cast<std::int16_t>(frame);
+    const QRect changed = DrawRecordFrameOver(picture, grid, item, kPrint, trace);
+    EXPECT_EQ(picture, DrawRecordFrame(item, kPrint)) << frame;
+    EXPECT_FALSE(changed.isEmpty());
+  }
+  EXPECT_EQ(grid.Draws(), 1);
+  item.ColourDisplay = false;
+  DrawRecordFrameOver(picture, grid, item, kPrint, trace);
+  EXPECT_EQ(picture, DrawRecordFrame(item, kPrint));
+  DrawRecordFrameOver(picture, grid, item, QSize(500, 300), trace);
+  EXPECT_EQ(picture, DrawRecordFrame(item, QSize(500, 300)));
+  EXPECT_EQ(grid.Draws(), 3);
+  // A picture shared elsewhere (an export holds it) is drawn whole, not over.
+  const QImage held = picture;
+  item.CurrentFrame = 1;
+  EXPECT_EQ(DrawRecordFrameOver(picture, grid, item, QSize(500, 300), trace), QRect(0, 0, 500, 300));
+  EXPECT_EQ(picture, DrawRecordFrame(item, QSize(500, 300)));
 }
 
 TEST(RecordDraw, TraceColumns) {

@@ -23,7 +23,6 @@
 #include "core/UiService.h"
 #include "fixtures/RecordFixtures.h"
 #include "record/RecordDraw.h"
-#include "record/RecordPrint.h"
 #include "record/frmRecordPlay.h"
 #include "sheet/DataSheetFile.h"
 #include "sheet/FileFunc.h"
@@ -32,7 +31,7 @@
 #include "text/LoadLanguage.h"
 #include "text/NormValue.h"
 #include "text/StringRES.h"
-#include "wave/WaveOutput.h"
+#include "wave/PictureOutput.h"
 
 using namespace tv;
 
@@ -117,7 +116,7 @@ class RecordWindowTest : public QObject {
 
   void cleanup() {
     for (auto& w : Sheet().RecordWindows) delete w.data();
-    RecordPrint().PrepareJob = nullptr;
+    PrintSetup().PrepareJob = nullptr;
     scopedUi_.reset();
     ui_.reset();
     scopedClock_.reset();
@@ -151,7 +150,7 @@ class RecordWindowTest : public QObject {
     QCOMPARE(w->RecordWavePic->Image().pixel(26, 26), qRgb(192, 192, 192));
     // Printing an item without frames does nothing.
     const QString pdf = dir_.filePath("nothing.pdf");
-    RecordPrint().PrepareJob = [pdf](QPrinter& p) { p.setOutputFileName(pdf); };
+    PrintSetup().PrepareJob = [pdf](QPrinter& p) { p.setOutputFileName(pdf); };
     w->PrintFrame();
     QVERIFY(!QFile::exists(pdf));
   }
@@ -532,25 +531,23 @@ class RecordWindowTest : public QObject {
     frmRecordPlay* w = Replaying(4);
     clock_->Advance(100);
     const QString pdf = dir_.filePath("frame.pdf");
-    RecordPrint().PrepareJob = [pdf](QPrinter& p) {
+    PrintSetup().PrepareJob = [pdf](QPrinter& p) {
       p.setOutputFormat(QPrinter::PdfFormat);
       p.setOutputFileName(pdf);
     };
-    // A Wave window's preview still up is released by the print.
-    QPointer<QPrintPreviewDialog> wavePreview = ShowPrintPreview(QImage(700, 500, QImage::Format_RGB32), nullptr);
+    // Another window's preview still up stays up.
+    QWidget other;
+    PrintJob otherJob(&other);
+    QPointer<QPrintPreviewDialog> otherPreview = otherJob.Preview(QImage(700, 500, QImage::Format_RGB32));
     w->PrintFrame();
-    QTRY_VERIFY(!wavePreview);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(otherPreview && otherPreview->isVisible());
     QCOMPARE(Item().ReplayState, std::uint8_t{1});
     QCOMPARE(Item().CurrentFrame, std::int16_t{3});
     QVERIFY(QFileInfo(pdf).size() > 1000);
     QVERIFY(ui_->messages.isEmpty());
-    int previews = 0;
-    ScopedDialogRunner runner([&](QDialog& d) {
-      previews += qobject_cast<QPrintPreviewDialog*>(&d) != nullptr;
-      return 0;
-    });
     w->PreviewFrame();
-    QCOMPARE(previews, 1);
+    QVERIFY(w->OpenPreview());
     QVERIFY(ui_->messages.isEmpty());
   }
 
@@ -597,7 +594,7 @@ class RecordWindowTest : public QObject {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir_.filePath("page.pdf"));
-    QVERIFY(PaintRecordPage(printer, frame, false));
+    QVERIFY(PaintPrintPage(printer, frame, false));
     QVERIFY(QFileInfo(dir_.filePath("page.pdf")).size() > 500);
   }
 };

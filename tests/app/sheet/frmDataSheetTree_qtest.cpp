@@ -16,6 +16,7 @@
 #include "core/SettingsStore.h"
 #include "core/UiService.h"
 #include "frame/frmMain.h"
+#include "sheet/DataSheetFile.h"
 #include "sheet/FileFunc.h"
 #include "sheet/RecentFiles.h"
 #include "sheet/frmDataSheetTree.h"
@@ -429,6 +430,7 @@ class DataBrowserTest : public QObject {
     // Yes to the save question with a save that fails stops New: the sheet is not dropped.
     ui_->messages.clear();
     ui_->answers << MsgResult::Yes;
+    ui_->fileNames << Path("missing-folder/sheet.tvs");
     pane_->mnuNewDataSheet_Click();
     QCOMPARE(ui_->messages.size(), 2);  // the question, then the write failure
     QCOMPARE(int(Sheet().WaveCount), 1);
@@ -438,6 +440,46 @@ class DataBrowserTest : public QObject {
     ui_->answers << MsgResult::Yes;
     pane_->mnuNewDataSheet_Click();
     QCOMPARE(int(Sheet().WaveCount), 0);
+  }
+
+  // A save that fails keeps the sheet's name and its previous path (none for a sheet never
+  // saved): the save question, as the exit question, never offers the path that just failed, and
+  // Yes saves where the sheet was.
+  void failedSaveKeepsTheNameAndPreviousPath_data() {
+    QTest::addColumn<QString>("previous");
+    QTest::addColumn<bool>("saveAs");
+    QTest::newRow("Save As of a saved sheet") << QStringLiteral("current.tvs") << true;
+    QTest::newRow("Save As of a sheet never saved") << QString() << true;
+    QTest::newRow("first Save") << QString() << false;
+  }
+  void failedSaveKeepsTheNameAndPreviousPath() {
+    QFETCH(QString, previous);
+    QFETCH(bool, saveAs);
+    AddWaveItem();
+    const QString before = previous.isEmpty() ? QString() : Path(previous);
+    if (!before.isEmpty()) {
+      ui_->fileNames << before;
+      QCOMPARE(pane_->mnuSaveDataSheet_Click(), SheetSaveOutcome::Saved);
+    }
+    Sheet().DataSheetName = QStringLiteral("Named sheet");
+    Sheet().DataSheetModified = true;
+    ui_->messages.clear();
+    ui_->fileNames << Path("missing-folder/sheet.tvs");
+    QCOMPARE(saveAs ? pane_->mnuSaveDataSheetAs_Click() : pane_->mnuSaveDataSheet_Click(), SheetSaveOutcome::Failed);
+    QCOMPARE(Sheet().DataSheetPath, before);
+    QCOMPARE(Sheet().DataSheetName, QStringLiteral("Named sheet"));
+    QVERIFY(Sheet().DataSheetModified);
+
+    ui_->messages.clear();
+    ui_->answers << MsgResult::Cancel;
+    pane_->mnuNewDataSheet_Click();
+    QCOMPARE(ui_->messages.size(), 1);
+    QCOMPARE(ui_->messages[0].text, QStringLiteral("Save the changes to the Data Sheet File? ") + before);
+    if (before.isEmpty()) return;
+    ui_->answers << MsgResult::Yes;
+    pane_->mnuNewDataSheet_Click();
+    QCOMPARE(int(Sheet().WaveCount), 0);
+    QCOMPARE(ReadDataSheetFile(before)->DataSheetName, QStringLiteral("Named sheet"));
   }
 
   void saveQuestionBeforeTheSheetIsReplaced() {

@@ -2,9 +2,7 @@
 // the program takes it: display texts carry the comma, readings and command texts a point.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <clocale>
-
+#include "support/CommaRegion.h"
 #include "support/QtPrinters.h"
 #include "text/NormValue.h"
 #include "text/StringFunc.h"
@@ -33,13 +31,4 @@ TEST(CommaLocale, ReadingAndCommandTextsUseAPoint) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // Before the application reads the system locale.
-  qputenv("LC_ALL", "de_DE.UTF-8");
-  qputenv("LC_NUMERIC", "de_DE.UTF-8");
-  qputenv("LANG", "de_DE.UTF-8");
-  QCoreApplication app(argc, argv);
-  std::setlocale(LC_ALL, "");  // the C library follows too, where the region is installed
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return tvtest::RunInCommaRegion(argc, argv); }

@@ -8,6 +8,9 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTreeView>
 #include <QTimer>
 #include <QtTest>
 
@@ -83,6 +86,52 @@ class QtTextsTest : public QObject {
     ApplyLanguage(2);
     QCOMPARE(ButtonTexts(), chineseButtons);
     ApplyLanguage(1);
+  }
+
+  // The program's open dialog in Chinese, in its detail view: a folder's type reads "文件夹" and
+  // its date is written as Chinese writes dates, not in the system's region (kept as
+  // screenshots/file-dialog-zh.png in the working folder).
+  void chineseFileDialogListsInChinese() {
+    test::TempSettings settings;
+    Language() = 1;
+    QTemporaryDir files;
+    QVERIFY(QDir(files.path()).mkdir(QStringLiteral("traces")));
+    ApplyLanguage(0);
+    QString type, date;
+    QImage shot;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      const auto close = qScopeGuard([dialog] { dialog->reject(); });
+      dialog->setViewMode(QFileDialog::Detail);
+      auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+      QVERIFY(view);
+      QModelIndex folder;
+      QTRY_VERIFY([&] {
+        const QModelIndexList found = view->model()->match(view->model()->index(0, 0, view->rootIndex()),
+                                                           Qt::DisplayRole, QStringLiteral("traces"), 1, Qt::MatchExactly);
+        folder = found.value(0);
+        return folder.isValid();
+      }());
+      type = folder.siblingAtColumn(2).data().toString();
+      date = folder.siblingAtColumn(3).data().toString();
+      QVERIFY(QTest::qWaitForWindowExposed(dialog));
+      shot = dialog->grab().toImage();
+    });
+    SetUi(nullptr);  // the real dialogs
+    FileDialogRequest request;
+    request.title = QStringLiteral("打开");
+    request.filter = QStringLiteral("All Files (*)");
+    request.initialDir = files.path();
+    const QString chosen = Ui().FileName(request);
+    ApplyLanguage(1);
+    QVERIFY(chosen.isEmpty());
+    QCOMPARE(type, QStringLiteral("文件夹"));
+    const QDateTime modified = QFileInfo(QDir(files.path()).filePath(QStringLiteral("traces"))).lastModified();
+    QCOMPARE(date, QLocale(QLocale::Chinese, QLocale::China).toString(modified, QLocale::ShortFormat));
+    QVERIFY(!shot.isNull());
+    QDir().mkpath(QStringLiteral("screenshots"));
+    QVERIFY(shot.save(QStringLiteral("screenshots/file-dialog-zh.png")));
   }
 
   // The program's own message box in Chinese, as the user sees it: its buttons read "是", "否"

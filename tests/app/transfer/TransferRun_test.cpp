@@ -84,11 +84,11 @@ TEST_F(TransferRun, MeasurementReadSendsItsQueriesInOrder) {
   ASSERT_TRUE(ConnectUsb());
   float bar = 0;
   tv::SetTransferOperation(TransferKind::MeasureCh1, [&] {
-    const bool ok = tv::ReadMeasurements(QStringLiteral("CH1"));
+    const tv::TransferResult read = tv::ReadMeasurements(QStringLiteral("CH1"));
     bar = static_cast<float>(tv::TransferBar());
-    return ok;
+    return read;
   });
-  EXPECT_EQ(tv::RunTransfer(TransferKind::MeasureCh1), TransferStatus::Succeeded);
+  EXPECT_EQ(tv::RunTransfer(TransferKind::MeasureCh1).status(), TransferStatus::Succeeded);
   tv::SetTransferOperation(TransferKind::MeasureCh1, {});
   const Strings expected = Concat({":TRIGGER:STATUS?", ":TRIGGER:MODE?", ":CHANNEL1:SCALE?", ":ACQUIRE:SAMP? CHANNEL1",
                                    ":TIMEBASE:SCALE?", ":MEASURE:SOURCE CHANNEL1"},
@@ -112,7 +112,7 @@ TEST_F(TransferRun, MeasurementReadSendsItsQueriesInOrder) {
 TEST_F(TransferRun, MeasurementUnderAlternationSelectsTheChannelFirst) {
   instrument_.Execute(":TRIGGER:MODE ALTERNATION");
   ASSERT_TRUE(ConnectUsb());
-  EXPECT_EQ(tv::RunTransfer(TransferKind::MeasureCh2), TransferStatus::Succeeded);
+  EXPECT_EQ(tv::RunTransfer(TransferKind::MeasureCh2).status(), TransferStatus::Succeeded);
   const Strings expected = Concat({":TRIGGER:STATUS?", ":TRIGGER:MODE?", ":CHANNEL2:SCALE?", ":ACQUIRE:SAMP? CHANNEL2",
                                    ":TRIGGER:ALTERNATION:SOURCE CHANNEL2", ":TRIGGER:ALTERNATION:TIMESCALE?",
                                    ":MEASURE:SOURCE CHANNEL2"},
@@ -133,7 +133,7 @@ TEST_F(TransferRun, MarkedMeasurementRepliesAreNeverZero) {
     SCOPED_TRACE(c.mark);
     instrument_.SetMeasureMark(c.mark);
     override_.replies[":ACQUIRE:SAMP? CHANNEL1"] = "\r\n";  // an empty rate, CR LF ended
-    ASSERT_EQ(tv::RunTransfer(TransferKind::MeasureCh1), TransferStatus::Succeeded);
+    ASSERT_EQ(tv::RunTransfer(TransferKind::MeasureCh1).status(), TransferStatus::Succeeded);
     const tv::MeasureTable& m = tv::TransferResults().MeasureResults;
     EXPECT_EQ(m[0].Value, c.volts);
     EXPECT_EQ(m[7].Value, "*****");
@@ -143,7 +143,7 @@ TEST_F(TransferRun, MarkedMeasurementRepliesAreNeverZero) {
   // CR LF replies read as LF ones.
   instrument_.SetMeasureMark("");
   override_.replies[":MEASURE:VPP? CHANNEL1"] = "2.000V\r\n";
-  ASSERT_EQ(tv::RunTransfer(TransferKind::MeasureCh1), TransferStatus::Succeeded);
+  ASSERT_EQ(tv::RunTransfer(TransferKind::MeasureCh1).status(), TransferStatus::Succeeded);
   EXPECT_EQ(tv::TransferResults().MeasureResults[0].Value, "2.00V");
 }
 
@@ -153,7 +153,7 @@ TEST_F(TransferRun, YtWaveformReadFillsTheItem) {
   MakeWaveWindow();
   SelectSources(true, true, true, false);
   Item().Name = QStringLiteral("Wave0");
-  EXPECT_EQ(tv::RunTransfer(TransferKind::WaveformRead, 0), TransferStatus::Succeeded);
+  EXPECT_EQ(tv::RunTransfer(TransferKind::WaveformRead, 0).status(), TransferStatus::Succeeded);
   const Strings expected{":TRIGGER:STATUS?", ":TRIGGER:STATUS?", ":MATH:DISPLAY?", ":FFT:DISPLAY?", ":SYSTEM:DATA?",
                          ":TRIGGER:MODE?", ":TIMEBASE:FORMAT?", ":CHANNEL1:SCALE?", ":CHANNEL1:OFFSET?",
                          ":CHANNEL2:SCALE?", ":CHANNEL2:OFFSET?", ":TIMEBASE:SCALE?", ":TIMEBASE:OFFSET?",
@@ -200,7 +200,7 @@ TEST_F(TransferRun, InversionMirrorsOnlyWhileRunning) {
   for (const bool running : {true, false}) {
     SCOPED_TRACE(running ? "running" : "stopped");
     instrument_.Execute(running ? ":RUN" : ":STOP");
-    ASSERT_EQ(tv::RunTransfer(TransferKind::WaveformRead, 0), TransferStatus::Succeeded);
+    ASSERT_EQ(tv::RunTransfer(TransferKind::WaveformRead, 0).status(), TransferStatus::Succeeded);
     for (int i = 1; i <= 1024; i += 101) {
       const int row = std::clamp<int>(static_cast<unsigned char>(block[static_cast<size_t>(i - 1)]), 25, 224) - 25;
       EXPECT_EQ(Item().Ch1Samples[i], running ? 200 - row : row) << i;
@@ -213,7 +213,7 @@ TEST_F(TransferRun, AlternationPausesAfterEachSourceCommand) {
   ASSERT_TRUE(ConnectUsb(&override_));
   SelectSources(true, false, false, false);
   Item().TimeDiv = QStringLiteral("kept");
-  ASSERT_EQ(tv::RunTransfer(TransferKind::WaveformRead, 0), TransferStatus::Succeeded);
+  ASSERT_EQ(tv::RunTransfer(TransferKind::WaveformRead, 0).status(), TransferStatus::Succeeded);
   const auto& t = override_.timed;
   int sources = 0;
   for (size_t i = 0; i + 1 < t.size(); ++i) {
@@ -237,7 +237,7 @@ TEST_F(TransferRun, XyWithOnlyCh1ReadsBothChannels) {
   QList<std::pair<int, QString>> nodes;
   tv::ControllerNodeTextHook() = [&](int id, const QString& text) { nodes.append({id, text}); };
   SelectSources(true, false, false, false);
-  ASSERT_EQ(tv::RunTransfer(TransferKind::WaveformRead, 0), TransferStatus::Succeeded);
+  ASSERT_EQ(tv::RunTransfer(TransferKind::WaveformRead, 0).status(), TransferStatus::Succeeded);
   tv::ControllerNodeTextHook() = nullptr;
   const tv::WaveItem& w = Item();
   EXPECT_TRUE(w.XyMode);
@@ -260,7 +260,7 @@ TEST_F(TransferRun, MathSelectedButOffReadsNoMathBlock) {
   SelectSources(false, false, true, false);
   Item().MathSamples = {1, 2, 3};
   tv::Transfer().ProgressCeiling = 42;
-  ASSERT_EQ(tv::RunTransfer(TransferKind::WaveformRead, 0), TransferStatus::Succeeded);
+  ASSERT_EQ(tv::RunTransfer(TransferKind::WaveformRead, 0).status(), TransferStatus::Succeeded);
   EXPECT_FALSE(Item().FetchMath);
   EXPECT_FALSE(Item().HasMath);
   EXPECT_EQ(Item().MathSamples, (QList<std::int32_t>{1, 2, 3}));
@@ -270,7 +270,7 @@ TEST_F(TransferRun, MathSelectedButOffReadsNoMathBlock) {
 
 TEST_F(TransferRun, WaveDataReadBuildsTheTable) {
   ASSERT_TRUE(ConnectUsb());
-  ASSERT_EQ(tv::RunTransfer(TransferKind::WaveDataCh1), TransferStatus::Succeeded);
+  ASSERT_EQ(tv::RunTransfer(TransferKind::WaveDataCh1).status(), TransferStatus::Succeeded);
   const Strings expected{":TRIGGER:STATUS?", ":TRIGGER:STATUS?", ":SYSTEM:DATA?", ":TRIGGER:MODE?",
                          ":CHANNEL1:SCALE?", ":CHANNEL1:OFFSET?", ":CHANNEL1:INVERT?", ":TIMEBASE:SCALE?",
                          ":TIMEBASE:OFFSET?", ":CHANNEL1:SCALE?", ":ACQUIRE:SAMP? CHANNEL1",
@@ -288,7 +288,7 @@ TEST_F(TransferRun, WaveDataReadBuildsTheTable) {
   // CH2 not shown: no voltage rows, " Size=0", the old voltages stay.
   instrument_.Execute(":CHANNEL2:DISPLAY OFF");
   const QStringList oldVolts = r.VoltageColumn;
-  ASSERT_EQ(tv::RunTransfer(TransferKind::WaveDataCh2), TransferStatus::Succeeded);
+  ASSERT_EQ(tv::RunTransfer(TransferKind::WaveDataCh2).status(), TransferStatus::Succeeded);
   EXPECT_EQ(r.TransferRows, 0);
   EXPECT_TRUE(r.TransferHeader.contains(QStringLiteral(" Size=0  [Date:")));
   EXPECT_EQ(r.VoltageColumn, oldVolts);
@@ -298,7 +298,7 @@ TEST_F(TransferRun, WaveDataReadBuildsTheTable) {
 TEST_F(TransferRun, LogicWaveDataShowsWords) {
   instrument_.SetLaPresent(true);
   ASSERT_TRUE(ConnectUsb());
-  ASSERT_EQ(tv::RunTransfer(TransferKind::WaveDataLa), TransferStatus::Succeeded);
+  ASSERT_EQ(tv::RunTransfer(TransferKind::WaveDataLa).status(), TransferStatus::Succeeded);
   const tv::TransferResultsRecord& r = tv::TransferResults();
   EXPECT_EQ(Commands().back(), ":WAVEFORM:DATA? DIGITAL");
   EXPECT_TRUE(r.TransferHeader.startsWith(QStringLiteral("LA   "))) << r.TransferHeader.toStdString();
@@ -308,15 +308,15 @@ TEST_F(TransferRun, LogicWaveDataShowsWords) {
 }
 
 TEST_F(TransferRun, RequestsAreRefusedWithoutALinkOrDuringARun) {
-  EXPECT_EQ(tv::RunTransfer(TransferKind::MeasureCh1), TransferStatus::Refused);
+  EXPECT_EQ(tv::RunTransfer(TransferKind::MeasureCh1).status(), TransferStatus::Refused);
   ASSERT_TRUE(ConnectUsb());
-  EXPECT_EQ(tv::RunTransfer(TransferKind::WaveformRead, 18), TransferStatus::Refused);
+  EXPECT_EQ(tv::RunTransfer(TransferKind::WaveformRead, 18).status(), TransferStatus::Refused);
   TransferStatus inner = TransferStatus::Succeeded;
   tv::SetTransferOperation(TransferKind::MeasureCh1, [&] {
-    inner = tv::RunTransfer(TransferKind::MeasureCh2);
-    return true;
+    inner = tv::RunTransfer(TransferKind::MeasureCh2).status();
+    return tv::TransferResult{};
   });
-  EXPECT_EQ(tv::RunTransfer(TransferKind::MeasureCh1), TransferStatus::Succeeded);
+  EXPECT_EQ(tv::RunTransfer(TransferKind::MeasureCh1).status(), TransferStatus::Succeeded);
   tv::SetTransferOperation(TransferKind::MeasureCh1, {});
   EXPECT_EQ(inner, TransferStatus::Refused);
   EXPECT_EQ(tv::TransferWindow(), nullptr);
@@ -324,7 +324,7 @@ TEST_F(TransferRun, RequestsAreRefusedWithoutALinkOrDuringARun) {
 
 TEST_F(TransferRun, AnUninstalledKindRunsNothingAndTheBarRefusesToPassItsMaximum) {
   ASSERT_TRUE(ConnectUsb());
-  EXPECT_EQ(tv::RunTransfer(static_cast<TransferKind>(7)), TransferStatus::Succeeded);
+  EXPECT_EQ(tv::RunTransfer(static_cast<TransferKind>(7)).status(), TransferStatus::Succeeded);
   EXPECT_EQ(Commands(), Strings{":TRIGGER:STATUS?"});
   std::vector<float> bars;
   tv::SetTransferOperation(static_cast<TransferKind>(24), [&] {
@@ -337,9 +337,9 @@ TEST_F(TransferRun, AnUninstalledKindRunsNothingAndTheBarRefusesToPassItsMaximum
     bars.push_back(static_cast<float>(tv::TransferBar()));
     tv::TransferTick();
     bars.push_back(static_cast<float>(tv::TransferBar()));
-    return true;
+    return tv::TransferResult{};
   });
-  EXPECT_EQ(tv::RunTransfer(static_cast<TransferKind>(24)), TransferStatus::Succeeded);
+  EXPECT_EQ(tv::RunTransfer(static_cast<TransferKind>(24)).status(), TransferStatus::Succeeded);
   tv::SetTransferOperation(static_cast<TransferKind>(24), {});
   EXPECT_EQ(bars, (std::vector<float>{98, 99, 100}));
 }
@@ -381,7 +381,7 @@ class TransferFaults : public TransferRun {
   void FillOnce() {
     SelectSources(true, true, false, false);
     for (TransferKind k : {TransferKind::WaveformRead, TransferKind::MeasureCh1, TransferKind::WaveDataCh1})
-      ASSERT_EQ(tv::RunTransfer(k, 0), TransferStatus::Succeeded);
+      ASSERT_EQ(tv::RunTransfer(k, 0).status(), TransferStatus::Succeeded);
     instrument_.ClearLog();
   }
 };
@@ -411,7 +411,7 @@ TEST_F(TransferFaults, SerialFaultsFailTheRunAndChangeNothing) {
     FillOnce();
     const Snapshot before = Snapshot::Take();
     instrument_.AddFault(c.fault);
-    EXPECT_EQ(tv::RunTransfer(c.kind, 0), TransferStatus::Failed);
+    EXPECT_EQ(tv::RunTransfer(c.kind, 0).status(), TransferStatus::Failed);
     before.ExpectSame();
     EXPECT_EQ(Messages().size(), 1) << Messages().join('|').toStdString();
     EXPECT_FALSE(tv::Transfer().TransferRunning);
@@ -432,7 +432,7 @@ TEST_F(TransferFaults, UsbFaultsFailTheRunAndChangeNothing) {
     FillOnce();
     const Snapshot before = Snapshot::Take();
     plugged_->usb.SetFault(fault);
-    EXPECT_EQ(tv::RunTransfer(TransferKind::WaveformRead, 0), TransferStatus::Failed);
+    EXPECT_EQ(tv::RunTransfer(TransferKind::WaveformRead, 0).status(), TransferStatus::Failed);
     before.ExpectSame();
     // The USB layers tell the user themselves; the run adds nothing of its own.
     EXPECT_FALSE(Messages().isEmpty());
@@ -447,11 +447,11 @@ TEST_F(TransferFaults, BadWindowOrZeroScaleFailsTheWaveDataRead) {
   FillOnce();
   const Snapshot before = Snapshot::Take();
   instrument_.SetZeroScale(true);
-  EXPECT_EQ(tv::RunTransfer(TransferKind::WaveDataCh1), TransferStatus::Failed);
+  EXPECT_EQ(tv::RunTransfer(TransferKind::WaveDataCh1).status(), TransferStatus::Failed);
   before.ExpectSame();
   EXPECT_EQ(Messages().size(), 1);
   // A waveform read only shows the scale: a zero scale is kept as its zero text.
-  EXPECT_EQ(tv::RunTransfer(TransferKind::WaveformRead, 0), TransferStatus::Succeeded);
+  EXPECT_EQ(tv::RunTransfer(TransferKind::WaveformRead, 0).status(), TransferStatus::Succeeded);
   EXPECT_EQ(Item().Ch1VoltDiv, "0.00uV");
 }
 

@@ -1,6 +1,6 @@
-// The "Progress" window: its caption in both languages, its place kept between runs, a close
-// refused while the run is on, hidden for a waveform read, and the Data Browser's refusals while
-// a transfer runs.
+// The "Progress" window, the view of a run: its caption in both languages, its bar following the
+// runner's progress, its place kept between runs, a close refused while the run is on, hidden for
+// a waveform read, and the Data Browser's refusals while a transfer runs.
 #include <QGuiApplication>
 #include <QProgressBar>
 #include <QScreen>
@@ -39,9 +39,9 @@ class frmPrgressTest : public QObject {
   TransferStatus RunWith(TransferKind kind, const std::function<void()>& during) {
     SetTransferOperation(kind, [&] {
       during();
-      return true;
+      return TransferResult{};
     });
-    const TransferStatus s = RunTransfer(kind, 0);
+    const TransferStatus s = RunTransfer(kind, 0).status();
     SetTransferOperation(kind, {});
     return s;
   }
@@ -106,6 +106,21 @@ class frmPrgressTest : public QObject {
     QVERIFY(Transfer().TransferDone);
     QVERIFY(!Transfer().TransferRunning);
     Language() = 1;
+  }
+
+  // The bar shows the runner's value rounded; a value the runner refuses leaves it as it is.
+  void barFollowsTheRunnersProgress() {
+    QList<int> shown;
+    RunWith(TransferKind::MeasureCh1, [&] {
+      const auto* bar = TransferWindow()->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+      QVERIFY(bar);
+      shown << bar->value();
+      for (double v : {42.6, 140.0, 99.4}) {
+        SetTransferBar(v);
+        shown << bar->value();
+      }
+    });
+    QCOMPARE(shown, (QList<int>{0, 43, 43, 99}));
   }
 
   void closeIsRefusedDuringTheRun() {

@@ -13,12 +13,14 @@
 
 #include "model/ControllerSettings.h"
 #include "core/FrameState.h"
+#include "core/MouseControl.h"
 #include "link/VQ4400Cmd.h"
 #include "measure/RefreshCycle.h"
 #include "sheet/FileFunc.h"
 #include "sheet/SheetState.h"
 #include "support/EmulatorLink.h"
 #include "support/FrameFixture.h"
+#include "support/PointerChecks.h"
 #include "support/TransferLink.h"
 #include "text/StringRES.h"
 #include "transfer/TransferRun.h"
@@ -125,6 +127,21 @@ TEST_F(WaveRefresh, SingleLoadFillsTheItemAndAFailedOneKeepsThePicture) {
   EXPECT_FALSE(tv::Sheet().DataSheetModified);
   EXPECT_FALSE(Messages().isEmpty());
   EXPECT_TRUE(Button(w)->isEnabled());
+}
+
+// The Refresh button wears the screen's pointer on a mouse move and again after a load (the
+// default once the transfer window has closed).
+TEST_F(WaveRefresh, RefreshButtonWearsTheScreenPointer) {
+  ASSERT_TRUE(ConnectUsb());
+  frmWave* w = Open();
+  ASSERT_TRUE(w);
+  tv::MouseControl1().SetCursor(11);
+  tvtest::MoveMouseOver(Button(w));
+  EXPECT_EQ(tvtest::OwnPointer(Button(w)), Qt::WaitCursor);
+  Button(w)->click();
+  EXPECT_TRUE(tv::Sheet().WaveItems[0].HasData);
+  EXPECT_EQ(tv::MouseControl1().Cursor(), 0);
+  EXPECT_EQ(tvtest::OwnPointer(Button(w)), std::nullopt);
 }
 
 TEST_F(WaveRefresh, AutomaticRefreshLoadsAnIntervalAfterEachLoadUntilAStop) {

@@ -8,12 +8,11 @@
 #include <QRandomGenerator>
 #include <cmath>
 
-#include "core/ReplicaFont.h"
 #include "link/SystemData.h"
 #include "support/QtPrinters.h"
 #include "text/NormValue.h"
 #include "wave/CursorDrag.h"
-#include "wave/CursorGdi.h"
+#include "wave/ScreenCanvas.h"
 #include "wave/WaveRender.h"
 #include "wave/WaveViewFunc.h"
 
@@ -58,12 +57,35 @@ const DrawnText* FindText(const std::vector<DrawnText>& log, const QString& star
 
 }  // namespace
 
+// The one frame rule of the screen pictures: the 2-pixel frame grows up and left of its lines
+// (rows 24-25 and 224-225, columns 24-25 and 324-325 at zoom 1), and the ticks, one pixel inside
+// the top and left edges and two inside the bottom and right ones, touch it on all four sides.
+TEST(Graticule, FrameGrowsUpAndLeftAndTheTicksTouchIt) {
+  constexpr QRgb kGrey = 0xffc0c0c0;
+  WaveItem item;
+  item.ColourDisplay = true;
+  WaveCursors cursors;
+  const QImage g = RenderWave(item, 1, cursors, WaveDrawContext{}, nullptr);
+  for (int y : {24, 25, 224, 225}) EXPECT_EQ(g.pixel(201, y), kGrey) << y;
+  for (int y : {23, 226}) EXPECT_EQ(g.pixel(201, y), kBlack) << y;
+  for (int x : {24, 25, 324, 325}) EXPECT_EQ(g.pixel(x, 101), kGrey) << x;
+  for (int x : {23, 326}) EXPECT_EQ(g.pixel(x, 101), kBlack) << x;
+  EXPECT_EQ(g.pixel(24, 24), kGrey);
+  EXPECT_EQ(g.pixel(326, 226), kBlack);
+  EXPECT_EQ(g.pixel(30, 26), kGrey);   // top ticks
+  EXPECT_EQ(g.pixel(30, 223), kGrey);  // bottom
+  EXPECT_EQ(g.pixel(26, 30), kGrey);   // left
+  EXPECT_EQ(g.pixel(323, 30), kGrey);  // right
+  EXPECT_EQ(g.pixel(31, 26), kBlack);
+  EXPECT_EQ(g.pixel(322, 31), kBlack);
+}
+
 TEST(ChannelTrace, ElementsFallOnTheirColumnsAndTheLastOneEndsTheWindow) {
   struct Case { double z; int lastElement; int lastX; };
   for (const Case c : {Case{1, 811, 324}, Case{2, 812, 624}}) {
     SCOPED_TRACE(c.z);
     QImage image = Blank(c.z);
-    WaveCanvas canvas(image);
+    ScreenCanvas canvas(image, WaveFont());
     canvas.SetForeground(kYellow);
     const auto samples = Samples(1025, Pattern);
     DrawChannelTrace(canvas, c.z, samples, 600, false, Window(0, 299), QString(), false, false);
@@ -84,14 +106,14 @@ TEST(ChannelTrace, ElementsFallOnTheirColumnsAndTheLastOneEndsTheWindow) {
 TEST(Markers, TriggerAndGroundMarkersSitWhereTheirValuesPutThem) {
   {
     QImage image = Blank(1);
-    WaveCanvas canvas(image);
+    ScreenCanvas canvas(image, WaveFont());
     DrawTriggerMark(canvas, 1, QStringLiteral("1.000ms"), QStringLiteral("0.0000s"), true);
     EXPECT_EQ(image.pixel(175, 44), kOrange);  // tip at column 150
     EXPECT_EQ(image.pixel(171, 30), kOrange);
   }
   {
     QImage image = Blank(1);
-    WaveCanvas canvas(image);
+    ScreenCanvas canvas(image, WaveFont());
     DrawTriggerMark(canvas, 1, QStringLiteral("1.000ms"), QStringLiteral("6.000ms"), true);
     EXPECT_EQ(image.pixel(26, 35), kOrange);
     EXPECT_EQ(image.pixel(42, 30), kOrange);
@@ -104,14 +126,14 @@ TEST(Markers, TriggerAndGroundMarkersSitWhereTheirValuesPutThem) {
   {
     QImage image = Blank(1);
     std::vector<DrawnText> log;
-    WaveCanvas canvas(image, &log);
+    ScreenCanvas canvas(image, WaveFont(), &log);
     DrawTriggerMark(canvas, 1, QStringLiteral("?"), QStringLiteral("0.0000s"), true);
     EXPECT_TRUE(log.empty());
     EXPECT_FALSE(ColumnLit(image, 175));
   }
   for (double z : {1.0, 2.0}) {
     QImage image = Blank(z);
-    WaveCanvas canvas(image);
+    ScreenCanvas canvas(image, WaveFont());
     canvas.SetForeground(kYellow);
     DrawChannelMarker(canvas, z, false, QStringLiteral("-4.50V"), QStringLiteral("1.00V"), QString(), false);
     const int y0 = static_cast<int>(200 * z + 10);
@@ -129,7 +151,7 @@ TEST(MathAndFft, MarkerRowsAndFftSpan) {
     sd.FftMarkerRow = static_cast<std::int16_t>(c.row);
     sd.FftFullScreen = static_cast<std::uint8_t>(c.fullScreen);
     QImage image = Blank(1);
-    WaveCanvas canvas(image);
+    ScreenCanvas canvas(image, WaveFont());
     canvas.SetForeground(kYellow);
     DrawMathMarker(canvas, 1, sd, QString(), c.fft);
     EXPECT_TRUE(Lit(image, 23, c.tipY)) << c.tipY;
@@ -140,7 +162,7 @@ TEST(MathAndFft, MarkerRowsAndFftSpan) {
     sd.MathMarkerRow = static_cast<std::int16_t>(row);
     QImage image = Blank(1);
     std::vector<DrawnText> log;
-    WaveCanvas canvas(image, &log);
+    ScreenCanvas canvas(image, WaveFont(), &log);
     DrawMathMarker(canvas, 1, sd, QString(), false);
     EXPECT_TRUE(log.empty());
   }
@@ -152,7 +174,7 @@ TEST(MathAndFft, MarkerRowsAndFftSpan) {
   sd.FftPosition = 400;
   {
     QImage image = Blank(1);
-    WaveCanvas canvas(image);
+    ScreenCanvas canvas(image, WaveFont());
     canvas.SetForeground(kYellow);
     DrawFftTrace(canvas, 1, fft, 600, sd, QString(), 1);
     EXPECT_EQ(image, Blank(1));
@@ -160,7 +182,7 @@ TEST(MathAndFft, MarkerRowsAndFftSpan) {
   sd.FftPosition = 0;
   {
     QImage image = Blank(1);
-    WaveCanvas canvas(image);
+    ScreenCanvas canvas(image, WaveFont());
     canvas.SetForeground(kYellow);
     DrawFftTrace(canvas, 1, fft, 600, sd, QString(), 1);
     for (int x = 0; x < 175; ++x) EXPECT_FALSE(ColumnLit(image, x)) << x;
@@ -174,7 +196,7 @@ TEST(MathAndFft, MarkerRowsAndFftSpan) {
   {
     const auto wide = Samples(65537, [](int k) { return k <= 2048 ? 60 : 190; });
     QImage image = Blank(1);
-    WaveCanvas canvas(image);
+    ScreenCanvas canvas(image, WaveFont());
     canvas.SetForeground(kYellow);
     DrawFftTrace(canvas, 1, wide, 600, sd, QString(), 1);
     EXPECT_TRUE(Lit(image, 25, 85));
@@ -218,7 +240,7 @@ TEST(Logic, TwoDigitLabelsAreDrawnDigitByDigit) {
   sd.LaRows[9] = 60;
   QImage image = Blank(1);
   std::vector<DrawnText> log;
-  WaveCanvas canvas(image, &log);
+  ScreenCanvas canvas(image, WaveFont(), &log);
   DrawLaLabels(canvas, 1, sd, false, true, WaveDrawContext{});
   std::vector<std::pair<QString, int>> got;
   for (const DrawnText& t : log) got.emplace_back(t.text, t.x);
@@ -304,8 +326,6 @@ TEST(Cursors, DrawsClampAndKeepTheClampedPlace) {
   RenderWave(item, 1, cursors, WaveDrawContext{}, nullptr);
   EXPECT_EQ(cursors.X1, 27);  // also while the vertical cursors are hidden
   EXPECT_EQ(cursors.Y2, 223);
-  EXPECT_EQ(CursorGdi().CursorDC, nullptr);
-  DeleteCursorGdi();  // again: harmless
   // Split display keeps each pair in its half.
   item.SplitDisplay = true;
   cursors = WaveCursors{};

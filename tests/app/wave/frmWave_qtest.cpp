@@ -28,47 +28,14 @@
 #include "text/LoadLanguage.h"
 #include "text/StringRES.h"
 #include "transfer/TransferRun.h"
-#include "wave/WaveOutput.h"
+#include "support/PdfPage.h"
+#include "wave/PictureOutput.h"
 #include "measure/RefreshCycle.h"
 #include "wave/frmWave.h"
 
 using namespace tv;
 
 namespace {
-
-// Where the images of a PDF file's first page lie, in inches from the page's top-left corner: the
-// page's content stream is run through its q/Q/cm operators and each image's unit square is
-// mapped through the matrix in force at its Do.
-QList<QRectF> PlacedImagesInches(const QByteArray& pdf) {
-  QList<QRectF> out;
-  const qsizetype filter = pdf.indexOf("/FlateDecode");
-  const qsizetype start = pdf.indexOf("stream\n", filter);
-  const qsizetype end = pdf.indexOf("endstream", start);
-  if (filter < 0 || start < 0 || end < 0) return out;
-  QByteArray zipped(4, '\0');
-  zipped[1] = 0x10;  // a size hint for the inflater; it grows the buffer as needed
-  zipped += pdf.mid(start + 7, end - start - 7);
-  const QList<QByteArray> tokens = qUncompress(zipped).simplified().split(' ');
-  QTransform ctm;
-  QList<QTransform> saved;
-  for (qsizetype i = 0; i < tokens.size(); ++i) {
-    const QByteArray& t = tokens[i];
-    if (t == "q") {
-      saved << ctm;
-    } else if (t == "Q" && !saved.isEmpty()) {
-      ctm = saved.takeLast();
-    } else if (t == "cm" && i >= 6) {
-      double m[6];
-      for (int k = 0; k < 6; ++k) m[k] = tokens[i - 6 + k].toDouble();
-      ctm = QTransform(m[0], m[1], m[2], m[3], m[4], m[5]) * ctm;
-    } else if (t == "Do") {
-      const QRectF r = ctm.mapRect(QRectF(0, 0, 1, 1));
-      // PDF points run up from the bottom of the 11-inch page.
-      out << QRectF(r.x() / 72, 11 - r.bottom() / 72, r.width() / 72, r.height() / 72);
-    }
-  }
-  return out;
-}
 
 bool Near(const QRectF& a, const QRectF& b) {
   return std::abs(a.x() - b.x()) < 0.005 && std::abs(a.y() - b.y()) < 0.005 &&
@@ -131,7 +98,6 @@ class WaveWindowTest : public QObject {
         w->close();
         delete w.data();
       }
-    ReleasePrintPage();
     scoped_.reset();
     Sheet().DataSheetTree = nullptr;
     Sheet().RootNode = Sheet().SheetNode = nullptr;
@@ -386,7 +352,7 @@ class WaveWindowTest : public QObject {
     const WaveCursors cursors = w->Cursors();
     const double zoom = w->ZoomFactor();
     Find<QToolButton>(w, "cmdPreview")->click();
-    QPointer<QPrintPreviewDialog> preview = WavePrint().PrintPage;
+    QPointer<QPrintPreviewDialog> preview = w->OpenPreview();
     QVERIFY(preview);
     QCOMPARE(preview->property("picture").value<QImage>().size(), QSize(700, 500));
     QCOMPARE(w->ZoomFactor(), zoom);

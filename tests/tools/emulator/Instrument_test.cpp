@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "Instrument.h"
+#include "ScreenImage.h"
 
 using tvemu::Identity;
 using tvemu::IdentityFault;
@@ -256,7 +257,7 @@ TEST(Instrument, ScreenImageOfHardcopy) {
   const std::string img = Block(in, ":LCD:DATA?");
   ASSERT_EQ(img.size(), 74880u);
   // The CH1 trace crosses the centre row at the middle column.
-  EXPECT_EQ(img[(17 + 100) * 320 + 9 + 150], 1);
+  EXPECT_EQ(static_cast<std::uint8_t>(img[(17 + 100) * 320 + 9 + 150]), tvemu::palette::kCh1);
   // The image is the one taken by ":HARDCOPY", not the live screen.
   in.Execute(":CHANNEL1:DISPLAY OFF");
   EXPECT_EQ(Block(in, ":LCD:DATA?"), img);
