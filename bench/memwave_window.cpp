@@ -80,7 +80,7 @@ struct DragScene {
     SetItemTag(window, 0);
     window->resize(1000, 700);
     window->show();
-    while (window->State().Loading) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (window->FirstTickPending()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     picture = window->findChild<QWidget*>(QStringLiteral("MemoryWavePic"));
     MemoryWaveItem& item = Sheet().MemoryWaveItems[0];
     for (int x = 200; x < 600 && at.isNull(); x += 3)

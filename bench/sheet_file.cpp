@@ -2,7 +2,8 @@
 // Wave Data items of 17,000 rows, 4 Records of 1,953 frames, 3 Memory Waves of 1,048,576 samples
 // with logic), against the same-run baseline of writing and reading the same lines with plain
 // buffered I/O (stdio). The counters give the ratios; the read also reports its peak memory
-// against the memory the records it read hold.
+// against the records' own bytes (their strings and arrays), a ratio above 2 when the reader
+// holds a second copy of what it read, as the run that keeps two reads shows.
 //
 // Files go to /dev/shm when it exists, so the disk does not decide the figures.
 #include <benchmark/benchmark.h>
@@ -114,23 +115,77 @@ long ProcStatusKb(const char* key) {
   return 0;
 }
 
-// Peak memory of one read against the memory its records hold (resident set, from a fresh peak).
+template <typename T>
+double Bytes(const QList<T>& list) {
+  return static_cast<double>(list.size()) * sizeof(T);
+}
+double Bytes(const QString& text) { return static_cast<double>(text.size()) * sizeof(QChar); }
+double Bytes(const QStringList& texts) {
+  double b = static_cast<double>(texts.size()) * sizeof(QString);
+  for (const QString& t : texts) b += Bytes(t);
+  return b;
+}
+template <typename... Fields>
+double Sum(const Fields&... fields) {
+  return (0.0 + ... + Bytes(fields));
+}
+
+// The records' own bytes: the strings and arrays of the items a sheet holds, without what the
+// allocator adds around them.
+double RecordBytes(const tv::SheetTables& t) {
+  double b = Bytes(t.DataSheetName);
+  for (int i = 0; i < t.WaveCount; ++i) {
+    const tv::WaveItem& w = t.WaveItems[i];
+    b += Sum(w.Name, w.TriggerMode, w.Ch1Samples, w.Ch2Samples, w.Ch1Offset, w.Ch2Offset, w.Ch1VoltDiv, w.Ch2VoltDiv,
+             w.TimeDiv, w.TimeOffset, w.AltCh1TimeDiv, w.AltCh2TimeDiv, w.AltCh1TimeOffset, w.AltCh2TimeOffset, w.Date,
+             w.FftSamples, w.MathSamples, w.LaSamples, w.MathDisplay, w.FftDisplay);
+  }
+  for (int i = 0; i < t.MeasureCount; ++i) {
+    const tv::MeasureItem& m = t.MeasureItems[i];
+    b += Sum(m.Name, m.SettingLine);
+    for (const tv::MeasureValue& v : m.Values) b += Sum(v.Value, v.PassFail);
+  }
+  for (int i = 0; i < t.DataCount; ++i) {
+    const tv::DataItem& d = t.DataItems[i];
+    b += Sum(d.Name, d.VoltageTexts, d.TimeTexts, d.Header, d.SelectedChannel);
+  }
+  for (int i = 0; i < t.RecordCount; ++i) {
+    const tv::RecordItem& r = t.RecordItems[i];
+    b += Sum(r.Name, r.FilePath, r.Samples, r.Channel, r.TimeDiv, r.Delay, r.VoltDiv, r.Offset, r.StateText);
+  }
+  for (int i = 0; i < t.MemoryWaveCount; ++i) {
+    const tv::MemoryWaveItem& m = t.MemoryWaveItems[i];
+    b += Sum(m.Name, m.FilePath, m.TriggerMode, m.Ch1Samples, m.Ch2Samples, m.LaSamples, m.MathDisplay, m.FftDisplay);
+  }
+  return b;
+}
+
+// Peak memory of a read (resident set, from a fresh peak) against the records' own bytes. With
+// `reads` 2 the first read's records stay while the second runs: what a reader that kept a
+// second copy would cost, so the ratio it gives is the one a copying reader would show.
 void BM_ReadPeakMemory(benchmark::State& state) {
   WriteProgram();
+  const int reads = static_cast<int>(state.range(0));
   for (auto _ : state) {
     malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";  // restart the peak at the present size
     const long before = ProcStatusKb("VmRSS:");
-    auto t = ReadProgram();
+    std::vector<std::unique_ptr<tv::SheetTables>> kept;
+    for (int r = 0; r < reads; ++r) kept.push_back(ReadProgram());
     const long after = ProcStatusKb("VmRSS:");
     const long peak = ProcStatusKb("VmHWM:");
-    if (!t) state.SkipWithError("read failed");
+    if (!kept.back()) {
+      state.SkipWithError("read failed");
+      break;
+    }
+    const double records = RecordBytes(*kept.back());
     state.counters["held_MB"] = (after - before) / 1024.0;
+    state.counters["records_MB"] = records / (1 << 20);
     state.counters["peak_MB"] = (peak - before) / 1024.0;
-    state.counters["peak_over_held"] = after > before ? double(peak - before) / double(after - before) : 0.0;
+    state.counters["peak_over_records"] = double(peak - before) * 1024.0 / records;
   }
 }
-BENCHMARK(BM_ReadPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadPeakMemory)->ArgName("reads")->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Program and baseline in the same iteration, so their ratio holds on a busy machine.
 void BM_WriteAndReadAgainstBaseline(benchmark::State& state) {

@@ -1,8 +1,10 @@
 // Whole transfers through the runner against the in-process simulated instrument over USB, on the
 // real clock: a measurement read, a Wave Data read and a Y-T waveform read of CH1 and CH2. Each
 // prints its wall time beside its baseline, the sum of the pauses the same read takes on the
-// virtual clock (what the instrument protocol asks the program to wait), and the process CPU time
-// as a share of the wall time (the waits must cost no processor).
+// virtual clock (what the instrument protocol asks the program to wait), the process CPU time as a
+// share of the whole read's wall time, and the window thread's CPU time inside the program's waits
+// as a share of the time spent in them: the waits must cost no processor, whatever the read's own
+// work costs.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -16,6 +18,7 @@
 #include "sheet/SheetState.h"
 #include "text/StringRES.h"
 #include "transfer/TransferRun.h"
+#include "transfer/TransferRunner.h"
 
 namespace {
 
@@ -42,11 +45,74 @@ Bench& Setup() {
   return b;
 }
 
-double CpuMs() {
+double CpuMs(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID) {
   timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
+
+// The real clock, counting the wall time the read spends waiting and the window thread's CPU time
+// meanwhile (what the events handled during a wait cost included). The waits are the link's
+// pauses and reply waits and the runner's own pauses around its run; the run itself is work.
+class WaitMeter : public tv::ProgramClock {
+ public:
+  double waitMs = 0, waitCpuMs = 0;
+
+  qint64 NowMs() override { return Real().NowMs(); }
+  void Sleep(int ms) override {
+    Meter([&] { Real().Sleep(ms); });
+  }
+  void WaitEvents(int ms) override {
+    Meter([&] { Real().WaitEvents(ms); });
+  }
+  bool WaitUntil(const std::function<bool()>& done, int ticks) override {
+    bool r = false;
+    Meter([&] { r = Real().WaitUntil(done, ticks); });
+    return r;
+  }
+  void Notify() override { Real().Notify(); }
+  bool PollUntil(const std::function<bool()>& done, int ticks, int intervalMs) override {
+    bool r = false;
+    Meter([&] { r = Real().PollUntil(done, ticks, intervalMs); });
+    return r;
+  }
+  void RunUntil(const std::function<bool()>& done) override {
+    QObject stateWatch;
+    if (tv::TransferRunner* runner = tv::TransferRunner::Current())
+      QObject::connect(runner, &tv::TransferRunner::stateChanged, &stateWatch, [this](tv::TransferRunner::State s) {
+        if (s == tv::TransferRunner::State::Querying) End();
+        else if (s == tv::TransferRunner::State::Finishing) Begin();
+      });
+    Begin();
+    Real().RunUntil(done);
+    End();
+  }
+
+ private:
+  static tv::ProgramClock& Real() { return tv::RealClock(); }
+  template <typename Wait>
+  void Meter(Wait&& wait) {
+    const bool outer = !open_;  // a wait inside a wait counts once
+    if (outer) Begin();
+    wait();
+    if (outer) End();
+  }
+  void Begin() {
+    if (open_) return;
+    open_ = true;
+    startMs_ = Real().NowMs();
+    startCpuMs_ = CpuMs(CLOCK_THREAD_CPUTIME_ID);
+  }
+  void End() {
+    if (!open_) return;
+    open_ = false;
+    waitMs += static_cast<double>(Real().NowMs() - startMs_);
+    waitCpuMs += CpuMs(CLOCK_THREAD_CPUTIME_ID) - startCpuMs_;
+  }
+  bool open_ = false;
+  qint64 startMs_ = 0;
+  double startCpuMs_ = 0;
+};
 
 // The pauses the read takes: the same run on the virtual clock, where only they advance time.
 double PausesMs(tv::TransferKind kind) {
@@ -64,6 +130,8 @@ void RunRead(benchmark::State& state, tv::TransferKind kind) {
     return;
   }
   double wall = 0, cpu = 0;
+  WaitMeter meter;
+  tv::ScopedClock scope(meter);
   for (auto _ : state) {
     const qint64 start = tv::RealClock().NowMs();
     const double cpu0 = CpuMs();
@@ -76,6 +144,8 @@ void RunRead(benchmark::State& state, tv::TransferKind kind) {
   state.counters["baseline_pauses_ms"] = pauses;
   state.counters["wall_over_baseline"] = wall / n / pauses;
   state.counters["cpu_pct_of_wall"] = wall > 0 ? 100.0 * cpu / wall : 0;
+  state.counters["wait_ms"] = meter.waitMs / n;
+  state.counters["wait_cpu_pct"] = meter.waitMs > 0 ? 100.0 * meter.waitCpuMs / meter.waitMs : 0;
 }
 
 void BM_MeasurementRead(benchmark::State& state) { RunRead(state, tv::TransferKind::MeasureCh1); }

@@ -6,7 +6,6 @@
 #include "controller/CtrlTree.h"
 #include "controller/SettingReplies.h"
 #include "controller/TriggerReadBack.h"
-#include "core/ProgramClock.h"
 #include "link/VQ4400Cmd.h"
 #include "text/StringFunc.h"
 #include "text/StringRES.h"
@@ -59,7 +58,7 @@ void ApplyWord(const WordRow& r, const CtrlApplyInput& in) {
 void ApplyAnswer(const AnswerRow& r, const CtrlApplyInput& in) {
   const QString header = QLatin1String(r.header);
   SendCommand(header + u' ' + r.keyword(in.text));
-  if (r.pauseMs > 0) Clock().Sleep(r.pauseMs);
+  if (r.pauseMs > 0) LinkPause(r.pauseMs);
   InstrumentReadBack read;
   const ReadBackSetting name({r.key.front(), r.key.back()});
   if (const auto reply = read.Ask(header + u'?', name)) {

@@ -9,7 +9,6 @@
 #include "controller/CtrlDialog.h"
 #include "controller/CtrlState.h"
 #include "controller/CtrlTree.h"
-#include "core/ProgramClock.h"
 #include "core/UiService.h"
 #include "link/VQ4400Cmd.h"
 #include "text/NormValue.h"
@@ -90,7 +89,7 @@ void ApplyDisplay(const Channel& c, const CtrlApplyInput& in) {
 void ApplyOffset(const Channel& c, const CtrlApplyInput& in) {
   StoreAndShow(c.offset, c.Node(kOffsetItem), kOffsetCaption, NormVolt(in.text));
   SendCommand(c.Header("OFFSET ") + in.text);
-  Clock().Sleep(kChannelSettleMs);
+  LinkPause(kChannelSettleMs);
   ReadBackVolts(c, "OFFSET", c.offset, kOffsetItem, kOffsetCaption);
 }
 
@@ -108,7 +107,7 @@ void ApplyProbe(const Channel& c, const CtrlApplyInput& in) {
   StoreAndShow(c.probe, c.Node(kProbeItem), kProbeCaption, in.text);
   // The ratio without its X; the probe moves the channel's scale and offset, so both are read.
   if (!in.text.isEmpty()) SendCommand(c.Header("PROBE ") + in.text.chopped(1));
-  Clock().Sleep(kChannelSettleMs);
+  LinkPause(kChannelSettleMs);
   ReadBackVolts(c, "SCALE", c.voltDiv, kVoltDivItem, kVoltDivCaption);
   ReadBackVolts(c, "OFFSET", c.offset, kOffsetItem, kOffsetCaption);
 }

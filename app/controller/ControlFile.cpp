@@ -4,12 +4,15 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <vector>
 
+#include "controller/CtrlTree.h"
 #include "core/FrameState.h"
 #include "core/UiService.h"
+#include "text/OwnMessages.h"
 #include "text/StringFunc.h"
 #include "text/StringRES.h"
 
@@ -229,6 +232,15 @@ bool FitsControlFileForm(int index, const QString& text) {
   return text.isEmpty() || forms[static_cast<size_t>(index)](text);
 }
 
+std::optional<int> FirstUnfitText(ControllerSettingsRecord& s) {
+  int i = 0;
+  for (const QString* text : ControllerFiledTexts(s)) {
+    if (!FitsControlFileForm(i, *text)) return i;
+    ++i;
+  }
+  return std::nullopt;
+}
+
 CtrlReadStatus ParseControlFile(const QByteArray& bytes, ControllerSettingsRecord& s) {
   const auto lines = SplitLines(bytes);
   if (!lines || static_cast<int>(lines->size()) < kLines) return CtrlReadStatus::BadFormat;
@@ -258,6 +270,13 @@ CtrlReadStatus ParseControlFile(const QByteArray& bytes, ControllerSettingsRecor
 }
 
 bool WriteCtrlFile(const QString& path) {
+  // A file the reader would refuse loses the setup it was meant to keep: say which setting.
+  if (const std::optional<int> bad = FirstUnfitText(ControllerSettings())) {
+    const QString text = *ControllerFiledTexts(ControllerSettings())[static_cast<size_t>(*bad)];
+    ShowMessage(OwnMessageText(OwnMessage::ControlFileValueRefused).arg(CtrlFieldName(*bad), text),
+                QStringLiteral("Tellovance"), MsgButtons::Ok, MsgIcon::Critical);
+    return false;
+  }
   const QByteArray bytes = ControlFileBytes(ControllerSettings());
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {

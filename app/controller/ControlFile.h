@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 #include "model/ControllerSettings.h"
 
@@ -28,9 +29,12 @@ CtrlReadStatus ParseControlFile(const QByteArray& bytes, ControllerSettingsRecor
 
 // Whether `text` fits the form of the filed text at `index` (0 = line 2 of the file).
 bool FitsControlFileForm(int index, const QString& text);
+// The index of the first filed text of `s` that fits no form of its field; none when all fit.
+std::optional<int> FirstUnfitText(ControllerSettingsRecord& s);
 
 // Writes ControllerSettings to `path` through a save file: false (old file whole, the system's
-// error shown) when it cannot be written.
+// error shown) when it cannot be written. A text the reader would refuse is not written: the
+// message names its setting and nothing is saved.
 bool WriteCtrlFile(const QString& path);
 
 // Reads `path` into ControllerSettings: false with the record unchanged when it cannot be opened

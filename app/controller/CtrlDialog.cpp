@@ -14,6 +14,7 @@
 #include "controller/ApplyControllerItem.h"
 #include "controller/CtrlState.h"
 #include "core/FrameState.h"
+#include "core/Twips.h"
 #include "core/UiService.h"
 #include "text/LoadLanguage.h"
 #include "text/NormValue.h"
@@ -21,8 +22,6 @@
 
 namespace tv {
 namespace {
-
-constexpr int Px(int twips) { return twips / kTwipsPerPixel; }
 
 struct UnitButton {
   const char* caption;
@@ -75,32 +74,32 @@ CtrlDialog::CtrlDialog(QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
   setWindowTitle(QString());
-  setFixedSize(Px(3180), Px(1320));
+  setFixedSize(TwipsToPx(3180), TwipsToPx(1320));
   setModal(true);
   Frame = new QGroupBox(this);
   Frame->setObjectName(QStringLiteral("Frame"));
-  Frame->setGeometry(Px(60), 0, Px(3075), Px(1275));
+  Frame->setGeometry(TwipsToPx(60), 0, TwipsToPx(3075), TwipsToPx(1275));
   Combo = new QComboBox(Frame);
   Combo->setObjectName(QStringLiteral("Combo"));
   Combo->setEditable(false);
-  Combo->setGeometry(Px(300), Px(kComboTop), Px(1335), Px(315));
+  Combo->setGeometry(TwipsToPx(300), TwipsToPx(kComboTop), TwipsToPx(1335), TwipsToPx(315));
   inputTxt = new QLineEdit(QStringLiteral("Text1"), Frame);
   inputTxt->setObjectName(QStringLiteral("inputTxt"));
-  inputTxt->setGeometry(Px(300), Px(kInputTop), Px(1335), Px(285));
+  inputTxt->setGeometry(TwipsToPx(300), TwipsToPx(kInputTop), TwipsToPx(1335), TwipsToPx(285));
   for (int i = 0; i < 5; ++i) {
     auto* b = new QPushButton(QString::fromLatin1(kUnits[i].caption), Frame);
     b->setObjectName(QStringLiteral("cmdEnter_%1").arg(i));
-    b->setGeometry(Px(kUnits[i].left), Px(kUnitTop), Px(kUnits[i].width), Px(255));
+    b->setGeometry(TwipsToPx(kUnits[i].left), TwipsToPx(kUnitTop), TwipsToPx(kUnits[i].width), TwipsToPx(255));
     b->setAutoDefault(false);
     connect(b, &QPushButton::clicked, this, [this, i] { PressUnit(i); });
     cmdEnter[static_cast<size_t>(i)] = b;
   }
   cmdOK = new QPushButton(QStringLiteral("OK"), Frame);
   cmdOK->setObjectName(QStringLiteral("cmdOK"));
-  cmdOK->setGeometry(Px(1890), Px(270), Px(825), Px(315));
+  cmdOK->setGeometry(TwipsToPx(1890), TwipsToPx(270), TwipsToPx(825), TwipsToPx(315));
   cmdCancel = new QPushButton(QStringLiteral("Cancel"), Frame);
   cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-  cmdCancel->setGeometry(Px(1890), Px(690), Px(825), Px(315));
+  cmdCancel->setGeometry(TwipsToPx(1890), TwipsToPx(690), TwipsToPx(825), TwipsToPx(315));
   // No default button: Enter in the number field does nothing, only OK or a unit applies it.
   cmdOK->setAutoDefault(false);
   cmdCancel->setAutoDefault(false);
@@ -121,9 +120,9 @@ CtrlDialog::CtrlDialog(QWidget* parent) : QDialog(parent) {
 }
 
 void CtrlDialog::Neutral() {
-  Combo->move(Combo->x(), Px(kComboTop));
-  inputTxt->move(inputTxt->x(), Px(kInputTop));
-  for (int i = 0; i < 4; ++i) cmdEnter[static_cast<size_t>(i)]->move(Px(kUnits[i].left), Px(kUnitTop));
+  Combo->move(Combo->x(), TwipsToPx(kComboTop));
+  inputTxt->move(inputTxt->x(), TwipsToPx(kInputTop));
+  for (int i = 0; i < 4; ++i) cmdEnter[static_cast<size_t>(i)]->move(TwipsToPx(kUnits[i].left), TwipsToPx(kUnitTop));
   Combo->setVisible(true);
   inputTxt->setVisible(false);
   for (QPushButton* b : cmdEnter) b->setVisible(false);
@@ -155,10 +154,10 @@ void CtrlDialog::MillivoltFace(const QString& caption, const QString& number) {
 }
 
 void CtrlDialog::ThresholdLayout() {
-  Combo->move(Combo->x(), Px(kThresholdComboTop));
-  inputTxt->move(inputTxt->x(), Px(kThresholdInputTop));
+  Combo->move(Combo->x(), TwipsToPx(kThresholdComboTop));
+  inputTxt->move(inputTxt->x(), TwipsToPx(kThresholdInputTop));
   for (int i = 0; i < 4; ++i)
-    cmdEnter[static_cast<size_t>(i)]->move(Px(kUnits[i].left), Px(kThresholdUnitTop));
+    cmdEnter[static_cast<size_t>(i)]->move(TwipsToPx(kUnits[i].left), TwipsToPx(kThresholdUnitTop));
 }
 
 void CtrlDialog::PressUnit(int index) {

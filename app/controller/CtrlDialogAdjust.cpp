@@ -17,7 +17,7 @@
 #include "core/DialogRunner.h"
 #include "core/FrameHooks.h"
 #include "core/FrameState.h"
-#include "core/ProgramClock.h"
+#include "core/Twips.h"
 #include "link/VQ4400Cmd.h"
 #include "text/LoadLanguage.h"
 #include "text/NormValue.h"
@@ -27,7 +27,6 @@
 namespace tv {
 namespace {
 
-constexpr int Px(int twips) { return twips / kTwipsPerPixel; }
 constexpr std::int64_t kCeiling = 10'000'000;  // 10 V at factor 1
 constexpr int kVoltDivCaption = 8;
 constexpr int kOffsetCaption = 9;
@@ -83,35 +82,35 @@ QString PlainDecimalText(double value) {
 CtrlDialogAdjust::CtrlDialogAdjust(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("CtrlDialogAdjust"));
   setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-  setFixedSize(Px(3180), Px(1350));
+  setFixedSize(TwipsToPx(3180), TwipsToPx(1350));
   setModal(true);
   FrameAdjust = new QGroupBox(this);
   FrameAdjust->setObjectName(QStringLiteral("FrameAdjust"));
-  FrameAdjust->setGeometry(Px(60), Px(30), Px(3075), Px(1245));
+  FrameAdjust->setGeometry(TwipsToPx(60), TwipsToPx(30), TwipsToPx(3075), TwipsToPx(1245));
   OptVoltDiv0 = new QRadioButton(QStringLiteral("Coarse"), FrameAdjust);
   OptVoltDiv0->setObjectName(QStringLiteral("OptVoltDiv_0"));
-  OptVoltDiv0->setGeometry(Px(180), Px(300), Px(915), Px(225));
+  OptVoltDiv0->setGeometry(TwipsToPx(180), TwipsToPx(300), TwipsToPx(915), TwipsToPx(225));
   OptVoltDiv1 = new QRadioButton(QStringLiteral("Fine"), FrameAdjust);
   OptVoltDiv1->setObjectName(QStringLiteral("OptVoltDiv_1"));
-  OptVoltDiv1->setGeometry(Px(1140), Px(300), Px(855), Px(225));
+  OptVoltDiv1->setGeometry(TwipsToPx(1140), TwipsToPx(300), TwipsToPx(855), TwipsToPx(225));
   txtDispValue = new QLineEdit(FrameAdjust);
   txtDispValue->setObjectName(QStringLiteral("txtDispValue"));
   txtDispValue->setReadOnly(true);
-  txtDispValue->setGeometry(Px(210), Px(690), Px(1245), Px(315));
+  txtDispValue->setGeometry(TwipsToPx(210), TwipsToPx(690), TwipsToPx(1245), TwipsToPx(315));
   DotAddRainBtn = new QToolButton(FrameAdjust);
   DotAddRainBtn->setObjectName(QStringLiteral("DotAddRainBtn"));
   DotAddRainBtn->setArrowType(Qt::UpArrow);
-  DotAddRainBtn->setGeometry(Px(1500), Px(690), Px(285), Px(165));
+  DotAddRainBtn->setGeometry(TwipsToPx(1500), TwipsToPx(690), TwipsToPx(285), TwipsToPx(165));
   DotSubRainBtn = new QToolButton(FrameAdjust);
   DotSubRainBtn->setObjectName(QStringLiteral("DotSubRainBtn"));
   DotSubRainBtn->setArrowType(Qt::DownArrow);
-  DotSubRainBtn->setGeometry(Px(1500), Px(870), Px(285), Px(165));
+  DotSubRainBtn->setGeometry(TwipsToPx(1500), TwipsToPx(870), TwipsToPx(285), TwipsToPx(165));
   cmdAdjustOK = new QPushButton(QStringLiteral("OK"), FrameAdjust);
   cmdAdjustOK->setObjectName(QStringLiteral("cmdAdjustOK"));
-  cmdAdjustOK->setGeometry(Px(2070), Px(330), Px(825), Px(315));
+  cmdAdjustOK->setGeometry(TwipsToPx(2070), TwipsToPx(330), TwipsToPx(825), TwipsToPx(315));
   cmdCancelAdjust = new QPushButton(QStringLiteral("Cancel"), FrameAdjust);
   cmdCancelAdjust->setObjectName(QStringLiteral("cmdCancelAdjust"));
-  cmdCancelAdjust->setGeometry(Px(2070), Px(780), Px(825), Px(315));
+  cmdCancelAdjust->setGeometry(TwipsToPx(2070), TwipsToPx(780), TwipsToPx(825), TwipsToPx(315));
   cmdAdjustOK->setAutoDefault(false);
   cmdCancelAdjust->setAutoDefault(false);
   Timer1 = new QTimer(this);
@@ -198,6 +197,8 @@ void CtrlDialogAdjust::Step() {
 }
 
 void CtrlDialogAdjust::Apply() {
+  if (applying_) return;
+  applying_ = true;
   Release();
   const ChannelFields& f = Fields(Ctrl().AdjustState.AdjustMode);
   ControllerSettingsRecord& s = ControllerSettings();
@@ -211,7 +212,7 @@ void CtrlDialogAdjust::Apply() {
   // A probe word the instrument does not know (a damaged control file) is not sent.
   if (GetCHProbeNum(probe) != 0) SendCommand(channel + QStringLiteral(":PROBE ") + probe.left(probe.size() - 1));
   SendCommand(channel + QStringLiteral(":SCALE ") + PlainDecimalText(volts));
-  Clock().Sleep(200);
+  LinkPause(200);
   const QString reply = CutAtLineFeed(QueryCommand(channel + QStringLiteral(":OFFSET?"))).trimmed();
   // No answer (or no number) keeps the offset the setup had.
   bool isNumber = false;
@@ -219,6 +220,7 @@ void CtrlDialogAdjust::Apply() {
   if (isNumber) s.*f.offset = NormVolt(reply);
   RewriteCtrlNode(f.offsetRow, Strings().TreeLabels[kOffsetCaption], s.*f.offset);
   Ctrl().ControlFileModified = true;
+  applying_ = false;
   accept();
 }
 

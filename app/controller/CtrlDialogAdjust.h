@@ -60,6 +60,7 @@ class CtrlDialogAdjust : public QDialog {
   int direction_ = 0;
   std::int64_t microvolts_ = 0;
   bool preparing_ = false;
+  bool applying_ = false;  // a second OK while the first still waits for the instrument is ignored
 };
 
 // Opens the dialog for a channel (0 = CH1, 1 = CH2) from its Volt/Div row's value, modal over

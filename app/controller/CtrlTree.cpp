@@ -4,10 +4,12 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QTreeWidget>
+#include <algorithm>
 #include <map>
 
 #include "core/FrameState.h"
 #include "link/VQ4400Cmd.h"
+#include "text/OwnMessages.h"
 #include "text/StringRES.h"
 
 namespace tv {
@@ -367,6 +369,28 @@ void RewriteCtrlNode(int nodeId, const QString& caption, const QString& value) {
 
 void ExpandCtrlNode(int nodeId, bool expanded) {
   if (QTreeWidgetItem* node = CtrlTreeNode(nodeId)) node->setExpanded(expanded);
+}
+
+QString CtrlFieldName(int index) {
+  if (index < 0 || index >= kControllerFiledTexts) return {};
+  ControllerSettingsRecord r;
+  const QString* text = ControllerFiledTexts(r)[static_cast<size_t>(index)];
+  const auto& rows = CtrlTreeRows();
+  const auto shows = [&](const CtrlTreeRow& row) {
+    return (row.field && &(r.*row.field) == text) ||
+           (row.list && &(r.*row.list)[static_cast<size_t>(row.entry)] == text);
+  };
+  const auto row = std::find_if(rows.begin(), rows.end(), shows);
+  if (row == rows.end()) return OwnMessageText(OwnMessage::ControlFileLine).arg(index + 2);
+  const auto label = [](int caption) { return Strings().TreeLabels[static_cast<size_t>(caption)]; };
+  QStringList captions{label(row->caption)};
+  for (int parent = row->parentId; parent != kCtrlRootId;) {
+    const auto group = std::find_if(rows.begin(), rows.end(), [&](const CtrlTreeRow& g) { return g.nodeId == parent; });
+    if (group == rows.end()) break;
+    captions.prepend(label(group->caption));
+    parent = group->parentId;
+  }
+  return captions.join(u' ');
 }
 
 QString CtrlNodePath(const QTreeWidgetItem* node) {

@@ -67,6 +67,11 @@ QString CtrlRowValue(const CtrlTreeRow& row, const ControllerSettingsRecord& s);
 QString CtrlNodeText(const QString& caption, const QString& value);
 QString CtrlNodeText(const QString& caption);
 
+// The setting a filed text (0 = line 2 of the control file) stands for, named by the captions of
+// its row from the group down in the loaded language ("Trigger CH1 Level"); a text no row shows
+// is named by its line of the file.
+QString CtrlFieldName(int index);
+
 // The pictures of ImageList1 by image number.
 const QIcon& CtrlTreeImage(int image);
 

@@ -256,8 +256,8 @@ void ReadAlternation(Downloader& d, int ch) {
 }
 
 QString NothingReadText() {
-  return Language() == 0 ? QStringLiteral("未能从示波器读取全部设置，控制器的设置保持不变。")
-                         : QStringLiteral("The setup could not be read from the oscilloscope; nothing was changed.");
+  return ByLanguage("未能从示波器读取全部设置，控制器的设置保持不变。",
+                    "The setup could not be read from the oscilloscope; nothing was changed.");
 }
 
 

@@ -3,7 +3,6 @@
 
 #include "model/ControllerSettings.h"
 #include "controller/SetupTransfer.h"
-#include "core/ProgramClock.h"
 #include "core/UiService.h"
 #include "link/TriggerQueries.h"
 #include "link/VQ4400Cmd.h"
@@ -49,7 +48,7 @@ class Uploader {
   }
 
   void Pause(int ms) {
-    if (!failed_) Clock().Sleep(ms);
+    if (!failed_) LinkPause(ms);
   }
 
   QString SourceReply(const char* query) {
@@ -191,8 +190,7 @@ void SendTriggerMethod(Uploader& u) {
 }
 
 QString PartSentText() {
-  return Language() == 0 ? QStringLiteral("设置只有一部分发送到了示波器。")
-                         : QStringLiteral("Only part of the setup was sent to the oscilloscope.");
+  return ByLanguage("设置只有一部分发送到了示波器。", "Only part of the setup was sent to the oscilloscope.");
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "controller/CtrlTree.h"
 #include "controller/SettingReplies.h"
 #include "controller/TriggerReadBack.h"
-#include "core/ProgramClock.h"
 #include "link/VQ4400Cmd.h"
 #include "text/NormValue.h"
 #include "text/StringFunc.h"
@@ -58,7 +57,7 @@ ReadBackSetting AltName(const AltChannel& c, int caption) {
 void ApplyAltTimeDiv(const AltChannel& c, const CtrlApplyInput& in) {
   SendAlternationPrefix(c.n, kAltStepMs);
   SendCommand(QStringLiteral(":TRIGGER:ALTERNATION:TIMESCALE ") + in.text.toUpper());
-  Clock().Sleep(kAltStepMs);
+  LinkPause(kAltStepMs);
   InstrumentReadBack read;
   if (const auto r = read.AskNumber(QStringLiteral(":TRIGGER:ALTERNATION:TIMESCALE?"), AltName(c, kTimeDivCaption)))
     read.next().*c.timeDiv = NormTime4(*r);
@@ -68,7 +67,7 @@ void ApplyAltTimeDiv(const AltChannel& c, const CtrlApplyInput& in) {
 void ApplyAltDelay(const AltChannel& c, const CtrlApplyInput& in) {
   SendAlternationPrefix(c.n, kAltStepMs);
   SendCommand(QStringLiteral(":TRIGGER:ALTERNATION:TIMEOFFSET ") + TimeToPointText(in.number).toUpper());
-  Clock().Sleep(kAltStepMs);
+  LinkPause(kAltStepMs);
   InstrumentReadBack read;
   if (const auto r = read.AskNumber(QStringLiteral(":TRIGGER:ALTERNATION:TIMEOFFSET?"), AltName(c, kDelayCaption)))
     read.next().*c.delay = NormTime5(*r);
@@ -94,7 +93,7 @@ void ApplyTimeDiv(const CtrlApplyInput& in) {
 
 void ApplyDelay(const CtrlApplyInput& in) {
   SendCommand(QStringLiteral(":TIMEBASE:OFFSET ") + TimeToPointText(in.number).toUpper());
-  Clock().Sleep(kDelaySettleMs);
+  LinkPause(kDelaySettleMs);
   InstrumentReadBack read;
   ReadTimeBaseDelay(read);
   if (read.Commit()) ShowDelay();
@@ -103,7 +102,7 @@ void ApplyDelay(const CtrlApplyInput& in) {
 void ApplyFormat(const CtrlApplyInput& in) {
   QString label = in.text;
   SendCommand(QStringLiteral(":TIMEBASE:FORMAT ") + DisplayFormatKeyword(label));
-  Clock().Sleep(kFormatSettleMs);
+  LinkPause(kFormatSettleMs);
   InstrumentReadBack read;
   R& next = read.next();
   const ReadBackSetting name({kTimeBaseCaption, kFormatCaption});

@@ -8,7 +8,6 @@
 #include "controller/CtrlTree.h"
 #include "controller/SettingReplies.h"
 #include "controller/TriggerLevel.h"
-#include "core/ProgramClock.h"
 #include "core/UiService.h"
 #include "link/VQ4400Cmd.h"
 #include "text/LoadLanguage.h"
@@ -419,7 +418,7 @@ std::optional<QString> LevelCommandVolts(ReadBackChain& chain, const QString& le
 void SendAlternationPrefix(int channel, int pauseMs) {
   SendCommand(channel == 1 ? QStringLiteral(":TRIGGER:ALTERNATION:SOURCE CHANNEL1")
                            : QStringLiteral(":TRIGGER:ALTERNATION:SOURCE CHANNEL2"));
-  Clock().Sleep(pauseMs);
+  LinkPause(pauseMs);
 }
 
 QString CommandTime(double seconds) { return TimeToText(seconds).toUpper(); }

@@ -9,7 +9,6 @@
 #include "controller/CtrlTree.h"
 #include "controller/SettingReplies.h"
 #include "controller/TriggerReadBack.h"
-#include "core/ProgramClock.h"
 #include "link/TriggerQueries.h"
 #include "link/VQ4400Cmd.h"
 #include "text/NormValue.h"
@@ -58,7 +57,7 @@ QString SyncCommandWord(const QString& text) { return VideoSyncKeyword(text).toU
 void ApplyTime(Field field, int node, int caption, const QString& header, double seconds, int pauseMs,
                const ReadBackSetting& name) {
   SendCommand(header + u' ' + CommandTime(seconds));
-  if (pauseMs > 0) Clock().Sleep(pauseMs);
+  if (pauseMs > 0) LinkPause(pauseMs);
   InstrumentReadBack read;
   if (const auto r = read.AskNumber(header + u'?', name)) read.next().*field = NormTime3(*r);
   if (read.Commit() && node >= 0) Show(node, caption, ControllerSettings().*field);
@@ -218,7 +217,7 @@ const MethodList kMethodLists[] = {
 void ApplyVideoStandard(const CtrlApplyInput& in) {
   StoreAndShow(&R::VideoStandard, CtrlNodeId(6, 7), kStandardCaption, in.text);
   SendCommand(QStringLiteral(":TRIGGER:VIDEO:STANDARD ") + VideoStandardKeyword(in.text));
-  Clock().Sleep(kStandardSettleMs);
+  LinkPause(kStandardSettleMs);
   InstrumentReadBack read;
   const ReadBackSetting name = Name({kTriggerCaption, kLineCaption});
   if (const auto r = read.Ask(QStringLiteral(":TRIGGER:VIDEO:LINE?"), name)) {
@@ -369,7 +368,7 @@ void ApplyAltStandard(const AltChannel& c, const CtrlApplyInput& in) {
   StoreAndShow(c.videoStandard, c.Node(15), kStandardCaption, in.text);
   SendAlternationPrefix(c.n, kAltListPauseMs);
   SendCommand(QStringLiteral(":TRIGGER:ALTERNATION:VIDEO:STANDARD ") + VideoStandardKeyword(in.text));
-  Clock().Sleep(kStandardSettleMs);
+  LinkPause(kStandardSettleMs);
   InstrumentReadBack read;
   const ReadBackSetting name = c.Name(kLineCaption);
   if (const auto r = read.Ask(QStringLiteral(":TRIGGER:ALTERNATION:VIDEO:LINE?"), name)) {

@@ -16,6 +16,7 @@
 #include "controller/CtrlTree.h"
 #include "core/FrameState.h"
 #include "core/MouseControl.h"
+#include "core/Twips.h"
 #include "core/UiService.h"
 #include "link/VQ4400Cmd.h"
 #include "sheet/RecentFiles.h"
@@ -27,20 +28,13 @@
 namespace tv {
 namespace {
 
-constexpr int Px(int twips) { return twips / kTwipsPerPixel; }
-
-QString LanguageText(const char* chinese, const char* english) {
-  return QString::fromUtf8(Language() == 0 ? chinese : english);
-}
-
 void ShowConnectFirst() {
   ShowMessage(Strings().MessageTexts[MsgConnectFirst], QStringLiteral("Tellovance"), MsgButtons::Ok,
               MsgIcon::Exclamation);
 }
 
 QString Filter(bool saveAs) {
-  const QString label = Language() == 0 ? QStringLiteral("控制器文件 ") : QStringLiteral("Control Files ");
-  QString f = label + QStringLiteral("(*.qcf)");
+  QString f = ByLanguage("控制器文件 ", "Control Files ") + QStringLiteral("(*.qcf)");
   if (saveAs) f += QStringLiteral(";;Text Files (*.txt);;All Files (*)");
   return f;
 }
@@ -49,15 +43,15 @@ QString Filter(bool saveAs) {
 
 frmCtrlList::frmCtrlList(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frmCtrlList"));
-  resize(Px(4260), Px(7995));
+  resize(TwipsToPx(4260), TwipsToPx(7995));
   cmdUpload = new QPushButton(QStringLiteral("     Upload"), this);
   cmdUpload->setObjectName(QStringLiteral("cmdUpload"));
   cmdUpload->setFlat(true);
-  cmdUpload->setGeometry(Px(90), 0, Px(1020), Px(360));
+  cmdUpload->setGeometry(TwipsToPx(90), 0, TwipsToPx(1020), TwipsToPx(360));
   cmdDownload = new QPushButton(QStringLiteral("     Download"), this);
   cmdDownload->setObjectName(QStringLiteral("cmdDownload"));
   cmdDownload->setFlat(true);
-  cmdDownload->setGeometry(Px(2340), 0, Px(1260), Px(360));
+  cmdDownload->setGeometry(TwipsToPx(2340), 0, TwipsToPx(1260), TwipsToPx(360));
   for (QPushButton* b : {cmdUpload, cmdDownload}) {
     QFont f = b->font();
     f.setBold(true);
@@ -70,7 +64,7 @@ frmCtrlList::frmCtrlList(QWidget* parent) : QWidget(parent) {
   CtrlTreeView->setHeaderHidden(true);
   CtrlTreeView->setContextMenuPolicy(Qt::CustomContextMenu);
   CtrlTreeView->setExpandsOnDoubleClick(false);
-  CtrlTreeView->setGeometry(Px(60), Px(390), Px(3615), Px(5595));
+  CtrlTreeView->setGeometry(TwipsToPx(60), TwipsToPx(390), TwipsToPx(3615), TwipsToPx(5595));
   CtrlTreeView->installEventFilter(this);
   CtrlTreeView->viewport()->installEventFilter(this);
 
@@ -159,10 +153,10 @@ void frmCtrlList::ApplyTexts() {
 
 void frmCtrlList::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  const int w = width(), h = height() - Px(400);
-  if (h >= 0) CtrlTreeView->setGeometry(Px(10), Px(400), w, h);
+  const int w = width(), h = height() - TwipsToPx(400);
+  if (h >= 0) CtrlTreeView->setGeometry(TwipsToPx(10), TwipsToPx(400), w, h);
   // The button keeps its right edge where it was drawn, however wide its caption made it.
-  cmdDownload->move(w - Px(40) - cmdDownload->width(), cmdDownload->y());
+  cmdDownload->move(w - TwipsToPx(40) - cmdDownload->width(), cmdDownload->y());
 }
 
 bool frmCtrlList::eventFilter(QObject* watched, QEvent* event) {
@@ -185,6 +179,8 @@ bool frmCtrlList::eventFilter(QObject* watched, QEvent* event) {
 
 void frmCtrlList::Activate() {
   if (Transfer().TransferRunning) return;
+  // A row chosen inside another exchange's wait runs once that exchange is over.
+  if (WhenLinkIdle(this, [this] { Activate(); })) return;
   if (!Link().Connected) {
     ShowConnectFirst();
     return;
@@ -238,7 +234,7 @@ void frmCtrlList::OpenCtrl(const QString& sFile) {
 void frmCtrlList::mnuOpenCtrl_Click() {
   if (!SavePrompt()) return;
   FileDialogRequest request;
-  request.title = LanguageText("打开", "Open");
+  request.title = ByLanguage("打开", "Open");
   request.filter = Filter(false);
   const QString path = Ui().FileName(request);
   if (path.isEmpty()) return;
@@ -250,7 +246,7 @@ SaveOutcome frmCtrlList::SaveTo(bool askForPath, bool saveAs) {
   if (askForPath) {
     FileDialogRequest request;
     request.save = true;
-    request.title = saveAs ? LanguageText("另存为", "Save As") : LanguageText("保存", "Save");
+    request.title = saveAs ? ByLanguage("另存为", "Save As") : ByLanguage("保存", "Save");
     request.filter = Filter(saveAs);
     request.defaultSuffix = QStringLiteral("qcf");  // else the Open dialog's filter hides the file
     const QString path = Ui().FileName(request);
@@ -282,6 +278,7 @@ void frmCtrlList::DownloadfromDSO() {
 }
 
 void frmCtrlList::Upload() {
+  if (WhenLinkIdle(this, [this] { Upload(); })) return;
   if (!Link().Connected) {
     ShowConnectFirst();
     return;
@@ -293,6 +290,7 @@ void frmCtrlList::Upload() {
 }
 
 void frmCtrlList::Download() {
+  if (WhenLinkIdle(this, [this] { Download(); })) return;
   if (!Link().Connected) {
     ShowConnectFirst();
     return;

@@ -19,9 +19,6 @@ inline const QString kWindowSection = QStringLiteral("Settings_VQ4400E");
 inline constexpr char kMakerName[] = "Vexal Technologies,Inc.";
 inline constexpr char kModelSeries[] = "VQ4400E";
 
-// Geometry is given in twips (15 twips make one pixel).
-constexpr int kTwipsPerPixel = 15;
-
 struct MainWindowPlace {
   float MainLeft = 0;
   float MainTop = 0;
@@ -47,6 +44,8 @@ struct FrameState {
   QColor Ch1Colour, Ch2Colour, MathColour, LaColour, LaSelectedColour;
   QString MakerName;         // first words of every file header the program writes
   QString ModelSeries;
+
+  bool MainLoopRunning = false;  // the program's main event loop runs; the main window's close ends it
 };
 
 FrameState& Frame();

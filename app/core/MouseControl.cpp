@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QWidget>
+#include <algorithm>
 
 namespace tv {
 namespace {
@@ -51,10 +52,21 @@ void FollowScreenPointer(QWidget* widget) {
 
 void MouseControl::SetCursor(int newValue) {
   cursor_ = newValue;
+  Apply();
+}
+
+void MouseControl::SetBusy(bool on) {
+  busy_ = on ? busy_ + 1 : std::max(0, busy_ - 1);
+  Apply();
+}
+
+void MouseControl::Apply() {
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
-  // One override at most: the pointer is either the default or the shape last set.
+  // One override at most: the pointer is either the default or the shape last set (the hourglass
+  // of a long wait when none is set).
   while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
-  if (newValue != 0) QGuiApplication::setOverrideCursor(QCursor(ShapeOf(newValue)));
+  const int shape = cursor_ != 0 ? cursor_ : busy_ > 0 ? 11 : 0;
+  if (shape != 0) QGuiApplication::setOverrideCursor(QCursor(ShapeOf(shape)));
 }
 
 MouseControl& MouseControl1() {

@@ -11,9 +11,15 @@ class MouseControl {
  public:
   int Cursor() const { return cursor_; }
   void SetCursor(int newValue);
+  // A long wait of the program on the instrument: the screen shows the hourglass while at least
+  // one is on, unless a pointer of its own has been set. Calls pair up (on, then off).
+  void SetBusy(bool on);
+  bool Busy() const { return busy_ > 0; }
 
  private:
+  void Apply();
   int cursor_ = 0;
+  int busy_ = 0;
 };
 
 // The one instance the main window's load keeps for everyone (MouseControl1).

@@ -9,12 +9,15 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/MouseControl.h"
+
 namespace tv {
 namespace {
 
-// Runs a local event loop until `ms` pass or Notify() is called. Without an application object
-// (plain logic tests) it simply sleeps.
-bool RunLoopFor(int ms, std::vector<QEventLoop*>& active) {
+// Runs a local event loop until `ms` pass or Notify() is called (a loop in `active`). Without an
+// application object (plain logic tests) it simply sleeps; so it does once the application is
+// quitting, when no loop runs any more and there is no window left to answer.
+bool RunLoopFor(int ms, std::vector<QEventLoop*>* active) {
   if (!QCoreApplication::instance()) {
     QThread::msleep(static_cast<unsigned long>(ms));
     return false;
@@ -22,48 +25,85 @@ bool RunLoopFor(int ms, std::vector<QEventLoop*>& active) {
   QEventLoop loop;
   QTimer timer;
   timer.setSingleShot(true);
+  timer.setTimerType(Qt::PreciseTimer);
   QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
   timer.start(ms);
-  active.push_back(&loop);
-  loop.exec();
-  std::erase(active, &loop);
+  if (active) active->push_back(&loop);
+  const int r = loop.exec();
+  if (active) std::erase(*active, &loop);
+  if (r < 0 && timer.isActive()) {
+    QThread::msleep(static_cast<unsigned long>(timer.remainingTime() > 0 ? timer.remainingTime() : 0));
+    return false;
+  }
   return timer.isActive();  // still running: woken by Notify()
 }
+
+// Shows the hourglass once the wait it lives in has lasted kBusyPointerMs.
+class LongWait {
+ public:
+  LongWait() {
+    if (!QCoreApplication::instance()) return;
+    timer_.setSingleShot(true);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      shown_ = true;
+      MouseControl1().SetBusy(true);
+    });
+    timer_.start(kBusyPointerMs);
+  }
+  ~LongWait() {
+    if (shown_) MouseControl1().SetBusy(false);
+  }
+  LongWait(const LongWait&) = delete;
+  LongWait& operator=(const LongWait&) = delete;
+
+ private:
+  QTimer timer_;
+  bool shown_ = false;
+};
 
 class Real final : public ProgramClock {
  public:
   Real() { timer_.start(); }
   qint64 NowMs() override { return timer_.elapsed(); }
   void Sleep(int ms) override {
-    if (ms > 0) QThread::msleep(static_cast<unsigned long>(ms));
+    if (ms <= 0) return;
+    LongWait busy;
+    // A wake-up meant for the waits on data does not shorten a pause.
+    const qint64 end = NowMs() + ms;
+    for (qint64 left = ms; left > 0; left = end - NowMs()) RunLoopFor(static_cast<int>(left), nullptr);
   }
   void WaitEvents(int ms) override {
-    if (ms > 0) RunLoopFor(ms, loops_);
+    if (ms <= 0) return;
+    LongWait busy;
+    RunLoopFor(ms, &loops_);
   }
   bool WaitUntil(const std::function<bool()>& done, int ticks) override {
+    LongWait busy;
     const qint64 end = NowMs() + static_cast<qint64>(ticks) * kTickMs;
     for (;;) {
       if (done()) return true;
       const qint64 left = end - NowMs();
       if (left <= 0) return done();
-      RunLoopFor(static_cast<int>(std::min<qint64>(left, kTickMs)), loops_);
+      RunLoopFor(static_cast<int>(std::min<qint64>(left, kTickMs)), &loops_);
     }
   }
   void Notify() override {
     for (QEventLoop* l : loops_) l->quit();
   }
   bool PollUntil(const std::function<bool()>& done, int ticks, int intervalMs) override {
+    LongWait busy;
     const qint64 end = NowMs() + static_cast<qint64>(ticks) * kTickMs;
     const int step = std::max(1, intervalMs);
     for (;;) {
       if (done()) return true;
       const qint64 left = end - NowMs();
       if (left <= 0) return false;
-      RunLoopFor(static_cast<int>(std::min<qint64>(left, step)), loops_);
+      RunLoopFor(static_cast<int>(std::min<qint64>(left, step)), &loops_);
     }
   }
   void RunUntil(const std::function<bool()>& done) override {
-    while (!done()) RunLoopFor(kTickMs, loops_);
+    LongWait busy;
+    while (!done()) RunLoopFor(kTickMs, &loops_);
   }
 
  private:
@@ -73,8 +113,29 @@ class Real final : public ProgramClock {
 
 ProgramClock* g_override = nullptr;
 std::vector<QEventLoop*> g_virtualLoops;
+std::vector<QEventLoop*> g_workLoops;
 
 }  // namespace
+
+void WaitForWork(const std::function<bool()>& ready) {
+  const QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() != app->thread()) return;
+  LongWait busy;
+  while (!ready()) {
+    QEventLoop loop;
+    g_workLoops.push_back(&loop);
+    const int r = loop.exec();
+    std::erase(g_workLoops, &loop);
+    if (r < 0) return;
+  }
+}
+
+void WakeWorkWaits() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return;
+  QMetaObject::invokeMethod(
+      app, [] { for (QEventLoop* l : g_workLoops) l->quit(); }, Qt::QueuedConnection);
+}
 
 ProgramClock& RealClock() {
   static Real real;
@@ -84,6 +145,15 @@ ProgramClock& RealClock() {
 ProgramClock& Clock() { return g_override ? *g_override : RealClock(); }
 
 void SetClock(ProgramClock* clock) { g_override = clock; }
+
+void VirtualClock::Sleep(int ms) {
+  for (int left = ms; left > 0;) {
+    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    const int step = std::min(left, kTickMs);
+    now_ += step;
+    left -= step;
+  }
+}
 
 void VirtualClock::WaitEvents(int ms) {
   if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -98,7 +168,7 @@ bool VirtualClock::WaitUntil(const std::function<bool()>& done, int ticks) {
     if (done()) return true;
     if (t >= ticks) return false;
     notified_ = false;
-    if (realMsPerTick_ > 0) RunLoopFor(realMsPerTick_, g_virtualLoops);
+    if (realMsPerTick_ > 0) RunLoopFor(realMsPerTick_, &g_virtualLoops);
     else if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
     if (notified_ && ++wakes < 64) continue;
     wakes = 0;
@@ -115,7 +185,7 @@ bool VirtualClock::PollUntil(const std::function<bool()>& done, int ticks, int i
   for (;;) {
     if (done()) return true;
     if (now_ >= end) return false;
-    if (realMs > 0) RunLoopFor(realMs, g_virtualLoops);
+    if (realMs > 0) RunLoopFor(realMs, &g_virtualLoops);
     else if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
     now_ += step;
   }

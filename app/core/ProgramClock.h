@@ -11,6 +11,7 @@
 namespace tv {
 
 constexpr int kTickMs = 100;
+constexpr int kBusyPointerMs = 300;
 
 class ProgramClock {
  public:
@@ -19,7 +20,8 @@ class ProgramClock {
   // Milliseconds since the clock started.
   virtual qint64 NowMs() = 0;
 
-  // A blocking pause that processes no events (the pause after every command).
+  // A pause of exactly `ms` (the pause after every command): it waits on the event loop, so the
+  // windows paint and take input meanwhile, and nothing ends it early.
   virtual void Sleep(int ms) = 0;
 
   // A pause that keeps processing user-interface events (a local event loop, never a spin).
@@ -43,13 +45,22 @@ class ProgramClock {
   virtual void RunUntil(const std::function<bool()>& done) = 0;
 };
 
+// Waits on the event loop, whatever the clock, until `ready()` holds: for work that runs on
+// another thread (a USB transfer), which calls WakeWorkWaits() when it has ended. A long wait shows
+// the hourglass. Off the window thread, or once the application is quitting, it returns at once
+// and the caller blocks on the work instead.
+void WaitForWork(const std::function<bool()>& ready);
+// Wakes every WaitForWork to test its condition again; safe from any thread.
+void WakeWorkWaits();
+
 // The clock in force; the real one unless a test installed another.
 ProgramClock& Clock();
 
 // Installs `clock` (not owned) as the clock in force; nullptr restores the real clock.
 void SetClock(ProgramClock* clock);
 
-// The real clock: a monotonic timer, QThread sleeps and local event loops.
+// The real clock: a monotonic timer and local event loops ended by timers. A wait that lasts
+// longer than kBusyPointerMs shows the hourglass until it ends.
 ProgramClock& RealClock();
 
 // Virtual time for tests: pauses advance the clock at once. A wait still processes events and
@@ -60,7 +71,9 @@ class VirtualClock : public ProgramClock {
   explicit VirtualClock(int realMsPerTick = 5) : realMsPerTick_(realMsPerTick) {}
   ~VirtualClock() override;
   qint64 NowMs() override { return now_; }
-  void Sleep(int ms) override { now_ += ms; }
+  // The time moves on by `ms` at once; events are handled once in every tick of it, as they would
+  // be during the pause on the real clock.
+  void Sleep(int ms) override;
   void WaitEvents(int ms) override;
   bool WaitUntil(const std::function<bool()>& done, int ticks) override;
   void Notify() override;

@@ -13,6 +13,17 @@
 namespace tv {
 namespace {
 
+void SetUpBox(QMessageBox& box, const MessageRequest& r) {
+  box.setText(r.text);
+  box.setWindowTitle(r.title.isEmpty() ? QStringLiteral("Tellovance") : r.title);
+  switch (r.icon) {
+    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case MsgIcon::None: break;
+  }
+}
 // The file list of Qt's file dialog writes its dates in the system's region; they follow the
 // program's language (Qt's default locale) instead, as the rest of the dialog does.
 class DatesInTheLanguage final : public QIdentityProxyModel {
@@ -32,15 +43,7 @@ class RealUi final : public UiService {
  public:
   MsgResult Message(const MessageRequest& r) override {
     QMessageBox box(QApplication::activeWindow());
-    box.setText(r.text);
-    box.setWindowTitle(r.title.isEmpty() ? QStringLiteral("Tellovance") : r.title);
-    switch (r.icon) {
-      case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
-      case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-      case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
-      case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
-      case MsgIcon::None: break;
-    }
+    SetUpBox(box, r);
     switch (r.buttons) {
       case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
       case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
@@ -55,6 +58,15 @@ class RealUi final : public UiService {
       case QMessageBox::Ok: return MsgResult::Ok;
       default: return MsgResult::Cancel;
     }
+  }
+
+  void Notice(const MessageRequest& r) override {
+    auto* box = new QMessageBox(QApplication::activeWindow());
+    SetUpBox(*box, r);
+    box->setStandardButtons(QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
   }
 
   QString FileName(const FileDialogRequest& r) override {
@@ -98,6 +110,10 @@ MsgResult ShowMessage(const QString& text, const QString& title, MsgButtons butt
   return Ui().Message({text, title, buttons, icon});
 }
 
+void ShowNotice(const QString& text, const QString& title, MsgIcon icon) {
+  Ui().Notice({text, title, MsgButtons::Ok, icon});
+}
+
 QString FileErrorText(const QString& description, const QString& path) {
   return description + QLatin1Char('\n') + QDir::toNativeSeparators(path);
 }
@@ -126,6 +142,8 @@ MsgResult ScriptedUi::Message(const MessageRequest& request) {
   if (!answers.isEmpty()) return answers.takeFirst();
   return request.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Cancel;
 }
+
+void ScriptedUi::Notice(const MessageRequest& request) { messages.push_back(request); }
 
 QString ScriptedUi::FileName(const FileDialogRequest& request) {
   fileDialogs.push_back(request);

@@ -40,6 +40,9 @@ class UiService {
  public:
   virtual ~UiService() = default;
   virtual MsgResult Message(const MessageRequest& request) = 0;
+  // An OK box that does not wait for its answer: the caller goes on at once (a transfer under way
+  // keeps its pace) and the box closes on OK. A service without one shows the box as Message does.
+  virtual void Notice(const MessageRequest& request) { Message(request); }
   // Returns the chosen full path, or an empty text when the user cancelled.
   virtual QString FileName(const FileDialogRequest& request) = 0;
 };
@@ -51,6 +54,8 @@ void SetUi(UiService* service);  // not owned; nullptr restores the real dialogs
 // Shorthand for the common case.
 MsgResult ShowMessage(const QString& text, const QString& title = QString(),
                       MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::Exclamation);
+// The same as a notice that leaves the caller going on (see UiService::Notice); not counted below.
+void ShowNotice(const QString& text, const QString& title, MsgIcon icon = MsgIcon::Exclamation);
 // How many boxes ShowMessage has shown since start: a long operation tells whether a lower layer
 // has already told the user about a failure, so that it does not say so a second time.
 int& MessagesShown();
@@ -67,6 +72,8 @@ QString FileErrorText(const QString& description, const QString& path);
 class ScriptedUi : public UiService {
  public:
   MsgResult Message(const MessageRequest& request) override;
+  // Recorded among the messages; it takes no answer.
+  void Notice(const MessageRequest& request) override;
   QString FileName(const FileDialogRequest& request) override;
 
   QList<MessageRequest> messages;

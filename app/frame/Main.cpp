@@ -1,5 +1,6 @@
 #include "frame/Main.h"
 
+#include "core/FrameState.h"
 #include "frame/FrameStyle.h"
 #include "frame/frmMain.h"
 #include "frame/frmSplash.h"
@@ -19,8 +20,18 @@ int Main(QApplication& app) {
   main->Load();  // the automatic connection runs here, while only the splash is visible
   splash.reset();
   main->show();
-  const int code = app.exec();
+  return RunMainLoop();
+}
+
+int RunMainLoop() {
+  Frame().MainLoopRunning = true;
+  const int code = QApplication::exec();
+  Frame().MainLoopRunning = false;
   return code;
+}
+
+void EndMainLoop() {
+  if (Frame().MainLoopRunning) QCoreApplication::exit(0);
 }
 
 }  // namespace tv

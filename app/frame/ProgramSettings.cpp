@@ -1,6 +1,7 @@
 #include "frame/ProgramSettings.h"
 
 #include "core/SettingsStore.h"
+#include "core/Twips.h"
 #include "link/VQ4400Cmd.h"
 
 #include <QLocale>
@@ -114,15 +115,12 @@ void SaveProgramSettings(const std::optional<MainWindowPlace>& place) {
 }
 
 MainWindowPlace PlaceFromPixels(const QRect& r) {
-  return {static_cast<float>(r.x() * kTwipsPerPixel), static_cast<float>(r.y() * kTwipsPerPixel),
-          static_cast<float>(r.width() * kTwipsPerPixel), static_cast<float>(r.height() * kTwipsPerPixel)};
+  return {static_cast<float>(PxToTwips(r.x())), static_cast<float>(PxToTwips(r.y())),
+          static_cast<float>(PxToTwips(r.width())), static_cast<float>(PxToTwips(r.height()))};
 }
 
 QRect PixelsFromPlace(const MainWindowPlace& p) {
-  auto px = [](float twips) {
-    const double v = std::nearbyint(static_cast<double>(twips) / kTwipsPerPixel);
-    return static_cast<int>(std::clamp(v, -100000.0, 100000.0));
-  };
+  auto px = [](float twips) { return std::clamp(TwipsToPx(twips), -100000, 100000); };
   return {px(p.MainLeft), px(p.MainTop), px(p.MainWidth), px(p.MainHeight)};
 }
 

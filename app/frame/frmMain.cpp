@@ -2,6 +2,8 @@
 
 #include "core/DialogRunner.h"
 #include "frame/DocumentDialogs.h"
+#include "frame/Main.h"
+#include "frame/HelpWindow.h"
 #include "core/FrameHooks.h"
 #include "core/MenuCaption.h"
 #include "core/MouseControl.h"
@@ -9,6 +11,7 @@
 #include "core/ScreenPlace.h"
 #include "frame/ProgramSettings.h"
 #include "core/SettingsStore.h"
+#include "core/Twips.h"
 #include "frame/ToolbarPictures.h"
 #include "core/UiService.h"
 #include "link/VQ4400Cmd.h"
@@ -16,6 +19,7 @@
 #include "frame/frmOptions.h"
 #include "text/LoadLanguage.h"
 #include "text/StringRES.h"
+#include "model/TransferState.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -24,7 +28,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
@@ -34,12 +37,12 @@
 #include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPrinter>
+#include <QSessionManager>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
-#include <QUrl>
 
 namespace tv {
 namespace {
@@ -94,8 +97,13 @@ class HelpKey final : public QObject {
   frmMain* main_;
 };
 
-// Text of the frame's own messages (not in the message table): English, or Chinese for 0.
-QString Say(const QString& english, const QString& chinese) { return Language() == 0 ? chinese : english; }
+// While a transfer runs the commands that would open a dialog over it, change what it fills or
+// change the link under it wait for its end (the user is told).
+bool Refused() {
+  if (!Transfer().TransferRunning) return false;
+  ShowNotice(Strings().MessageTexts[MsgTransferRunning], kTitle);
+  return true;
+}
 
 }  // namespace
 
@@ -150,6 +158,15 @@ frmMain::frmMain() {
 
   connect(&LinkEvents::Instance(), &LinkEvents::connectionChanged, this, &frmMain::ShowConnection);
   connect(&LinkEvents::Instance(), &LinkEvents::statusText, this, &frmMain::ShowStatus);
+
+  // The desktop logging out asks before it ends the program, and may end it without asking.
+  if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    connect(gui, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+      if (!EndSession(manager.allowsInteraction())) manager.cancel();
+      manager.release();
+    });
+  }
+  connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &frmMain::Quitting);
 }
 
 frmMain::~frmMain() {
@@ -244,8 +261,12 @@ void frmMain::BuildMenus() {
   connect(mnuViewStatusBar, &QAction::triggered, this, &frmMain::mnuViewStatusBar_Click);
   connect(mnuViewController, &QAction::triggered, this, [this] { ShowPane(QStringLiteral("Controller")); });
   connect(mnuViewDataBrowser, &QAction::triggered, this, [this] { ShowPane(QStringLiteral("DataSheet")); });
-  connect(mnuToolsConnect, &QAction::triggered, this, [] { ConnectScope(); });
-  connect(mnuToolsDisconnect, &QAction::triggered, this, [] { DisconnectScope(); });
+  connect(mnuToolsConnect, &QAction::triggered, this, [] {
+    if (!Refused()) ConnectScope();
+  });
+  connect(mnuToolsDisconnect, &QAction::triggered, this, [] {
+    if (!Refused()) DisconnectScope();
+  });
   connect(mnuToolsOptions, &QAction::triggered, this, &frmMain::mnuToolsOptions_Click);
   connect(mnuWindowCascade, &QAction::triggered, MDIArea, &QMdiArea::cascadeSubWindows);
   connect(mnuWindowTileHorizontal, &QAction::triggered, this, &frmMain::mnuWindowTileHorizontal_Click);
@@ -402,7 +423,7 @@ void frmMain::DockPanes() {
   splitDockWidget(DataSheetPane, ControllerPane, Qt::Vertical);
   DataSheetPane->hide();
   ControllerPane->hide();
-  resizeDocks({DataSheetPane, ControllerPane}, {3000 / kTwipsPerPixel, 3000 / kTwipsPerPixel}, Qt::Horizontal);
+  resizeDocks({DataSheetPane, ControllerPane}, {TwipsToPx(3000), TwipsToPx(3000)}, Qt::Horizontal);
 }
 
 void frmMain::ShowPane(const QString& key) {
@@ -528,18 +549,32 @@ void frmMain::QueryUnload(bool& cancel) {
 }
 
 bool frmMain::Unload() {
+  if (unloaded_) return true;
   if (!SaveSoftwareSetting()) {
     const QString text =
-        Say(QStringLiteral("The program settings could not be written to \"%1\". Close without saving them?"),
-            QStringLiteral("程序设置无法写入“%1”。是否不保存设置而退出？"))
+        ByLanguage("程序设置无法写入“%1”。是否不保存设置而退出？",
+                   "The program settings could not be written to \"%1\". Close without saving them?")
             .arg(QDir::toNativeSeparators(SettingsFilePath()));
     if (ShowMessage(text, kTitle, MsgButtons::YesNo, MsgIcon::Exclamation) != MsgResult::Yes) return false;
   }
-  if (Link().Connected) SendCommand(QStringLiteral(":KEY:LOCK DISABLE"));
+  unloaded_ = true;
+  // The keys go back to the user with the link's last command: nothing is written after it.
+  CloseLink();
   return true;
 }
 
 void frmMain::closeEvent(QCloseEvent* e) {
+  // Whatever asks for the close, a running transfer finishes first: its requester and the
+  // instrument are in the middle of it.
+  if (Refused()) {
+    e->ignore();
+    return;
+  }
+  // Asked inside another exchange's wait, the close waits for its end: the keys are unlocked last.
+  if (!unloaded_ && WhenLinkIdle(this, [this] { close(); })) {
+    e->ignore();
+    return;
+  }
   bool cancel = false;
   QueryUnload(cancel);
   if (cancel || !Unload()) {
@@ -547,9 +582,30 @@ void frmMain::closeEvent(QCloseEvent* e) {
     return;
   }
   e->accept();
+  // The program ends with its main window, whatever other window is still up.
+  EndMainLoop();
+}
+
+bool frmMain::EndSession(bool interactionAllowed) {
+  if (Transfer().TransferRunning) {
+    if (interactionAllowed) Refused();
+    return false;
+  }
+  // Without a word with the user the questions cannot be asked: the settings and the unlock
+  // follow when the program quits.
+  if (!interactionAllowed) return true;
+  return close();
+}
+
+void frmMain::Quitting() {
+  if (unloaded_) return;
+  unloaded_ = true;
+  SaveSoftwareSetting();
+  CloseLink();
 }
 
 void frmMain::mnuFileNew_Click() {
+  if (Refused()) return;
   Frame().DialogOK = false;
   frmNewDoc dialog(this);
   RunDialog(dialog);
@@ -562,6 +618,7 @@ void frmMain::mnuFileNew_Click() {
 }
 
 void frmMain::mnuFileOpen_Click() {
+  if (Refused()) return;
   Frame().DialogOK = false;
   frmOpenDoc dialog(this);
   RunDialog(dialog);
@@ -585,16 +642,19 @@ void frmMain::mnuFileSaveAll_Click() {
 }
 
 void frmMain::mnuFilePageSetup_Click() {
+  if (Refused()) return;
   QPageSetupDialog dialog(&SharedPrinter(), this);
   dialog.setWindowTitle(QStringLiteral("Page Setup"));
   RunDialog(dialog);  // cancelling changes nothing
 }
 
 void frmMain::mnuFileRecentCtrl_Click(int index) {
+  if (Refused()) return;
   if (index >= 0 && index < mnuFileRecentCtrl.size()) CallHook(Hooks().OpenCtrl, EntryPath(mnuFileRecentCtrl[index]));
 }
 
 void frmMain::mnuFileRecentSheet_Click(int index) {
+  if (Refused()) return;
   if (index >= 0 && index < mnuFileRecentSheet.size()) {
     CallHook(Hooks().OpenDataSheet, EntryPath(mnuFileRecentSheet[index]));
   }
@@ -605,6 +665,7 @@ void frmMain::mnuViewToolbar_Click() { tbToolBar->setVisible(mnuViewToolbar->isC
 void frmMain::mnuViewStatusBar_Click() { statusBar()->setVisible(mnuViewStatusBar->isChecked()); }
 
 void frmMain::mnuToolsOptions_Click() {
+  if (Refused()) return;
   Frame().DialogOK = false;
   frmOptions dialog(this);
   RunDialog(dialog);
@@ -679,22 +740,22 @@ void frmMain::RefreshWindowList() {
 }
 
 void frmMain::mnuHelpContents_Click() {
-  const QString file = HelpFile();  // chosen for the language by ApplyLanguage
+  RegisterHelpGuides();
+  const QString file = HelpFile();  // the guide of the language, chosen by ApplyLanguage
   if (!QFileInfo::exists(file)) {
-    ShowMessage(Say(QStringLiteral("The help file \"%1\" is missing."), QStringLiteral("帮助文件“%1”不存在。"))
+    ShowMessage(ByLanguage("帮助文件“%1”不存在。", "The help file \"%1\" is missing.")
                     .arg(QDir::toNativeSeparators(file)),
                 kTitle, MsgButtons::Ok, MsgIcon::Exclamation);
     return;
   }
-  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file))) {
-    ShowMessage(Say(QStringLiteral("No viewer could open the help file \"%1\"."),
-                    QStringLiteral("没有可以打开帮助文件“%1”的程序。"))
-                    .arg(QDir::toNativeSeparators(file)),
-                kTitle, MsgButtons::Ok, MsgIcon::Exclamation);
-  }
+  if (!help_) help_ = new HelpWindow(this);
+  // F1 in a modal dialog: the guide belongs to that dialog while it is open, so it can be read.
+  QWidget* modal = QApplication::activeModalWidget();
+  help_->ShowGuide(file, modal != help_ ? modal : nullptr);
 }
 
 void frmMain::mnuHelpAbout_Click() {
+  if (Refused()) return;
   frmAbout dialog(this);
   RunDialog(dialog);
 }
@@ -705,6 +766,8 @@ void frmMain::SwitchLanguage(int language) {
   // Applies the texts, translates the controller's settings, stores the language and rebuilds
   // the controller tree with its expansion kept.
   tv::SwitchLanguage(language);
+  // An open guide follows the language.
+  if (help_ && help_->isVisible()) help_->setSource(HelpWindow::GuideUrl(HelpFile()));
 }
 
 void frmMain::tbToolBar_ButtonClick(const QString& key) {
@@ -712,8 +775,8 @@ void frmMain::tbToolBar_ButtonClick(const QString& key) {
   if (key == QLatin1String("New")) mnuFileNew_Click();
   else if (key == QLatin1String("Open")) mnuFileOpen_Click();
   else if (key == QLatin1String("Save")) mnuFileSaveAll_Click();
-  else if (key == QLatin1String("Connect")) ConnectScope();
-  else if (key == QLatin1String("Disconnect")) DisconnectScope();
+  else if (key == QLatin1String("Connect")) mnuToolsConnect->trigger();
+  else if (key == QLatin1String("Disconnect")) mnuToolsDisconnect->trigger();
   else if (key == QLatin1String("Controller")) ShowPane(QStringLiteral("Controller"));
   else if (key == QLatin1String("DataBrowser")) ShowPane(QStringLiteral("DataSheet"));
   else if (key == QLatin1String("AddNewWaveform")) CallHook(h.AddWaveItem);

@@ -18,6 +18,8 @@ class QToolBar;
 
 namespace tv {
 
+class HelpWindow;
+
 class frmMain final : public QMainWindow {
   Q_OBJECT
  public:
@@ -77,8 +79,16 @@ class frmMain final : public QMainWindow {
 
   // Closing: the two save questions (cancel set when the close must stop), then the unload.
   // Unload returns false when the user chose to stay after the settings could not be written.
+  // A close while a transfer runs is refused (the user is told); one asked inside another
+  // exchange's wait happens once that exchange is over. The program ends with the window.
   void QueryUnload(bool& cancel);
   bool Unload();
+  // The desktop is logging out: false when the program stays (a transfer runs, or the user chose
+  // to stay); with the user at hand the window closes now.
+  bool EndSession(bool interactionAllowed);
+  // The program quits without its window having closed: the settings are stored and the keys
+  // unlocked, once.
+  void Quitting();
 
   void TimerInit_Timer();
   void PlaceLamps();
@@ -101,6 +111,8 @@ class frmMain final : public QMainWindow {
 
   QActionGroup* windowList_ = nullptr;
   QWidget* lampHolder_ = nullptr;
+  bool unloaded_ = false;
+  QPointer<HelpWindow> help_;  // the guide's one window, made at the first Help > Contents or F1
 };
 
 // The one main window (set while it exists), for the parts of the program that reach it.

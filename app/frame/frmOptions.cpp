@@ -178,7 +178,7 @@ void frmOptions::Load() {
     if (link.UsbDeviceIndex > n - 1 || link.UsbDeviceIndex < 0) link.UsbDeviceIndex = 0;
     DeviceCombo->setCurrentIndex(link.UsbDeviceIndex);
   } else {
-    DeviceCombo->addItem(Language() == 0 ? QStringLiteral("无设备") : QStringLiteral("No Device"));
+    DeviceCombo->addItem(ByLanguage("无设备", "No Device"));
     DeviceCombo->setCurrentIndex(0);
     link.UsbDeviceIndex = 0;
   }

@@ -1,6 +1,8 @@
 #include "link/RS232Func.h"
 
 #include <QCoreApplication>
+#include <QScopedValueRollback>
+#include <poll.h>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -9,7 +11,6 @@
 #include "core/SettingsStore.h"
 #include "core/UiService.h"
 #include "link/VQ4400Cmd.h"
-#include "text/LoadLanguage.h"
 #include "text/NormValue.h"
 #include "text/StringRES.h"
 
@@ -30,6 +31,8 @@ void ResyncSerialLine() {
   // Bytes that came after the time-out, while nobody waited, were that reply.
   if (left > 0 && s.Chunks == s.OwedChunks) {
     PendingExchange pending;
+    const bool held = s.InputHeld;
+    s.InputHeld = false;
     const std::int16_t mode = s.ReceiveMode;  // the mode of the exchange about to be written
     s.ReceiveMode = s.OwedMode;
     s.ReplyText.clear();
@@ -37,12 +40,27 @@ void ResyncSerialLine() {
     s.ReplyFailed = false;
     s.PrefixCount = 0;
     s.AwaitingReply = true;
+    MSComm1().TakeInput();
     Clock().WaitUntil([&] { return !s.AwaitingReply || s.ReplyFailed || !MSComm1().PortOpen(); },
                       static_cast<int>((left + kTickMs - 1) / kTickMs));
     s.AwaitingReply = false;
     s.ReceiveMode = mode;
+    s.InputHeld = held;
   }
   MSComm1().DiscardInput();
+}
+
+// True when the far end of the line has hung up: a read then ends the input, and the system's error
+// text is whatever an earlier call left.
+bool FarEndHungUp(const QSerialPort& port) {
+  pollfd p{static_cast<int>(port.handle()), 0, 0};
+  return ::poll(&p, 1, 0) == 1 && (p.revents & POLLHUP) != 0;
+}
+
+// A message and, on a line of its own, the system's text of the failure when there is one.
+QString WithSystemText(const QString& text, const QString& systemError) {
+  if (systemError.isEmpty()) return text;
+  return text + u'\n' + Strings().MessageTexts[MsgSystemReports] + systemError;
 }
 
 // Stores data(from ..) at ReceivePosition onwards and appends its characters to ReplyText; bytes
@@ -85,18 +103,17 @@ void ChunkArrived(SerialLinkState& s, qsizetype n) {
 
 SerialPortControl::SerialPortControl() {
   connect(&port_, &QSerialPort::readyRead, this, [this] {
-    const QByteArray data = port_.readAll();
-    if (!data.isEmpty()) emit OnComm(2, data);
+    if (!Serial().InputHeld) TakeInput();
   });
   connect(&port_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
     // Qt reports no line-state changes. A read failure or a vanished device (the far end hung up,
     // an adapter pulled) repeats on every poll of the port: the port closes and it is said once.
     if (e == QSerialPort::ReadError || e == QSerialPort::ResourceError) {
       if (!port_.isOpen()) return;
-      const QString error = port_.errorString();
+      const QString error = FarEndHungUp(port_) ? QString() : port_.errorString();
       port_.clearError();
       port_.close();
-      emit HangUp(error);
+      emit HangUp(writing_, error);
       return;
     }
     if (e == QSerialPort::UnknownError) emit OnComm(0, {});
@@ -141,8 +158,10 @@ void SerialPortControl::Close() {
 }
 
 bool SerialPortControl::Output(const QByteArray& bytes, QString* error) {
+  const QScopedValueRollback<bool> writing(writing_, true);
+  error->clear();
   if (!port_.isOpen() || port_.write(bytes) != bytes.size()) {
-    *error = port_.isOpen() ? port_.errorString() : QStringLiteral("The port is not open");
+    if (port_.isOpen() && port_.error() != QSerialPort::NoError) *error = port_.errorString();
     return false;
   }
   // The bytes go to the device before the caller's pause starts (flush alone does not wait), so a
@@ -150,20 +169,20 @@ bool SerialPortControl::Output(const QByteArray& bytes, QString* error) {
   port_.flush();
   while (port_.isOpen() && port_.bytesToWrite() > 0 && port_.waitForBytesWritten(kWriteWaitMs)) {
   }
-  if (port_.isOpen() && port_.bytesToWrite() > 0 && port_.error() == QSerialPort::NoError) {
-    *error = QStringLiteral("The port did not take the bytes");
-    return false;
-  }
+  if (port_.isOpen() && port_.bytesToWrite() > 0 && port_.error() == QSerialPort::NoError) return false;
   if (!port_.isOpen() || port_.error() == QSerialPort::WriteError || port_.error() == QSerialPort::ResourceError) {
-    if (!port_.isOpen()) {
-      *error = QStringLiteral("The port is not open");
-      return false;
-    }
+    if (!port_.isOpen()) return false;
     *error = port_.errorString();
     port_.clearError();
     return false;
   }
   return true;
+}
+
+void SerialPortControl::TakeInput() {
+  if (!port_.isOpen()) return;
+  const QByteArray data = port_.readAll();
+  if (!data.isEmpty()) emit OnComm(2, data);
 }
 
 void SerialPortControl::DiscardInput() {
@@ -246,7 +265,7 @@ void OpenSerialPort() {
   }
 }
 
-LinkResult SerialWrite(const QString& cmd) {
+LinkResult SerialWrite(const QString& cmd, bool replyFollows) {
   LinkState& link = Link();
   if (!link.Connected && !link.Connecting) return LinkDownResult();
   SerialPortControl& port = MSComm1();
@@ -254,15 +273,29 @@ LinkResult SerialWrite(const QString& cmd) {
   ResetSerialReply();
   // Whatever is still waiting belongs to an earlier reply: it must not become this one's start.
   port.DiscardInput();
+  SerialLinkState& s = Serial();
+  if (replyFollows) {
+    s.AwaitingReply = true;
+    s.SerialTicks = 0;
+  }
   QString error;
   if (!port.Output(cmd.toLatin1() + '\n', &error)) {
     // A hang-up found while writing has been reported already, and the link is down.
     if (!link.Connected && !link.Connecting) return LinkDownResult();
-    ShowMessage(error, Strings().MessageTexts[31], MsgButtons::Ok, MsgIcon::Exclamation);
+    ShowMessage(WithSystemText(Strings().MessageTexts[MsgSerialSendFailed], error), Strings().MessageTexts[MsgRs232SendTitle],
+                MsgButtons::Ok, MsgIcon::Exclamation);
     if (link.Connected) MarkDisconnected(true);
     return {LinkFault::LinkDown, true};
   }
-  Clock().Sleep(SerialPauseMs(link.BaudRate, static_cast<int>(cmd.size())));
+  const int pauseMs = SerialPauseMs(link.BaudRate, static_cast<int>(cmd.size()));
+  if (!replyFollows) {
+    LinkPause(pauseMs);
+    return {};
+  }
+  // The reply's own pause: the line frees as soon as the reply is in and the pause is over.
+  PendingExchange pending;
+  link.PauseUntilMs = std::max(link.PauseUntilMs, Clock().NowMs() + pauseMs);
+  Clock().Sleep(pauseMs);
   return {};
 }
 
@@ -277,12 +310,16 @@ void ResetSerialReply() {
 LinkResult WaitSerialReply(int tickLimit) {
   SerialLinkState& s = Serial();
   PendingExchange pending;
+  const bool held = s.InputHeld;
+  s.InputHeld = false;
+  MSComm1().TakeInput();  // what came during the pause before this wait
   while (s.AwaitingReply && !s.ReplyFailed && s.SerialTicks < tickLimit) {
     const std::uint64_t seen = s.Chunks;
     const bool woke = Clock().WaitUntil(
         [&] { return !s.AwaitingReply || s.ReplyFailed || s.Chunks != seen; }, 1);
     if (!woke) ++s.SerialTicks;
   }
+  s.InputHeld = held;
   if (!s.AwaitingReply && !s.ReplyFailed) return {};
   if (!MSComm1().PortOpen()) return LinkDownResult();  // the line hung up (and said so)
   // The reply may still come: it must not become the next exchange's.
@@ -312,8 +349,9 @@ LinkResult SerialWaitReply(QString& reply) {
   return r;
 }
 
-void SerialHangUp(const QString& error) {
+void SerialHangUp(bool whileWriting, const QString& systemError) {
   SerialLinkState& s = Serial();
+  const bool waiting = s.AwaitingReply;
   // Every wait for a reply ends now.
   if (s.AwaitingReply) s.ReplyFailed = true;
   s.OwedReply = false;
@@ -324,9 +362,10 @@ void SerialHangUp(const QString& error) {
     return;
   }
   MarkDisconnected(true);
-  const QString text = Language() == 0 ? QStringLiteral("与示波器的串口连接已断开：%1").arg(error)
-                                        : QStringLiteral("The serial line to the oscilloscope was lost: %1").arg(error);
-  ShowMessage(text, Strings().MessageTexts[31], MsgButtons::Ok, MsgIcon::Exclamation);
+  const auto& texts = Strings().MessageTexts;
+  const int what = whileWriting ? MsgSerialLostSending : waiting ? MsgSerialLostWaiting : MsgSerialLost;
+  ShowMessage(WithSystemText(texts[what], systemError), texts[whileWriting ? MsgRs232SendTitle : MsgRs232ReadTitle],
+              MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
 void SerialCommEvent(int event, const QByteArray& data) {

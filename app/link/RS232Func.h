@@ -33,10 +33,13 @@ class SerialPortControl : public QObject {
   // Opens the port with the properties above; false and `error` on failure.
   bool Open(QString* error);
   void Close();
-  // Writes the bytes; false and `error` when the port refused them.
+  // Writes the bytes; false when the port refused them, with the system's text of the failure in
+  // `error` when the system gave one (else empty).
   bool Output(const QByteArray& bytes, QString* error);
   // Drops everything received and not yet handled.
   void DiscardInput();
+  // Hands what waits in the port to the receive handler now (input held during a pause).
+  void TakeInput();
   // Bytes written but not yet handed to the device.
   qint64 BytesPending() const { return port_.bytesToWrite(); }
   // The device of port number `n`: the setting "COM<n>_Device" of "IO Settings_VQ4400E", else
@@ -48,11 +51,14 @@ class SerialPortControl : public QObject {
   // events (no bytes).
   void OnComm(int event, const QByteArray& data);
   // The far end went away or the device failed (a hang-up reads as end-of-file for ever): the
-  // port has been closed, once, with the system's error text.
-  void HangUp(const QString& error);
+  // port has been closed, once. `whileWriting`: a write found it, else a read; `systemError`: the
+  // system's text of the failure when that is the cause, empty when the far end hung up (the
+  // error a read reports then is left over from an earlier call).
+  void HangUp(bool whileWriting, const QString& systemError);
 
  private:
   QSerialPort port_;
+  bool writing_ = false;  // inside Output
 };
 
 // Process-wide receive state of the serial link.
@@ -80,6 +86,10 @@ struct SerialLinkState {
   std::int16_t OwedMode = 0;
   std::uint64_t OwedChunks = 0;
 
+  // While a pause of the exchange runs, received bytes stay in the port, as during a blocking
+  // pause: the wait for the reply that follows takes them, in the receive mode it has set.
+  bool InputHeld = false;
+
   SerialPortControl* MSComm1 = nullptr;  // made on first use
   QTimer* CommTimer = nullptr;           // clears the status text 2 s after an event
 };
@@ -98,9 +108,11 @@ QString CommEventText(int event);
 void OpenSerialPort();
 // Every write starts a new reply: ReplyText empty, ReplyStarted False.
 void ResetSerialReply();
-// Writes `cmd` and a line feed, then sleeps for the transmission time. A write that fails is
-// reported and takes the link down (LinkDown, told); with the link down nothing is written.
-LinkResult SerialWrite(const QString& cmd);
+// Writes `cmd` and a line feed, then pauses for the transmission time. A write that fails is
+// reported and takes the link down (LinkDown, told); with the link down nothing is written. With
+// `replyFollows` (a query) the text reply is awaited from the moment the query is out: ReceiveMode
+// is the caller's, AwaitingReply is True, and a reply that comes during the pause is taken.
+LinkResult SerialWrite(const QString& cmd, bool replyFollows = false);
 // Waits for a text reply: the text before its line feed, or empty after 40 ticks of silence.
 QString SerialWaitReply();
 // The same, a failure when no reply came (`reply` then empty).
@@ -108,9 +120,9 @@ LinkResult SerialWaitReply(QString& reply);
 
 // The receive handler and its two procedures.
 void SerialCommEvent(int event, const QByteArray& data);
-// The line is gone: the link is marked disconnected and the user told (once per hang-up), and any
-// wait for a reply ends.
-void SerialHangUp(const QString& error);
+// The line is gone: the link is marked disconnected and the user told (once per hang-up) what was
+// under way, a write, a wait for a reply or nothing, and any wait for a reply ends.
+void SerialHangUp(bool whileWriting, const QString& systemError);
 void SerialReceiveText(const QByteArray& data);
 void SerialReceiveBinary(const QByteArray& data);
 

@@ -34,11 +34,23 @@ void LibraryMessageBox(const char* text, const char* title) {
   ShowMessage(QString::fromLatin1(text), QString::fromLatin1(title), MsgButtons::Ok, MsgIcon::Question);
 }
 
-// Registers the library's message box with the program each time the library is loaded.
+// The library's bulk transfers run on the driver's worker thread: meanwhile the window thread
+// waits on its event loop, so the windows keep answering however long the instrument takes.
+void WaitForTransfer(VexalusbReadyProc ready, void* context) {
+  WaitForWork([&] { return ready(context) != 0; });
+}
+
+void TransferEnded() { WakeWorkWaits(); }
+
+// Registers the library's message box and the transfer wait with the program each time the
+// library is loaded.
 void RegisterWithLibrary() {
   if (auto reg = reinterpret_cast<RegisterMessageBoxCallbackProc>(
           Libraries().Resolve(SharedLib::UsbAccess, "RegisterMessageBoxCallback")))
     reg(&LibraryMessageBox);
+  if (auto reg = reinterpret_cast<RegisterWaitCallbackProc>(
+          Libraries().Resolve(SharedLib::UsbAccess, "RegisterWaitCallback")))
+    reg(&WaitForTransfer, &TransferEnded);
 }
 
 // An export by name through the program's library loader, or nullptr (reported once): then the
@@ -174,6 +186,8 @@ int UsbDeviceCount() {
   return n > 0 ? n : 0;
 }
 
+bool UsbCallPending() { return UsbClient().Busy || UsbClient().Writing; }
+
 void NextUsbTag() {
   std::uint8_t& tag = UsbClient().UsbTag;
   tag = static_cast<std::uint8_t>(tag + 1);
@@ -193,10 +207,13 @@ void OpenUsbDevice() {
 
 LinkResult UsbWrite(const QString& cmd) {
   if (!LinkUsable()) return LinkDownResult();
-  if (UsbClient().Busy) return {LinkFault::TimedOut};  // a read sequence holds the device
+  if (UsbCallPending()) return {LinkFault::TimedOut};  // a read sequence or a write holds the device
   const QByteArray bytes = cmd.toLatin1();  // one byte per character; sent whole, no terminator
   NextUsbTag();
-  if (!CallWrite(1, bytes)) {
+  UsbClient().Writing = true;
+  const bool written = CallWrite(1, bytes);
+  UsbClient().Writing = false;
+  if (!written) {
     Box(Msg(kCantConnect), Msg(kTitleSend));
     MarkDisconnectedIfConnected();
     return {LinkFault::LinkDown, true};
@@ -292,7 +309,7 @@ LcdImageRead ReadLcdImage(QByteArray& image, bool quietTimeOut) {
   PendingExchange pending;
   for (const char* cmd : {":HARDCOPY", ":LCD:DATA?"}) {
     UsbWrite(QString::fromLatin1(cmd));
-    Clock().Sleep(kCommandPauseMs);
+    LinkPause(kCommandPauseMs);
   }
   r.ok = UsbReadBlock(r.count, image, quietTimeOut, &r.timedOut);
   return r;

@@ -21,6 +21,7 @@ constexpr int kUsbReplyTicks = 50;
 struct UsbClientState {
   std::uint8_t UsbTag = 0;  // runs 1..254, 0, 1, ...; never reset
   bool Busy = false;        // a read sequence is waiting for the instrument
+  bool Writing = false;     // a command's bulk messages are on their way
   // The library comes through the program's library loader (tv::Libraries()), which binds each
   // export at its first call; this notes that the loader registers our message box with it.
   bool LoaderHooked = false;
@@ -32,6 +33,9 @@ void ResetUsbLibrary();
 // The number of attached instruments as the library counts them (GetDeviceNum); 0 without the
 // library or without instruments, with nothing reported.
 int UsbDeviceCount();
+
+// A read sequence or a command write is under way: it ends only when its caller's frame does.
+bool UsbCallPending();
 
 void NextUsbTag();
 void OpenUsbDevice();                  // sets Link().PortReady

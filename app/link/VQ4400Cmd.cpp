@@ -1,7 +1,9 @@
 #include "link/VQ4400Cmd.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <memory>
@@ -37,10 +39,17 @@ struct QueuedExchange {
   std::shared_ptr<QueryTicket> ticket;
 };
 
+struct QueuedAction {
+  QPointer<QObject> context;
+  std::function<void()> action;
+};
+
 struct LinkQueue {
   std::deque<QueuedExchange> entries;
+  std::deque<QueuedAction> actions;
   bool drainScheduled = false;
   int draining = 0;  // the queue is being worked off: the drain's own calls go straight through
+  int acting = 0;    // a queued action runs: its own exchanges and actions go straight through
 };
 
 LinkQueue& Queue() {
@@ -48,36 +57,64 @@ LinkQueue& Queue() {
   return q;
 }
 
-// A call must wait its turn while an exchange is pending (the call then comes from an event
-// handled inside that exchange's wait), or while earlier calls still wait.
+void Drain(bool runActions);
+
+// A call issued while an exchange is pending (from an event handled inside its wait) waits its
+// turn in the queue. Otherwise the calls still waiting there were issued first: they go now,
+// before it.
 bool MustQueue() {
-  const LinkQueue& q = Queue();
-  return Link().ExchangePending || (!q.entries.empty() && q.draining == 0);
+  if (Link().ExchangePending) return true;
+  if (!Queue().entries.empty()) Drain(false);
+  return false;
 }
 
-// The line may carry the next exchange: none is pending, or the pending one's RS-232 reply has
-// arrived whole and only waits for its caller to pick it up.
+// The line may carry the next exchange: none is pending, or the pending one has done with the line
+// and only waits for its caller to pick up what it brought: its pause is over and its RS-232 reply
+// has arrived whole. A plain pause keeps the line until its caller goes on (the caller may read a
+// reply next), and a USB call until its caller's frame ends it.
 bool LineFree() {
-  return !Link().ExchangePending || (Link().ScopeIOType == kRs232 && !Serial().AwaitingReply);
+  const LinkState& link = Link();
+  if (!link.ExchangePending) return true;
+  if (link.LineHeld > 0 || Clock().NowMs() < link.PauseUntilMs) return false;
+  return link.ScopeIOType == kRs232 ? !Serial().AwaitingReply : !UsbCallPending();
 }
 
-void Drain();
+// Whether a caller waiting (in an event handled inside the pending exchange) can ever see the line
+// free: what keeps it below that caller ends only once the caller has returned.
+bool TurnCanCome() {
+  return Link().LineHeld == 0 && (Link().ScopeIOType == kRs232 || !UsbCallPending());
+}
 
 void ScheduleDrain() {
   LinkQueue& q = Queue();
-  if (q.entries.empty() || q.drainScheduled) return;
+  if ((q.entries.empty() && q.actions.empty()) || q.drainScheduled) return;
   q.drainScheduled = true;
   if (!QCoreApplication::instance()) {
-    Drain();
+    Drain(true);
     return;
   }
   // From the event loop, never from the frame of the exchange that just ended.
-  QTimer::singleShot(0, QCoreApplication::instance(), &Drain);
+  QTimer::singleShot(0, QCoreApplication::instance(), [] { Drain(true); });
 }
 
-void Drain() {
+void RunExchange(QueuedExchange& e) {
+  switch (e.kind) {
+    case QueuedExchange::Command: SendCommand(e.text); break;
+    case QueuedExchange::Query:
+      e.ticket->result = QueryReply(e.text, e.ticket->reply);
+      e.ticket->done = true;
+      Clock().Notify();
+      break;
+    case QueuedExchange::Connect: ConnectScope(); break;
+    case QueuedExchange::Disconnect: DisconnectScope(); break;
+  }
+}
+
+// Works the queue off: the exchanges in the order issued, then (from the event loop, with no
+// exchange pending anywhere) the actions, one after the other.
+void Drain(bool runActions) {
   LinkQueue& q = Queue();
-  q.drainScheduled = false;
+  if (runActions) q.drainScheduled = false;
   if (!LineFree() || q.draining > 0) return;  // the pending exchange's end schedules it again
   // A pending caller below us on the stack has yet to read its reply: keep it aside.
   const bool pending = Link().ExchangePending;
@@ -88,43 +125,58 @@ void Drain() {
   while (!q.entries.empty()) {
     QueuedExchange e = std::move(q.entries.front());
     q.entries.pop_front();
-    switch (e.kind) {
-      case QueuedExchange::Command: SendCommand(e.text); break;
-      case QueuedExchange::Query:
-        e.ticket->result = QueryReply(e.text, e.ticket->reply);
-        e.ticket->done = true;
-        Clock().Notify();
-        break;
-      case QueuedExchange::Connect: ConnectScope(); break;
-      case QueuedExchange::Disconnect: DisconnectScope(); break;
-    }
+    RunExchange(e);
   }
   --q.draining;
   Link().ExchangePending = pending;
   if (kept) Serial() = *kept;
+  if (!runActions || pending || q.acting > 0) return;
+  while (!q.actions.empty() && !Link().ExchangePending) {
+    QueuedAction a = std::move(q.actions.front());
+    q.actions.pop_front();
+    if (!a.context) continue;  // its window went meanwhile
+    ++q.acting;
+    a.action();
+    --q.acting;
+  }
 }
 
 void Enqueue(QueuedExchange e) {
+  if (Link().Closing) return;
   Queue().entries.push_back(std::move(e));
   ScheduleDrain();
 }
 
-// Queues a query and waits (processing events) until the drain has answered it. Over USB a
-// pending exchange ends only in the frame below this one, so the turn could never come: no
-// reply. Over RS-232 the turn comes as soon as the pending reply has arrived; a turn that does not
-// come within the reply time-outs of the exchanges ahead gives up and leaves the queue.
+// Queues a query and waits (processing events) until the drain has answered it; the turn comes
+// once the pending exchange has done with the line (its pause over, its reply in). Over USB a
+// pending read ends only in the frame below this one, so the turn could never come: no reply. A
+// turn that does not come within the reply time-outs of the exchanges ahead gives up and leaves
+// the queue.
 LinkResult QueuedQuery(const QString& query, QString& reply) {
-  if (Link().ExchangePending && Link().ScopeIOType != kRs232) return {LinkFault::TimedOut};
+  if (!TurnCanCome() || Link().Closing) return {LinkFault::TimedOut};
   auto ticket = std::make_shared<QueryTicket>();
   Enqueue({QueuedExchange::Query, query, ticket});
   const int ahead = static_cast<int>(Queue().entries.size());
-  Clock().WaitUntil([&] { return ticket->done; }, 100 + 40 * ahead);
+  Clock().WaitUntil(
+      [&] {
+        if (!ticket->done && LineFree()) Drain(false);
+        return ticket->done;
+      },
+      100 + 40 * ahead);
   if (!ticket->done) {
     std::erase_if(Queue().entries, [&](const QueuedExchange& e) { return e.ticket == ticket; });
     return {LinkFault::TimedOut};
   }
   reply = ticket->reply;
   return ticket->result;
+}
+
+// One command and the pause after it, as one exchange.
+LinkResult WriteCommand(const QString& cmd) {
+  PendingExchange pending;
+  const LinkResult written = Link().ScopeIOType == kRs232 ? SerialWrite(cmd) : UsbWrite(cmd);
+  LinkPause(kCommandPauseMs);
+  return written;
 }
 
 // A failed exchange after which the link is down: the lost link is what failed.
@@ -173,14 +225,50 @@ int QueuedExchanges() { return static_cast<int>(Queue().entries.size()); }
 
 LinkResult LinkDownResult() { return {LinkFault::LinkDown, Link().DownTold}; }
 
+int QueuedActions() { return static_cast<int>(Queue().actions.size()); }
+
+void LinkPause(int ms) {
+  if (ms <= 0) return;
+  PendingExchange pending;
+  LinkState& link = Link();
+  link.PauseUntilMs = std::max(link.PauseUntilMs, Clock().NowMs() + ms);
+  ++link.LineHeld;
+  SerialLinkState& s = Serial();
+  const bool held = s.InputHeld;
+  s.InputHeld = true;
+  Clock().Sleep(ms);
+  Serial().InputHeld = held;
+  --Link().LineHeld;
+}
+
+bool WhenLinkIdle(QObject* context, std::function<void()> action) {
+  LinkQueue& q = Queue();
+  if (Link().Closing) return true;  // nothing starts any more
+  const bool othersWaiting = !q.actions.empty() && q.acting == 0;
+  if (!Link().ExchangePending && !othersWaiting) return false;
+  q.actions.push_back({context, std::move(action)});
+  ScheduleDrain();
+  return true;
+}
+
+void CloseLink() {
+  LinkState& link = Link();
+  if (link.Closing) return;
+  LinkQueue& q = Queue();
+  q.entries.clear();
+  q.actions.clear();
+  // Set first: what is issued during the last command's pause is dropped, so the unlock is last.
+  link.Closing = true;
+  if (link.Connected) WriteCommand(QString::fromLatin1(cmd::kKeyLockDisable));
+}
+
 LinkResult SendCommand(const QString& cmd) {
+  if (Link().Closing) return LinkDownResult();
   if (MustQueue()) {
     Enqueue({QueuedExchange::Command, cmd, nullptr});  // written, with its pause, in its turn
     return {};
   }
-  const LinkResult written = Link().ScopeIOType == kRs232 ? SerialWrite(cmd) : UsbWrite(cmd);
-  Clock().Sleep(kCommandPauseMs);
-  return written;
+  return WriteCommand(cmd);
 }
 
 QString QueryCommand(const QString& query) {
@@ -192,6 +280,7 @@ QString QueryCommand(const QString& query) {
 LinkResult QueryReply(const QString& query, QString& reply) {
   LinkState& link = Link();
   reply.clear();
+  if (link.Closing) return LinkDownResult();
   if (MustQueue()) return QueuedQuery(query, reply);
   if (!link.Connected && !link.Connecting) return LinkDownResult();
   PendingExchange pending;
@@ -199,8 +288,7 @@ LinkResult QueryReply(const QString& query, QString& reply) {
   LinkResult written, read;
   if (link.ScopeIOType == kRs232) {
     Serial().ReceiveMode = 0;
-    written = SerialWrite(query);
-    Serial().AwaitingReply = true;
+    written = SerialWrite(query, true);
     read = SerialWaitReply(reply);
   } else {
     written = UsbWrite(query);
@@ -214,7 +302,7 @@ void ConnectScope() {
   LinkState& link = Link();
   // A connection attempt started from an event handled inside this one's waits would reset the
   // state under it.
-  if (link.Connecting) return;
+  if (link.Connecting || link.Closing) return;
   // Inside another exchange the port must not be reopened under it: the connect waits its turn.
   if (MustQueue()) {
     Enqueue({QueuedExchange::Connect, {}, nullptr});
@@ -264,6 +352,7 @@ void ConnectScope() {
 }
 
 void DisconnectScope() {
+  if (Link().Closing) return;
   // Inside another exchange the unlock would be lost: the disconnect waits its turn.
   if (MustQueue()) {
     Enqueue({QueuedExchange::Disconnect, {}, nullptr});

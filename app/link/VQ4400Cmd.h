@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 #include "link/LinkResult.h"
 
@@ -32,6 +33,9 @@ struct LinkState {
   bool ReadTolerance = false;
   QString IdentityReply;
   bool ExchangePending = false;  // a reply is awaited for some caller; a second exchange waits its turn
+  qint64 PauseUntilMs = 0;       // the program clock's time at which the pause under way ends
+  int LineHeld = 0;              // pauses under way that keep the line until their callers go on
+  bool Closing = false;          // the program is closing: the link has written its last command
 };
 
 LinkState& Link();
@@ -67,6 +71,25 @@ class PendingExchange {
 void PendingReplyArrived();
 // Calls waiting in the link's queue.
 int QueuedExchanges();
+
+// A specified pause of the exchange (after a command, a settling time): it keeps its length and
+// its place, and it waits on the event loop, so the windows paint and take input meanwhile. The
+// pause belongs to the pending exchange: what is issued during it waits its turn in the queue,
+// and serial input that arrives during it stays in the port until a wait for a reply takes it.
+void LinkPause(int ms);
+
+// A user action that talks to the instrument in several exchanges (a controller row, a transfer,
+// a mirror frame). Started while an exchange is pending, that is from an event handled inside its
+// wait, it would run inside that exchange: it waits its turn in the link's queue instead and runs
+// from the event loop once the link is idle, unless `context` has gone by then. True when it was
+// queued (the caller returns); false when the caller runs the action now.
+bool WhenLinkIdle(QObject* context, std::function<void()> action);
+// Actions waiting in the link's queue.
+int QueuedActions();
+
+// The program is closing: what still waits in the queue is dropped, ":KEY:LOCK DISABLE" goes to a
+// connected instrument as the link's last command, and from then on the link writes nothing.
+void CloseLink();
 
 // The bandwidth class of a model name: characters 4 and 5 read as a number (2 → 0, 4 → 1, 6 → 2,
 // 10 → 3, 20 → 4, anything else 5).

@@ -5,6 +5,7 @@
 #include "core/FrameState.h"
 #include "core/UiService.h"
 #include "measure/MeasureRows.h"
+#include "text/LoadLanguage.h"
 #include "text/StringFunc.h"
 #include "text/StringRES.h"
 
@@ -46,8 +47,8 @@ bool SaveExportFile(const QString& path, const QByteArray& bytes) {
 FileDialogRequest ExportDialogRequest(int language) {
   FileDialogRequest request;
   request.save = true;
-  request.title = language == 0 ? QString::fromUtf8("导出文件") : QStringLiteral("Export File");
-  request.filter = (language == 0 ? QString::fromUtf8("微软Excel表格文件 ") : QStringLiteral("Microsoft Excel Files")) +
+  request.title = ByLanguage(language, "导出文件", "Export File");
+  request.filter = ByLanguage(language, "微软Excel表格文件 ", "Microsoft Excel Files") +
                    QStringLiteral(" (*.xls);;Text Files (*.txt);;All Files (*)");
   return request;
 }

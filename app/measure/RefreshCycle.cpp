@@ -1,7 +1,6 @@
 #include "measure/RefreshCycle.h"
 
 #include <QCoreApplication>
-#include <QKeyEvent>
 #include <QWidget>
 
 #include "core/ClockTimer.h"
@@ -15,9 +14,8 @@
 
 namespace tv {
 
-bool IsRefreshKey(const QKeyEvent& event) {
-  return event.key() == Qt::Key_F5 &&
-         !(event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+bool RefreshCloseRefused(RefreshKind kind) {
+  return Transfer().TransferRunning || Refreshes().Flags.Loading(kind);
 }
 
 namespace {
@@ -108,13 +106,9 @@ void RefreshCycle::Press(QWidget* window) {
     Restore(window);
     return;
   }
-  QPointer<QWidget> guard(window);
   if (Frame().Settings.RefreshType == QLatin1String("Single")) {
     target->SetRefreshEnabled(false);
-    flags_.Loading(kind_) = true;
-    target->LoadOnce();
-    flags_.Loading(kind_) = false;
-    if (guard) Restore(guard);
+    LoadSingle(window);
     return;
   }
   // A new cycle starts with no wait of an earlier one still armed.
@@ -127,9 +121,22 @@ void RefreshCycle::Press(QWidget* window) {
   LoadStep();
 }
 
+void RefreshCycle::LoadSingle(QWidget* window) {
+  // A load asked for inside another exchange's wait starts once that exchange is over.
+  if (WhenLinkIdle(window, [this, w = QPointer<QWidget>(window)] { LoadSingle(w); })) return;
+  RefreshTarget* target = window ? TargetOf(window) : nullptr;
+  if (!target) return;
+  QPointer<QWidget> guard(window);
+  flags_.Loading(kind_) = true;
+  target->LoadOnce();
+  flags_.Loading(kind_) = false;
+  if (guard) Restore(guard);
+}
+
 void RefreshCycle::LoadStep() {
   RefreshTarget* target = running_ ? TargetOf(running_) : nullptr;
   if (!target) return Finish();
+  if (WhenLinkIdle(running_, [this] { LoadStep(); })) return;
   QPointer<QWidget> loading = running_;
   flags_.Loading(kind_) = true;
   target->LoadOnce();

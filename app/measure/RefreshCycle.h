@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QPointer>
 
-class QKeyEvent;
 class QWidget;
 
 namespace tv {
@@ -52,8 +51,9 @@ struct RefreshFlags {
   }
 };
 
-// The refresh key of the refresh windows: F5 without Shift, Ctrl or Alt.
-bool IsRefreshKey(const QKeyEvent& event);
+// A window of the kind does not close while a transfer runs or a load of its kind waits: the
+// waiting code still uses its window.
+bool RefreshCloseRefused(RefreshKind kind);
 
 // What the cycle needs of a refresh window (frmMeasure, frmData, frmWave).
 class RefreshTarget {
@@ -83,6 +83,8 @@ class RefreshCycle : public QObject {
   bool ItemAutoRefreshing(int slot);
   void SetItemAutoRefreshing(int slot, bool on);
   void Restore(QWidget* window);
+  // One load of `window` for a single refresh.
+  void LoadSingle(QWidget* window);
   void LoadStep();
   void Arm();
   void TimerFired();

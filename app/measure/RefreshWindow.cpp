@@ -1,18 +1,14 @@
 #include "measure/RefreshWindow.h"
 
 #include <QAbstractButton>
-#include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QRadioButton>
 #include <QPainter>
 #include <QPixmap>
 #include <QToolButton>
 
-#include "core/FrameState.h"
 #include "core/MouseControl.h"
-#include "sheet/FileFunc.h"
-#include "transfer/TransferRun.h"
+#include "core/Twips.h"
 
 namespace tv {
 namespace {
@@ -64,7 +60,9 @@ QIcon MeasureIcon(int index) {
   return icons[index];
 }
 
-RefreshWindow::RefreshWindow(RefreshKind kind, QWidget* parent) : QWidget(parent), kind_(kind) {
+RefreshWindow::RefreshWindow(RefreshKind kind, QSize designTwips, QWidget* parent)
+    : SheetItemWindow(kind == RefreshKind::Measure ? ItemKind::Measure : ItemKind::Data, designTwips, parent),
+      kind_(kind) {
   cmdRefresh = new QToolButton(this);
   cmdRefresh->setObjectName(QStringLiteral("cmdRefresh"));
   cmdRefresh->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -72,13 +70,7 @@ RefreshWindow::RefreshWindow(RefreshKind kind, QWidget* parent) : QWidget(parent
   cmdRefresh->setIcon(RefreshPicture(false));
   FollowScreenPointer(cmdRefresh);
   connect(cmdRefresh, &QToolButton::clicked, this, &RefreshWindow::RefreshPress);
-  connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Tick(); });
   setFocusPolicy(Qt::StrongFocus);
-}
-
-int RefreshWindow::Slot() const {
-  const int slot = ItemTag(const_cast<RefreshWindow*>(this));
-  return slot >= 0 && slot < SlotCount(itemKind()) ? slot : -1;
 }
 
 void RefreshWindow::ShowStopPictures(bool stop) {
@@ -93,44 +85,11 @@ void RefreshWindow::RefreshPress() {
   Refreshes().Of(kind_).Press(this);
 }
 
-void RefreshWindow::StartTimer1() {
-  FirstTick = true;
-  Timer1.start(1);
-}
-
-void RefreshWindow::keyPressEvent(QKeyEvent* event) {
-  if (IsRefreshKey(*event)) {
-    RefreshPress();
-    return;
-  }
-  QWidget::keyPressEvent(event);
-}
-
-void RefreshWindow::closeEvent(QCloseEvent* event) {
-  if (Transfer().TransferRunning || Refreshes().Flags.Loading(kind_)) {
-    event->ignore();
-    return;
-  }
-  Timer1.stop();
-  if (const int slot = Slot(); slot >= 0) ItemWindowOpen(itemKind(), slot) = false;
-  Refreshes().Of(kind_).WindowUnloaded(this);
-  event->accept();
-}
+void RefreshWindow::Unload() { Refreshes().Of(kind_).WindowUnloaded(this); }
 
 void RefreshWindow::PlaceList(QWidget* list) {
-  constexpr int kTw = kTwipsPerPixel;
-  const int w = width() - 200 / kTw, h = height() - 1000 / kTw;
-  if (w > 0 && h > 0) list->setGeometry(100 / kTw, 900 / kTw, w, h);
-}
-
-void RefreshWindow::SetDesignSize(int widthTwips, int heightTwips) {
-  designSize_ = QSize(widthTwips / kTwipsPerPixel, heightTwips / kTwipsPerPixel);
-  resize(designSize_);
-}
-
-QRect RefreshWindow::Twips(int left, int top, int width, int height) {
-  constexpr int kTw = kTwipsPerPixel;
-  return {left / kTw, top / kTw, width / kTw, height / kTw};
+  const int w = PxToTwips(width()) - 200, h = PxToTwips(height()) - 1000;
+  if (w > 0 && h > 0) list->setGeometry(TwipsRect(100, 900, w, h));
 }
 
 QToolButton* RefreshWindow::FlatButton(QWidget* parent, const char* name, const QString& text, const QRect& place) {

@@ -13,6 +13,7 @@
 #include "model/ControllerSettings.h"
 #include "core/FrameState.h"
 #include "core/MouseControl.h"
+#include "core/Twips.h"
 #include "core/UiService.h"
 #include "link/VQ4400Cmd.h"
 #include "measure/DataTableModel.h"
@@ -26,31 +27,28 @@
 namespace tv {
 namespace {
 
-constexpr int kTw = kTwipsPerPixel;
 const char* const kChannels[3] = {"CH1", "CH2", "LA"};
 
 }  // namespace
 
-frmData::frmData(QWidget* parent) : RefreshWindow(RefreshKind::Data, parent) {
-  setObjectName(QStringLiteral("frmData"));
-  SetDesignSize(5835, 5730);
-  cmdRefresh->setGeometry(Twips(90, 30, 1065, 390));
+frmData::frmData(QWidget* parent) : RefreshWindow(RefreshKind::Data, QSize(5835, 5730), parent) {
+  cmdRefresh->setGeometry(TwipsRect(90, 30, 1065, 390));
   cmdRefresh->setText(QStringLiteral(" Refresh"));
 
   auto* channels = new QGroupBox(this);
-  channels->setGeometry(Twips(1290, 0, 2115, 465));
+  channels->setGeometry(TwipsRect(1290, 0, 2115, 465));
   static const int kLeft[3] = {120, 810, 1500};
   for (int i = 0; i < 3; ++i) {
-    OptionCH[i] = ChannelOption(channels, i, QLatin1String(kChannels[i]), Twips(kLeft[i], 90, i == 2 ? 555 : 645, 285));
+    OptionCH[i] = ChannelOption(channels, i, QLatin1String(kChannels[i]), TwipsRect(kLeft[i], 90, i == 2 ? 555 : 645, 285));
     connect(OptionCH[i], &QRadioButton::clicked, this, [this, i] { OptionClicked(i); });
   }
 
   auto* exportFrame = new QGroupBox(this);
-  exportFrame->setGeometry(Twips(3540, 0, 1125, 465));
-  cmdExport = FlatButton(exportFrame, "cmdExport", QStringLiteral("Export"), Twips(120, 90, 870, 300));
+  exportFrame->setGeometry(TwipsRect(3540, 0, 1125, 465));
+  cmdExport = FlatButton(exportFrame, "cmdExport", QStringLiteral("Export"), TwipsRect(120, 90, 870, 300));
   connect(cmdExport, &QToolButton::clicked, this, &frmData::cmdExport_Click);
 
-  SettingLabel = SettingLine(Twips(120, 510, 5325, 300), QColor(252, 253, 219), Qt::black);
+  SettingLabel = SettingLine(TwipsRect(120, 510, 5325, 300), QColor(252, 253, 219), Qt::black);
 
   model_ = new DataTableModel(this);
   MeasureView = new QTableView(this);
@@ -64,23 +62,20 @@ frmData::frmData(QWidget* parent) : RefreshWindow(RefreshKind::Data, parent) {
   MeasureView->setEditTriggers(QAbstractItemView::NoEditTriggers);
   MeasureView->setWordWrap(false);
   MeasureView->setShowGrid(false);
-  MeasureView->setGeometry(Twips(90, 900, 5325, 3975));
+  MeasureView->setGeometry(TwipsRect(90, 900, 5325, 3975));
   Form_Load();
 }
 
-void frmData::Form_Load() {
+void frmData::Load() {
   Refreshes().Flags.DataLoading = false;
-  Layout();
-  StartTimer1();
   Layout();
 }
 
 void frmData::ColumnWidths() {
-  const int w = MeasureView->width() * kTw - 600;
-  const int fifth = std::max(0, w / 5) / kTw;
-  MeasureView->setColumnWidth(0, fifth);
-  MeasureView->setColumnWidth(1, 2 * fifth);
-  MeasureView->setColumnWidth(2, 2 * fifth);
+  const double fifth = std::max(0, PxToTwips(MeasureView->width()) - 600) / 5.0;
+  MeasureView->setColumnWidth(0, TwipsToPx(fifth));
+  MeasureView->setColumnWidth(1, TwipsToPx(2 * fifth));
+  MeasureView->setColumnWidth(2, TwipsToPx(2 * fifth));
 }
 
 void frmData::Layout() {
@@ -119,19 +114,16 @@ void frmData::OptionClicked(int index) {
   if (const int slot = Slot(); slot >= 0) Sheet().DataItems[slot].SelectedChannel = QLatin1String(kChannels[index]);
 }
 
-void frmData::Timer1Tick() {
+void frmData::FirstTick() {
+  RefreshTable();
   const int slot = Slot();
-  if (FirstTick) {
-    Timer1.setInterval(500);
-    if (slot >= 0) ItemWindowOpen(ItemKind::Data, slot) = true;
-    RefreshTable();
-    FirstTick = false;
-    if (slot >= 0) {
-      const QString& selected = Sheet().DataItems[slot].SelectedChannel;
-      for (int i = 0; i < 3; ++i)
-        if (selected == QLatin1String(kChannels[i]) && !(i == 2 && OptionCH[2]->isHidden())) OptionClicked(i);
-    }
-  }
+  if (slot < 0) return;
+  const QString& selected = Sheet().DataItems[slot].SelectedChannel;
+  for (int i = 0; i < 3; ++i)
+    if (selected == QLatin1String(kChannels[i]) && !(i == 2 && OptionCH[2]->isHidden())) OptionClicked(i);
+}
+
+void frmData::Upkeep() {
   const QString on = Strings().StateWords[OnWord];
   const ControllerSettingsRecord& cs = ControllerSettings();
   const bool shown[3] = {cs.Ch1Display == on, cs.Ch2Display == on, cs.LaDisplay == on};

@@ -24,14 +24,15 @@ class frmData : public RefreshWindow {
   QTableView* MeasureView;
   DataTableModel* Model() const { return model_; }
 
-  Q_INVOKABLE void Form_Load();
   // One Wave Data transfer into the item; the item changes only when it succeeds.
   void LoadData();
   void LoadOnce() override { LoadData(); }
   void cmdExport_Click();
-  void Timer1Tick() override;
 
  protected:
+  void Load() override;
+  void FirstTick() override;
+  void Upkeep() override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:

@@ -13,6 +13,7 @@
 #include "core/FrameHooks.h"
 #include "core/FrameState.h"
 #include "core/MouseControl.h"
+#include "core/Twips.h"
 #include "core/UiService.h"
 #include "link/VQ4400Cmd.h"
 #include "measure/MeasureExport.h"
@@ -24,34 +25,26 @@
 #include "transfer/TransferRun.h"
 
 namespace tv {
-namespace {
-
-constexpr int kTw = kTwipsPerPixel;
-
-}  // namespace
-
-frmMeasure::frmMeasure(QWidget* parent) : RefreshWindow(RefreshKind::Measure, parent) {
-  setObjectName(QStringLiteral("frmMeasure"));
-  SetDesignSize(5640, 5190);
-  cmdRefresh->setGeometry(Twips(60, 30, 1065, 390));
+frmMeasure::frmMeasure(QWidget* parent) : RefreshWindow(RefreshKind::Measure, QSize(5640, 5190), parent) {
+  cmdRefresh->setGeometry(TwipsRect(60, 30, 1065, 390));
   cmdRefresh->setText(QStringLiteral("Refresh"));
 
   auto* channels = new QGroupBox(this);
-  channels->setGeometry(Twips(1260, 0, 1515, 465));
+  channels->setGeometry(TwipsRect(1260, 0, 1515, 465));
   for (int i = 0; i < 2; ++i) {
-    OptionCH[i] = ChannelOption(channels, i, QStringLiteral("CH%1").arg(i + 1), Twips(i == 0 ? 120 : 780, 90, 645, 285));
+    OptionCH[i] = ChannelOption(channels, i, QStringLiteral("CH%1").arg(i + 1), TwipsRect(i == 0 ? 120 : 780, 90, 645, 285));
     connect(OptionCH[i], &QRadioButton::clicked, this,
             [this, i] { SelectOption(OptionCH[i], {OptionCH[0], OptionCH[1]}); });
   }
 
   auto* buttons = new QGroupBox(this);
-  buttons->setGeometry(Twips(2820, 0, 2415, 465));
-  cmdPassFailed = FlatButton(buttons, "cmdPassFailed", QStringLiteral("Pass | Fail"), Twips(90, 90, 1245, 300));
+  buttons->setGeometry(TwipsRect(2820, 0, 2415, 465));
+  cmdPassFailed = FlatButton(buttons, "cmdPassFailed", QStringLiteral("Pass | Fail"), TwipsRect(90, 90, 1245, 300));
   connect(cmdPassFailed, &QToolButton::clicked, this, &frmMeasure::cmdPassFailed_Click);
-  cmdExport = FlatButton(buttons, "cmdExport", QStringLiteral("Export"), Twips(1440, 90, 870, 300));
+  cmdExport = FlatButton(buttons, "cmdExport", QStringLiteral("Export"), TwipsRect(1440, 90, 870, 300));
   connect(cmdExport, &QToolButton::clicked, this, &frmMeasure::cmdExport_Click);
 
-  SettingLabel = SettingLine(Twips(90, 480, 5160, 315), QColor(0, 128, 128), palette().color(QPalette::HighlightedText));
+  SettingLabel = SettingLine(TwipsRect(90, 480, 5160, 315), QColor(0, 128, 128), palette().color(QPalette::HighlightedText));
 
   MeasureView = new QTreeWidget(this);
   MeasureView->setObjectName(QStringLiteral("MeasureView"));
@@ -60,16 +53,14 @@ frmMeasure::frmMeasure(QWidget* parent) : RefreshWindow(RefreshKind::Measure, pa
   MeasureView->setHeaderLabels({QStringLiteral("Type"), QStringLiteral("Value"), QStringLiteral("Under Limit"),
                                 QStringLiteral("Over Limit"), QStringLiteral("Pass&Fail")});
   MeasureView->setUniformRowHeights(true);
-  MeasureView->setGeometry(Twips(90, 870, 5205, 3075));
+  MeasureView->setGeometry(TwipsRect(90, 870, 5205, 3075));
   MeasureView->setFocusPolicy(Qt::NoFocus);
   Form_Load();
 }
 
-void frmMeasure::Form_Load() {
+void frmMeasure::Load() {
   Refreshes().Flags.MeasureLoading = false;
   Layout();
-  StartTimer1();
-  ColumnWidths();
 }
 
 void frmMeasure::ColumnWidths() {
@@ -134,7 +125,12 @@ void frmMeasure::ShowItemRows() {
   else StartDispMeasure();
 }
 
-void frmMeasure::Timer1Tick() {
+void frmMeasure::FirstTick() {
+  ShowItemRows();
+  Layout();
+}
+
+void frmMeasure::Upkeep() {
   const QString on = Strings().StateWords[OnWord];
   const ControllerSettingsRecord& cs = ControllerSettings();
   const bool ch1 = cs.Ch1Display == on, ch2 = cs.Ch2Display == on;
@@ -149,13 +145,6 @@ void frmMeasure::Timer1Tick() {
     OptionCH[1]->setEnabled(ch2);
     if (ch2 && !OptionCH[0]->isChecked()) SelectOption(OptionCH[1], {OptionCH[0], OptionCH[1]});
     else if (!ch2) OptionCH[1]->setChecked(false);
-  }
-  if (FirstTick) {
-    Timer1.setInterval(500);
-    FirstTick = false;
-    if (const int slot = Slot(); slot >= 0) ItemWindowOpen(ItemKind::Measure, slot) = true;
-    ShowItemRows();
-    Layout();
   }
 }
 
@@ -211,7 +200,7 @@ void frmMeasure::cmdExport_Click() {
 void frmMeasure::cmdPassFailed_Click() {
   const int slot = Slot();
   if (slot < 0) return;
-  const QString prefix = Language() == 0 ? QString::fromUtf8("通过&失败设置 [") : QStringLiteral("Pass & Fail Setting [");
+  const QString prefix = ByLanguage("通过&失败设置 [", "Pass & Fail Setting [");
   QPointer<frmMeasure> self(this);
   if (!ShowPassFailDialog(slot, prefix + windowTitle() + u']')) return;
   if (self) self->ShowItemRows();

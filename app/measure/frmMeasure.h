@@ -23,7 +23,6 @@ class frmMeasure : public RefreshWindow {
   QLabel* SettingLabel;
   QTreeWidget* MeasureView;
 
-  Q_INVOKABLE void Form_Load();
   // Rebuilds the list and the setting line from item `xTag` and writes every entry's PassFail.
   Q_INVOKABLE void DispMeasure(int xTag);
   // The 18 names and icons only.
@@ -36,9 +35,11 @@ class frmMeasure : public RefreshWindow {
 
   void cmdPassFailed_Click();
   void cmdExport_Click();
-  void Timer1Tick() override;
 
  protected:
+  void Load() override;
+  void FirstTick() override;
+  void Upkeep() override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:

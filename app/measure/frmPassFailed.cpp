@@ -15,6 +15,7 @@
 #include "core/DialogRunner.h"
 #include "core/FrameHooks.h"
 #include "core/FrameState.h"
+#include "core/Twips.h"
 #include "core/UiService.h"
 #include "sheet/SheetState.h"
 #include "text/LoadLanguage.h"
@@ -22,12 +23,6 @@
 
 namespace tv {
 namespace {
-
-constexpr int kTw = kTwipsPerPixel;
-
-QRect Twips(int left, int top, int width, int height) {
-  return {left / kTw, top / kTw, width / kTw, height / kTw};
-}
 
 // A small under or over sign beside the limit boxes.
 QPixmap LimitSign(bool over) {
@@ -54,54 +49,54 @@ frmPassFailed::frmPassFailed(int slot, const QString& caption, QWidget* parent)
     : QDialog(parent), slot_(slot) {
   setObjectName(QStringLiteral("frmPassFailed"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  setFixedSize(5235 / kTw, 4140 / kTw);
+  setFixedSize(TwipsSize(5235, 4140));
   Frame1 = new QGroupBox(QStringLiteral("Pass | Fail Settings"), this);
   Frame1->setObjectName(QStringLiteral("Frame1"));
-  Frame1->setGeometry(Twips(180, 60, 4845, 3525));
+  Frame1->setGeometry(TwipsRect(180, 60, 4845, 3525));
   QFont bold = Frame1->font();
   bold.setBold(true);
   Frame1->setFont(bold);
   Frame2 = new QGroupBox(QStringLiteral("Select Measure Type"), Frame1);
   Frame2->setObjectName(QStringLiteral("Frame2"));
-  Frame2->setGeometry(Twips(720, 300, 3435, 1155));
+  Frame2->setGeometry(TwipsRect(720, 300, 3435, 1155));
   MTypeCombo = new QComboBox(Frame2);
   MTypeCombo->setObjectName(QStringLiteral("MTypeCombo"));
-  MTypeCombo->setGeometry(Twips(300, 480, 1625, 315));
+  MTypeCombo->setGeometry(TwipsRect(300, 480, 1625, 315));
   Colour(MTypeCombo, QPalette::Base, QColor(255, 255, 192));
   EnabledChk = new QCheckBox(QStringLiteral("Enabled"), Frame2);
   EnabledChk->setObjectName(QStringLiteral("EnabledChk"));
-  EnabledChk->setGeometry(Twips(2010, 480, 1385, 315));
+  EnabledChk->setGeometry(TwipsRect(2010, 480, 1385, 315));
   Colour(EnabledChk, QPalette::WindowText, QColor(0, 128, 0));
   Frame3 = new QGroupBox(QStringLiteral("Pass Range Settings"), Frame1);
   Frame3->setObjectName(QStringLiteral("Frame3"));
-  Frame3->setGeometry(Twips(720, 1500, 3435, 1845));
+  Frame3->setGeometry(TwipsRect(720, 1500, 3435, 1845));
   auto limitFrame = [&](QGroupBox*& frame, const char* name, const QString& text, int top, QLabel*& pic,
                         QLineEdit*& num, QComboBox*& unit, bool over) {
     frame = new QGroupBox(text, Frame3);
     frame->setObjectName(QLatin1String(name));
-    frame->setGeometry(Twips(240, top, 2985, 705));
+    frame->setGeometry(TwipsRect(240, top, 2985, 705));
     Colour(frame, QPalette::WindowText, over ? QColor(128, 64, 64) : QColor(128, 64, 0));
     pic = new QLabel(frame);
     pic->setObjectName(over ? QStringLiteral("OverPic") : QStringLiteral("UnderPic"));
     pic->setPixmap(LimitSign(over));
-    pic->setGeometry(Twips(270, 300, 300, 300));
+    pic->setGeometry(TwipsRect(270, 300, 300, 300));
     num = new QLineEdit(QStringLiteral("Text1"), frame);
     num->setObjectName(over ? QStringLiteral("OverNum") : QStringLiteral("UnderNum"));
-    num->setGeometry(Twips(720, 270, 1095, 315));
+    num->setGeometry(TwipsRect(720, 270, 1095, 315));
     Colour(num, QPalette::Base, QColor(192, 192, 255));
     unit = new QComboBox(frame);
     unit->setObjectName(over ? QStringLiteral("OverUnit") : QStringLiteral("UnderUnit"));
-    unit->setGeometry(Twips(1860, 270, 955, 315));
+    unit->setGeometry(TwipsRect(1860, 270, 955, 315));
     Colour(unit, QPalette::Base, QColor(192, 192, 255));
   };
   limitFrame(Frame4, "Frame4", QStringLiteral("Under Limit Setting"), 240, UnderPic, UnderNum, UnderUnit, false);
   limitFrame(Frame5, "Frame5", QStringLiteral("Over Limit Setting"), 960, OverPic, OverNum, OverUnit, true);
   OKButton = new QPushButton(QStringLiteral("OK"), this);
   OKButton->setObjectName(QStringLiteral("OKButton"));
-  OKButton->setGeometry(Twips(540, 3690, 1215, 375));
+  OKButton->setGeometry(TwipsRect(540, 3690, 1215, 375));
   CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
   CancelButton->setObjectName(QStringLiteral("CancelButton"));
-  CancelButton->setGeometry(Twips(3420, 3690, 1215, 375));
+  CancelButton->setGeometry(TwipsRect(3420, 3690, 1215, 375));
   // Neither button answers Enter.
   for (QPushButton* b : {OKButton, CancelButton}) {
     b->setAutoDefault(false);

@@ -7,7 +7,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -19,6 +18,7 @@
 #include "core/DialogRunner.h"
 #include "core/FrameHooks.h"
 #include "core/FrameState.h"
+#include "core/Twips.h"
 #include "core/UiService.h"
 #include "memwave/WaveformFile.h"
 #include "memwave/frmPrgressSave.h"
@@ -30,13 +30,12 @@
 #include "text/StringRES.h"
 #include "wave/PictureOutput.h"
 #include "wave/WaveViewFunc.h"
+#include "wave/ZoomedPicture.h"
 
 namespace tv {
 
 namespace {
 
-int Px(double twips) { return static_cast<int>(RoundEven(twips / kTwipsPerPixel)); }
-QRect PxRect(int left, int top, int width, int height) { return {Px(left), Px(top), Px(width), Px(height)}; }
 
 template <class T>
 T* Named(QWidget* parent, const char* name, const QRect& r) {
@@ -85,89 +84,53 @@ Qt::CursorShape PointerShape(MemoryWavePointer p) {
 
 QString General(double v) { return GeneralNumberText(v, false); }
 
-QString ByLanguage(const char* chinese, const char* english) {
-  const int language = Language();
-  if (language == 0) return QString::fromUtf8(chinese);
-  if (language == 1) return QString::fromUtf8(english);
-  return {};
-}
-
 QString CancelledExportText() {
   return ByLanguage("已取消导出，原文件未改动。", "The export was cancelled; the file was not changed.");
 }
 
 }  // namespace
 
-// ---- The picture box ---------------------------------------------------------------------------
-
-MemoryWavePicture::MemoryWavePicture(frmOpenWaveform* owner, QWidget* parent) : QWidget(parent), owner_(owner) {
-  setObjectName(QStringLiteral("MemoryWavePic"));
-  setAttribute(Qt::WA_OpaquePaintEvent);
-  setMouseTracking(true);
-}
-
-void MemoryWavePicture::SetImage(const QImage& image) {
-  image_ = image;
-  update();
-}
-
-void MemoryWavePicture::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  if (image_.width() < width() || image_.height() < height()) p.fillRect(rect(), Qt::black);
-  p.drawImage(0, 0, image_);
-}
-
-void MemoryWavePicture::mousePressEvent(QMouseEvent* e) {
-  owner_->MemoryWavePic_MouseDown(static_cast<float>(e->position().x()), static_cast<float>(e->position().y()));
-}
-void MemoryWavePicture::mouseMoveEvent(QMouseEvent* e) {
-  owner_->MemoryWavePic_MouseMove(static_cast<float>(e->position().x()), static_cast<float>(e->position().y()));
-}
-void MemoryWavePicture::mouseReleaseEvent(QMouseEvent*) { owner_->MemoryWavePic_MouseUp(); }
-
 // ---- The window ----------------------------------------------------------------------------
 
-frmOpenWaveform::frmOpenWaveform(QWidget* parent) : QWidget(parent) {
-  setObjectName(QStringLiteral("frmOpenWaveform"));
+frmOpenWaveform::frmOpenWaveform(QWidget* parent) : ItemWindowOf<MemoryWaveItem>(QSize(12720, 8745), parent) {
   setWindowTitle(QStringLiteral("Memory Wave"));
-  resize(Px(12720), Px(8745));
 
-  auto* frame1 = Named<QGroupBox>(this, "Frame1", PxRect(30, 90, 1245, 855));
+  auto* frame1 = Named<QGroupBox>(this, "Frame1", TwipsRect(30, 90, 1245, 855));
   frame1->setTitle(QStringLiteral("Open"));
-  Named<QLabel>(frame1, "Image1", PxRect(120, 360, 240, 240));
-  flatBttn1_ = FlatButton(frame1, "FlatBttn1", PxRect(460, 360, 610, 270), "  File   ");
+  Named<QLabel>(frame1, "Image1", TwipsRect(120, 360, 240, 240));
+  flatBttn1_ = FlatButton(frame1, "FlatBttn1", TwipsRect(460, 360, 610, 270), "  File   ");
 
-  auto* display = Named<QGroupBox>(this, "Frame2(0)", PxRect(30, 960, 1245, 2145));
+  auto* display = Named<QGroupBox>(this, "Frame2(0)", TwipsRect(30, 960, 1245, 2145));
   display->setTitle(QStringLiteral("Display"));
-  auto* frame6 = Named<QGroupBox>(display, "Frame6", PxRect(60, 270, 1125, 675));
+  auto* frame6 = Named<QGroupBox>(display, "Frame6", TwipsRect(60, 270, 1125, 675));
   frame6->setTitle(QStringLiteral("Zoom"));
-  zoomCombo_ = Named<QComboBox>(frame6, "ZoomCombo", PxRect(60, 240, 855, 315));
+  zoomCombo_ = Named<QComboBox>(frame6, "ZoomCombo", TwipsRect(60, 240, 855, 315));
   zoomCombo_->setEditable(true);
   zoomCombo_->setInsertPolicy(QComboBox::NoInsert);
   zoomCombo_->setEnabled(false);
-  auto* frame3 = Named<QWidget>(display, "Frame3", PxRect(60, 930, 1125, 765));
-  optionColor_[0] = Named<QRadioButton>(frame3, "OptionColor(0)", PxRect(60, 180, 855, 225));
+  auto* frame3 = Named<QWidget>(display, "Frame3", TwipsRect(60, 930, 1125, 765));
+  optionColor_[0] = Named<QRadioButton>(frame3, "OptionColor(0)", TwipsRect(60, 180, 855, 225));
   optionColor_[0]->setText(QStringLiteral("Color"));
   optionColor_[0]->setChecked(true);
-  optionColor_[1] = Named<QRadioButton>(frame3, "OptionColor(1)", PxRect(60, 450, 795, 285));
+  optionColor_[1] = Named<QRadioButton>(frame3, "OptionColor(1)", TwipsRect(60, 450, 795, 285));
   optionColor_[1]->setText(QStringLiteral("B&&W"));
-  gridCheck_ = Named<QCheckBox>(display, "GridCheck", PxRect(150, 1710, 825, 375));
+  gridCheck_ = Named<QCheckBox>(display, "GridCheck", TwipsRect(150, 1710, 825, 375));
   gridCheck_->setText(QStringLiteral("  Grid"));
   gridCheck_->setChecked(true);
 
-  auto* cursor = Named<QGroupBox>(this, "Frame2(2)", PxRect(30, 3120, 1245, 885));
+  auto* cursor = Named<QGroupBox>(this, "Frame2(2)", TwipsRect(30, 3120, 1245, 885));
   cursor->setTitle(QStringLiteral("Cursor"));
-  chkCursorX_ = Named<QCheckBox>(cursor, "ChkCursorX", PxRect(135, 210, 975, 315));
+  chkCursorX_ = Named<QCheckBox>(cursor, "ChkCursorX", TwipsRect(135, 210, 975, 315));
   chkCursorX_->setText(QStringLiteral("CursorX"));
-  chkCursorY_ = Named<QCheckBox>(cursor, "ChkCursorY", PxRect(120, 510, 975, 315));
+  chkCursorY_ = Named<QCheckBox>(cursor, "ChkCursorY", TwipsRect(120, 510, 975, 315));
   chkCursorY_->setText(QStringLiteral("CursorY"));
 
-  auto* output = Named<QGroupBox>(this, "Frame2(1)", PxRect(30, 4080, 1245, 1695));
+  auto* output = Named<QGroupBox>(this, "Frame2(1)", TwipsRect(30, 4080, 1245, 1695));
   output->setTitle(QStringLiteral("Output"));
-  flatBttn3_ = FlatButton(output, "FlatBttn3", PxRect(120, 240, 1035, 360), "       CSV");
-  flatBttn4_ = FlatButton(output, "FlatBttn4", PxRect(120, 600, 1035, 360), "       Bitmap");
-  cmdPrint_ = FlatButton(output, "cmdPrint", PxRect(120, 960, 1035, 300), "       Print");
-  cmdPreview_ = FlatButton(output, "cmdPreview", PxRect(120, 1260, 1035, 300), "      Preview");
+  flatBttn3_ = FlatButton(output, "FlatBttn3", TwipsRect(120, 240, 1035, 360), "       CSV");
+  flatBttn4_ = FlatButton(output, "FlatBttn4", TwipsRect(120, 600, 1035, 360), "       Bitmap");
+  cmdPrint_ = FlatButton(output, "cmdPrint", TwipsRect(120, 960, 1035, 300), "       Print");
+  cmdPreview_ = FlatButton(output, "cmdPreview", TwipsRect(120, 1260, 1035, 300), "      Preview");
 
   // The settings strip from its design table; frames first, so each control finds its frame.
   for (int i = 0; i < kStripControls; ++i) {
@@ -204,28 +167,13 @@ frmOpenWaveform::frmOpenWaveform(QWidget* parent) : QWidget(parent) {
     connect(button, &QToolButton::released, this, [this, b] { StepButtonRelease(b); });
   }
 
-  backPic_ = Named<QWidget>(this, "BackPic", PxRect(1320, 900, 6975, 6375));
-  backPic_->setAutoFillBackground(true);
-  QPalette black = backPic_->palette();
-  black.setColor(QPalette::Window, Qt::black);
-  backPic_->setPalette(black);
-  picture_ = new MemoryWavePicture(this, backPic_);
-  picture_->setGeometry(PxRect(450, 270, 5145, 4575));
-  picRefreshProgress_ = Named<QWidget>(backPic_, "picRefreshProgress", PxRect(0, 0, 2025, 285));
-  hScroll_ = Named<QScrollBar>(this, "HScroll", PxRect(1440, 6900, 6165, 255));
-  hScroll_->setOrientation(Qt::Horizontal);
-  hScroll_->setPageStep(100);
-  vScroll_ = Named<QScrollBar>(this, "VScroll", PxRect(8010, 960, 255, 5505));
-  vScroll_->setOrientation(Qt::Vertical);
-  for (QScrollBar* bar : {hScroll_, vScroll_}) {
-    bar->setRange(0, 100);
-    bar->hide();
-    const bool h = bar == hScroll_;
-    connect(bar, &QScrollBar::valueChanged, this, [this, h] { Scroll(h, true); });
-    connect(bar, &QScrollBar::sliderMoved, this, [this, h] { Scroll(h, false); });
-  }
+  backPic_ = new ZoomedPicture(this, QStringLiteral("MemoryWavePic"),
+                               {{1320, 900, 6975, 6375}, {450, 270, 5145, 4575}, {1440, 6900, 6165, 255}, {8010, 960, 255, 5505}});
+  backPic_->HScroll()->setPageStep(100);
+  connect(backPic_, &ZoomedPicture::pressed, this, [this](QPointF p) { MemoryWavePic_MouseDown(float(p.x()), float(p.y())); });
+  connect(backPic_, &ZoomedPicture::moved, this, [this](QPointF p) { MemoryWavePic_MouseMove(float(p.x()), float(p.y())); });
+  connect(backPic_, &ZoomedPicture::released, this, &frmOpenWaveform::MemoryWavePic_MouseUp);
 
-  for (QWidget* area : {backPic_, static_cast<QWidget*>(hScroll_), static_cast<QWidget*>(vScroll_)}) KeepPlace(area);
   ReserveCaption(zoomCombo_, ZoomPercentText(kMaxZoom));
 
   connect(flatBttn1_, &QToolButton::clicked, this, &frmOpenWaveform::OpenWaveformFile);
@@ -243,33 +191,18 @@ frmOpenWaveform::frmOpenWaveform(QWidget* parent) : QWidget(parent) {
   connect(cmdPrint_, &QToolButton::clicked, this, &frmOpenWaveform::cmdPrint_Click);
   connect(cmdPreview_, &QToolButton::clicked, this, &frmOpenWaveform::cmdPreview_Click);
 
-  timer1_.setSingleShot(true);
-  connect(&timer1_, &ClockTimer::timeout, this, &frmOpenWaveform::Timer1_Timer);
   connect(&timer2_, &ClockTimer::timeout, this, &frmOpenWaveform::Timer2_Timer);
   csv_ = new CsvExportJob(this);
   Form_Load();
 }
 
-frmOpenWaveform::~frmOpenWaveform() { Unload(); }
+frmOpenWaveform::~frmOpenWaveform() { UnloadOnce(); }
 
 frmPrgressSave* frmOpenWaveform::ProgressWindow() const { return progress_; }
 
-int frmOpenWaveform::Slot() {
-  const int slot = ItemTag(this);
-  return slot >= 0 && slot < kMemoryWaveSlots ? slot : -1;
-}
-
-MemoryWaveItem* frmOpenWaveform::Item() {
-  const int slot = Slot();
-  return slot < 0 ? nullptr : &Sheet().MemoryWaveItems[static_cast<std::size_t>(slot)];
-}
-
 // ---- Life cycle ----------------------------------------------------------------------------
 
-void frmOpenWaveform::Form_Load() {
-  // Drawing waits for the first tick, which comes once the creator has set tag and caption.
-  state_.Loading = true;
-  timer1_.start(1);
+void frmOpenWaveform::Load() {
   state_.Zoom = 1.0;
   {
     const QSignalBlocker block(zoomCombo_);
@@ -279,20 +212,14 @@ void frmOpenWaveform::Form_Load() {
   }
   ZoomCombo_Entry();  // every window opens at 200 %
   state_.Cursors.SetDefaults();
-  picRefreshProgress_->hide();
-  state_.PrevPictureWidth = picture_->width();
-  state_.PrevPictureHeight = picture_->height();
+  backPic_->ProgressBox()->hide();
+  state_.PrevPictureWidth = backPic_->Picture()->width();
+  state_.PrevPictureHeight = backPic_->Picture()->height();
   state_.Drag.DragCh1 = state_.Drag.DragCh2 = false;
 }
 
-void frmOpenWaveform::Timer1_Timer() {
-  timer1_.stop();
-  if (!state_.Loading) return;
-  state_.Loading = false;
-  SheetState& s = Sheet();
-  const bool modified = s.DataSheetModified;
+void frmOpenWaveform::FirstTick() {
   if (MemoryWaveItem* item = Item()) {
-    ItemWindowOpen(ItemKind::MemoryWave, Slot()) = true;
     if (item->FileLoaded) {
       LayoutMemoryWaveInfo();
       // The screen buffers are not filed: a loaded item (also one just read from a Data Sheet,
@@ -307,21 +234,17 @@ void frmOpenWaveform::Timer1_Timer() {
   SetChecked(chkCursorX_, state_.Cursors.CursorXOn);
   SetChecked(chkCursorY_, state_.Cursors.CursorYOn);
   Form_Resize();
-  s.DataSheetModified = modified;
 }
 
 void frmOpenWaveform::closeEvent(QCloseEvent* event) {
   // Never refused: a running export is cancelled, leaves the old file whole and says so here,
   // as its own end will not reach a closed window.
   const bool exporting = Exporting();
-  Unload();
-  event->accept();
+  ItemWindowOf::closeEvent(event);
   if (exporting) ShowMessage(CancelledExportText(), QString(), MsgButtons::Ok, MsgIcon::Information);
 }
 
 void frmOpenWaveform::Unload() {
-  if (unloaded_) return;
-  unloaded_ = true;
   printJob_.Close();
   if (csv_) {
     csv_->disconnect(this);
@@ -332,9 +255,7 @@ void frmOpenWaveform::Unload() {
     progress_->close();
     progress_->deleteLater();
   }
-  timer1_.stop();
   timer2_.stop();
-  if (Item()) ItemWindowOpen(ItemKind::MemoryWave, Slot()) = false;
   state_.Grid.Clear();
 }
 
@@ -346,9 +267,7 @@ void frmOpenWaveform::DrawScrGrid() {
   MemoryWaveItem* item = Item();
   if (!item) return;
   // The container around the picture takes the picture's background.
-  QPalette back = backPic_->palette();
-  back.setColor(QPalette::Window, item->ColourDisplay ? Qt::black : Qt::white);
-  backPic_->setPalette(back);
+  backPic_->SetBackground(item->ColourDisplay ? Qt::black : Qt::white);
   CopyMemoryWaveGrid(state_.Grid, state_.Picture, *item, Look());
 }
 
@@ -362,10 +281,10 @@ void frmOpenWaveform::DrawCursors() {
   if (item && !state_.Picture.isNull()) tv::DrawCursors(state_.Picture, *item, state_.Zoom, state_.Cursors);
 }
 
-void frmOpenWaveform::ShowPicture() { picture_->SetImage(state_.Picture); }
+void frmOpenWaveform::ShowPicture() { backPic_->SetImage(state_.Picture); }
 
 void frmOpenWaveform::RefreshView() {
-  if (state_.Loading) return;
+  if (FirstTickPending()) return;
   DrawScrGrid();
   DrawOSC();
   DrawCursors();
@@ -378,74 +297,45 @@ void frmOpenWaveform::resizeEvent(QResizeEvent* event) {
 }
 
 void frmOpenWaveform::Form_Resize() {
-  picture_->move(0, picture_->y());
-  hScroll_->setValue(0);
-  picture_->move(picture_->x(), 0);
-  vScroll_->setValue(0);
+  backPic_->ResetScroll();
   MemoryWaveItem* item = Item();
-  if (!state_.Loading) {
+  if (!FirstTickPending()) {
     const bool data = item && (item->HasCh1 || item->HasCh2 || item->HasLa);
     const TwipRect& bar = strip_.place[framRefresh];
-    const int sw = width() * kTwipsPerPixel, sh = height() * kTwipsPerPixel;
+    const int sw = PxToTwips(width()), sh = PxToTwips(height());
     const int backTop = data ? bar.top + bar.height + 50 : 100;
     // A window too small for the container keeps the container as it was.
     // The container starts right of the left column, however wide its captions made it.
     const int columnRight = RightEdge(this, {"Frame1", "Frame2(0)", "Frame2(1)", "Frame2(2)"});
-    const int backLeft = std::max(Px(1300), columnRight + Px(25));
+    const int backLeft = std::max(TwipsToPx(1300), columnRight + TwipsToPx(25));
     if (sw - 1200 > 0 && sh - 100 > 0)
-      backPic_->setGeometry(backLeft, Px(backTop), Px(sw - 1200) - (backLeft - Px(1300)), Px(sh - 100));
-    const QSize size = MemoryWavePictureSize(state_.Zoom);
-    picture_->resize(size);
-    const QRect back = backPic_->geometry();
-    const bool wider = size.width() > back.width(), taller = size.height() > back.height();
-    const int bl = back.x() * kTwipsPerPixel, bt = back.y() * kTwipsPerPixel;
-    const int bw = back.width() * kTwipsPerPixel, bh = back.height() * kTwipsPerPixel;
+      backPic_->setGeometry(backLeft, TwipsToPx(backTop), TwipsToPx(sw - 1200) - (backLeft - TwipsToPx(1300)),
+                            TwipsToPx(sh - 100));
+    const ZoomedPicture::Overflow overflow = backPic_->SetPictureSize(MemoryWavePictureSize(state_.Zoom));
+    const int bl = PxToTwips(backPic_->x()), bt = PxToTwips(backPic_->y());
+    const int bw = PxToTwips(backPic_->width()), bh = PxToTwips(backPic_->height());
     const int t = data ? bt + bh - 1090 : bt + bar.height + 50 + bh - 1090;
     const int h = data ? bh - (bar.height + 50) : bh;
     const int h2 = data ? bh - (bar.height + 50) : bh - 45;
-    auto place = [](QWidget* w, int left, int top, int width, int height) {
-      if (width > 0 && height > 0) w->setGeometry(Px(left), Px(top), Px(width), Px(height));
-    };
-    const int barHeight = 255;
-    if (wider) place(hScroll_, bl + 20, t, taller ? bw - 40 - 330 : bw - 100, barHeight);
-    if (taller) place(vScroll_, bl + bw - 360, bt + 20, barHeight, taller && wider ? h - 45 - 250 : h2);
-    if (wider) {
-      state_.ScrollRangeX = size.width() - back.width();
-      hScroll_->setPageStep(static_cast<int>(RoundEven(100.0 * back.width() / size.width())));
-      hScroll_->setSingleStep(1);
-    }
-    if (taller) {
-      state_.ScrollRangeY = static_cast<int>(RoundEven(size.height() - back.height()));
-      vScroll_->setPageStep(static_cast<int>(RoundEven(100.0 * back.height() / size.height())));
-      vScroll_->setSingleStep(1);
-    }
-    hScroll_->setVisible(wider);
-    vScroll_->setVisible(taller);
-    if (wider) hScroll_->raise();
-    if (taller) vScroll_->raise();
+    const bool both = overflow.wider && overflow.taller;
+    backPic_->ShowBars(overflow, QRect(bl + 20, t, both ? bw - 40 - 330 : bw - 100, 255),
+                       QRect(bl + bw - 360, bt + 20, 255, both ? h - 45 - 250 : h2));
   }
-  PlaceRefreshProgress(picRefreshProgress_, picture_->x(), picture_->y(), state_.Zoom);
+  backPic_->PlaceProgress(state_.Zoom);
   // The cursors keep their place on the graticule when the picture changes size (this window's
   // own last size: another window's resize must not move them).
-  const double w = picture_->width(), h = picture_->height();
+  const double w = backPic_->Picture()->width(), h = backPic_->Picture()->height();
   RescaleCursors(state_.Cursors, state_.PrevPictureWidth, state_.PrevPictureHeight, w, h);
   state_.PrevPictureHeight = static_cast<int>(RoundEven(h));
   state_.PrevPictureWidth = w;
-  if (state_.Loading) return;
   RefreshView();
-}
-
-void frmOpenWaveform::Scroll(bool horizontal, bool placeBox) {
-  if (horizontal) picture_->move(static_cast<int>(RoundEven(ScrollOffset(hScroll_->value(), state_.ScrollRangeX))), picture_->y());
-  else picture_->move(picture_->x(), static_cast<int>(RoundEven(ScrollOffset(vScroll_->value(), state_.ScrollRangeY))));
-  if (placeBox) PlaceRefreshProgress(picRefreshProgress_, picture_->x(), picture_->y(), state_.Zoom);
 }
 
 void frmOpenWaveform::ApplyStrip() {
   for (int i = 0; i < kStripControls; ++i) {
     QWidget* w = stripControls_[static_cast<std::size_t>(i)];
     const TwipRect& r = strip_.place[static_cast<std::size_t>(i)];
-    w->setGeometry(PxRect(r.left, r.top, r.width, r.height));
+    w->setGeometry(TwipsRect(r.left, r.top, r.width, r.height));
     w->setVisible(strip_.visible[static_cast<std::size_t>(i)]);
     if (auto* box = qobject_cast<QLineEdit*>(w)) {
       box->setText(strip_.text[static_cast<std::size_t>(i)]);
@@ -469,8 +359,7 @@ void frmOpenWaveform::OpenWaveformFile() {
   const int language = Language();
   FileDialogRequest request;
   request.title = ByLanguage("打开波形文件", "Open Waveform Files");
-  if (language == 1) request.filter = QStringLiteral("Waveform Files (*.wfm)");
-  else if (language == 0) request.filter = QStringLiteral("波形文件 (*.wfm)");
+  request.filter = ByLanguage("波形文件 (*.wfm)", "Waveform Files (*.wfm)");
   const QString path = Ui().FileName(request);
   // A cancel keeps the file on show.
   if (path.isEmpty()) return;
@@ -550,7 +439,7 @@ void frmOpenWaveform::RecomputeStepped(int mode) {
   MemoryWaveItem* item = Item();
   if (!item) return;
   ComputeScreenData(*item, StepChannel(mode), &state_.Pyramids);
-  if (!state_.Loading) RefreshView();
+  if (!FirstTickPending()) RefreshView();
 }
 
 void frmOpenWaveform::StepButtonPress(int button) {
@@ -580,7 +469,7 @@ void frmOpenWaveform::MemoryWavePic_MouseDown(float x, float y) {
   MemoryWaveItem* item = Item();
   if (!item) return;
   const MouseOutcome out = MemoryWaveMouseDown(*item, state_.Cursors, state_.Drag, state_.Hit, state_.Zoom, x, y);
-  if (out.pointer != MemoryWavePointer::Unchanged) picture_->setCursor(PointerShape(out.pointer));
+  if (out.pointer != MemoryWavePointer::Unchanged) backPic_->Picture()->setCursor(PointerShape(out.pointer));
 }
 
 void frmOpenWaveform::MemoryWavePic_MouseMove(float x, float y) {
@@ -590,7 +479,7 @@ void frmOpenWaveform::MemoryWavePic_MouseMove(float x, float y) {
   if (out.modified) Sheet().DataSheetModified = true;
   if (out.recompute >= 0) ComputeScreenData(*item, static_cast<std::uint8_t>(out.recompute), &state_.Pyramids);
   if (out.refresh) RefreshView();
-  if (out.pointer != MemoryWavePointer::Unchanged) picture_->setCursor(PointerShape(out.pointer));
+  if (out.pointer != MemoryWavePointer::Unchanged) backPic_->Picture()->setCursor(PointerShape(out.pointer));
 }
 
 void frmOpenWaveform::MemoryWavePic_MouseUp() { MemoryWaveMouseUp(state_.Drag, state_.Hit); }
@@ -669,16 +558,16 @@ void frmOpenWaveform::CsvFinished(const CsvWriteResult& result, const QString& p
     ShowFileError(result.error, path);
 }
 
-void frmOpenWaveform::FlatBttn4_Click() { ExportBitmap(picture_->Image()); }
+void frmOpenWaveform::FlatBttn4_Click() { ExportBitmap(backPic_->Image()); }
 
 QImage frmOpenWaveform::PrintImage() {
   const MemoryWaveItem* item = Item();
   // Before the first tick nothing new is drawn: the picture goes out as it is.
-  if (!item || state_.Loading) return picture_->Image();
+  if (!item || FirstTickPending()) return backPic_->Image();
   const double zoom = 2.0;
   const QSize size = MemoryWavePictureSize(zoom);
   MemoryWaveCursors cursors = state_.Cursors;
-  RescaleCursors(cursors, picture_->width(), picture_->height(), size.width(), size.height());
+  RescaleCursors(cursors, backPic_->Picture()->width(), backPic_->Picture()->height(), size.width(), size.height());
   QImage image = RenderMemoryWave(*item, CurrentMemoryWaveLook(zoom));
   tv::DrawCursors(image, *item, zoom, cursors);
   return image;
@@ -694,9 +583,9 @@ void frmOpenWaveform::cmdPrint_Click() { PrintOrPreview(false); }
 void frmOpenWaveform::cmdPreview_Click() { PrintOrPreview(true); }
 
 QString MissingBytesText(qint64 missing, int missingSample, int language) {
-  if (language == 0) return QStringLiteral("文件不完整：缺少 %1 字节的波形数据，这些采样点按 %2 读取。").arg(missing).arg(missingSample);
-  return QStringLiteral("The file is shorter than its header says: %1 bytes of waveform data are missing, and their "
-                        "samples read as %2.")
+  return ByLanguage(language, "文件不完整：缺少 %1 字节的波形数据，这些采样点按 %2 读取。",
+                    "The file is shorter than its header says: %1 bytes of waveform data are missing, and their "
+                    "samples read as %2.")
       .arg(missing)
       .arg(missingSample);
 }

@@ -8,7 +8,6 @@
 
 #include <QImage>
 #include <QPointer>
-#include <QWidget>
 #include <array>
 #include <functional>
 #include <memory>
@@ -21,6 +20,7 @@
 #include "memwave/MemoryWaveMouse.h"
 #include "memwave/MemoryWaveRender.h"
 #include "memwave/ScreenData.h"
+#include "sheet/SheetItemWindow.h"
 #include "wave/PictureOutput.h"
 
 class QCheckBox;
@@ -30,19 +30,17 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QScrollBar;
 class QToolButton;
 
 namespace tv {
 
-class frmOpenWaveform;
 class frmPrgressSave;
+class ZoomedPicture;
 
-// Everything the window holds itself (never filed): zoom, the loading flag, the cursors, the
-// hit and drag state, the record's pyramids and this window's own grid cache and picture.
+// Everything the window holds itself (never filed): zoom, the cursors, the hit and drag state,
+// the record's pyramids and this window's own grid cache and picture.
 struct MemoryWaveWindowState {
   double Zoom = 1.0;
-  bool Loading = true;
   MemoryWaveCursors Cursors;
   HitState Hit;
   MemoryWaveDrag Drag;
@@ -52,44 +50,21 @@ struct MemoryWaveWindowState {
   // The picture's size at this window's last resize (the cursors scale from it).
   double PrevPictureWidth = 0;
   int PrevPictureHeight = 0;
-  double ScrollRangeX = 0;
-  int ScrollRangeY = 0;
   // The value the held stepping button steps (0 CH1, 1 CH2 volts/div, 2 time/div, 3 and 4 the
   // two time bases under ALTERNATION) and its direction.
   int StepMode = 0;
   int StepDirection = 0;
 };
 
-// The picture box: paints the window's picture and hands its mouse events to the window.
-class MemoryWavePicture : public QWidget {
-  Q_OBJECT
- public:
-  explicit MemoryWavePicture(frmOpenWaveform* owner, QWidget* parent = nullptr);
-  void SetImage(const QImage& image);
-  const QImage& Image() const { return image_; }
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-
- private:
-  frmOpenWaveform* owner_;
-  QImage image_;
-};
-
-class frmOpenWaveform : public QWidget {
+class frmOpenWaveform : public ItemWindowOf<MemoryWaveItem> {
   Q_OBJECT
  public:
   explicit frmOpenWaveform(QWidget* parent = nullptr);
   ~frmOpenWaveform() override;
 
   MemoryWaveWindowState& State() { return state_; }
-  // The slot in the window's tag (0..3), or -1.
-  int Slot();
-  // The item of the slot; nullptr without a valid tag.
-  MemoryWaveItem* Item();
+  // The zoomed screen (BackPic with MemoryWavePic and the scroll bars).
+  ZoomedPicture* Screen() const { return backPic_; }
   const MemoryWaveStrip& Strip() const { return strip_; }
   bool Exporting() const { return csv_ && csv_->Running(); }
   frmPrgressSave* ProgressWindow() const;
@@ -129,28 +104,24 @@ class frmOpenWaveform : public QWidget {
   // This window's open print preview, or null.
   QPrintPreviewDialog* OpenPreview() const { return printJob_.OpenPreview(); }
 
- public slots:
-  void Form_Load();
-
  protected:
+  void Load() override;
+  void FirstTick() override;
+  void Unload() override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void Timer1_Timer();
   MemoryWaveLook Look() const;
   void ShowPicture();
   void ApplyStrip();
   void StepOnce();
   void RecomputeStepped(int mode);
-  void Scroll(bool horizontal, bool placeBox);
   void PrintOrPreview(bool preview);
   void CsvFinished(const CsvWriteResult& result, const QString& path);
-  void Unload();
 
   MemoryWaveWindowState state_;
   MemoryWaveStrip strip_;
-  ClockTimer timer1_;
   ClockTimer timer2_;
   std::array<QWidget*, kStripControls> stripControls_{};
   std::array<QToolButton*, 10> stepButtons_{};
@@ -164,15 +135,10 @@ class frmOpenWaveform : public QWidget {
   QToolButton* flatBttn4_ = nullptr;
   QToolButton* cmdPrint_ = nullptr;
   QToolButton* cmdPreview_ = nullptr;
-  QWidget* backPic_ = nullptr;
-  MemoryWavePicture* picture_ = nullptr;
-  QWidget* picRefreshProgress_ = nullptr;
-  QScrollBar* hScroll_ = nullptr;
-  QScrollBar* vScroll_ = nullptr;
+  ZoomedPicture* backPic_ = nullptr;
   CsvExportJob* csv_ = nullptr;
   QPointer<frmPrgressSave> progress_;
   PrintJob printJob_{this};  // this window's print job and preview
-  bool unloaded_ = false;
 };
 
 // The text that warns of a truncated file: how many bytes are missing and what their samples

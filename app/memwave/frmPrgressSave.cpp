@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "core/FrameState.h"
+#include "core/Twips.h"
 #include "text/LoadLanguage.h"
 
 namespace tv {
@@ -14,16 +14,15 @@ namespace tv {
 frmPrgressSave::frmPrgressSave(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::WindowTitleHint | Qt::CustomizeWindowHint) {
   setObjectName(QStringLiteral("frmPrgressSave"));
   setWindowTitle(QStringLiteral("Progress"));
-  const int px = kTwipsPerPixel;
   bar_ = new QProgressBar(this);
   bar_->setObjectName(QStringLiteral("ProgressBar"));
   bar_->setRange(0, 100);
-  bar_->setGeometry(270 / px, 120 / px, 3975 / px, 345 / px);
-  cancel_ = new QPushButton(Language() == 0 ? QStringLiteral("取消") : QStringLiteral("Cancel"), this);
+  bar_->setGeometry(TwipsRect(270, 120, 3975, 345));
+  cancel_ = new QPushButton(ByLanguage("取消", "Cancel"), this);
   cancel_->setObjectName(QStringLiteral("cmdCancel"));
-  cancel_->setGeometry(270 / px + 3975 / px - 80, 120 / px + 345 / px + 8, 80, 24);
+  cancel_->setGeometry(bar_->geometry().right() + 1 - 80, bar_->geometry().bottom() + 1 + 8, 80, 24);
   connect(cancel_, &QPushButton::clicked, this, &frmPrgressSave::cancelRequested);
-  setFixedSize(4485 / px, 120 / px + 345 / px + 8 + 24 + 8);
+  setFixedSize(TwipsToPx(4485), cancel_->geometry().bottom() + 1 + 8);
   // Centred on the screen, as the export starts.
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect s = screen->availableGeometry();

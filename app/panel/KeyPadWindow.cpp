@@ -85,7 +85,7 @@ KeyPadWindow::KeyPadWindow(const char* objectName, QWidget* parent)
   for (const FrameDef& f : kFrames) {
     auto* box = new QGroupBox(QString::fromLatin1(f.title), this);
     box->setObjectName(QString::fromLatin1(f.name));
-    box->setFixedSize(Px(f.width), Px(f.height));
+    box->setFixedSize(TwipsToPx(f.width), TwipsToPx(f.height));
     auto* grid = new QGridLayout(box);
     grid->setContentsMargins(2, 2, 2, 2);
     grid->setSpacing(1);
@@ -119,7 +119,7 @@ KeyPadWindow::KeyPadWindow(const char* objectName, QWidget* parent)
       connect(b, &QAbstractButton::clicked, this, [this, command] { SendKey(command, false); });
     }
     if (k.group == KeyGroup::SoftKeys) {
-      b->setFixedSize(Px(540), Px(375));
+      b->setFixedSize(TwipsToPx(540), TwipsToPx(375));
       softKeys_.append(b);
       continue;
     }
@@ -144,8 +144,8 @@ void KeyPadWindow::PlaceKeyPad(const KeyPadPlacement& p) {
       {KeyGroup::Function, p.function}, {KeyGroup::Menu, p.menu}, {KeyGroup::Run, p.run},
       {KeyGroup::Vertical, p.vertical}, {KeyGroup::Horizontal, p.horizontal},
       {KeyGroup::Trigger, p.trigger}, {KeyGroup::MenuOnOff, p.onOff}};
-  for (const auto& [group, at] : places) frames_[group]->move(Px(at.x()), Px(at.y()));
-  for (int i = 0; i < softKeys_.size(); ++i) softKeys_[i]->move(Px(p.softKeyLeft), Px(p.softKeyTops[i]));
+  for (const auto& [group, at] : places) frames_[group]->move(TwipsToPx(at.x()), TwipsToPx(at.y()));
+  for (int i = 0; i < softKeys_.size(); ++i) softKeys_[i]->move(TwipsToPx(p.softKeyLeft), TwipsToPx(p.softKeyTops[i]));
 }
 
 void KeyPadWindow::SetLaKey(bool present) {

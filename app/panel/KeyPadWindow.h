@@ -7,15 +7,13 @@
 #include <map>
 
 #include "core/ClockTimer.h"
+#include "core/Twips.h"
 #include "panel/KeyPad.h"
 
 class QAbstractButton;
 class QGroupBox;
 
 namespace tv {
-
-constexpr int kPanelTwipsPerPixel = 15;
-inline int Px(int twips) { return (twips + kPanelTwipsPerPixel / 2) / kPanelTwipsPerPixel; }
 
 // Where the key frames stand in a window, in twips (left, top).
 struct KeyPadPlacement {

@@ -6,7 +6,7 @@
 namespace tv {
 
 frmV_Key::frmV_Key(QWidget* parent) : KeyPadWindow("frmV_Key", parent) {
-  setFixedSize(Px(6630), Px(4470));
+  setFixedSize(TwipsToPx(6630), TwipsToPx(4470));
   // The keys stand as in the Virtual Panel's first layout, moved to the window's left edge.
   constexpr int dx = 5040;
   PlaceKeyPad({{5880 - dx, 960}, {6720 - dx, 0}, {9840 - dx, 480}, {5880 - dx, 1680}, {8280 - dx, 1680},

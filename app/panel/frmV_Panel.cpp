@@ -110,7 +110,7 @@ frmV_Panel::frmV_Panel(QWidget* parent)
   topRow->addWidget(ButtonFrame("Frame3", top, {cmdRun, cmdStop}));
   topRow->addWidget(ButtonFrame("Frame2", top, {cmdExport, cmdPrint, cmdPreview}));
   topRow->addWidget(ButtonFrame("Display", top, {cmdZoom}));
-  top->setGeometry(Px(120), 0, Px(5000), Px(900));
+  top->setGeometry(TwipsToPx(120), 0, TwipsToPx(5000), TwipsToPx(900));
   connect(cmdRun, &QToolButton::clicked, this, &frmV_Panel::cmdRun_Click);
   connect(cmdStop, &QToolButton::clicked, this, &frmV_Panel::cmdStop_Click);
   connect(cmdZoom, &QToolButton::clicked, this, &frmV_Panel::cmdZoom_Click);
@@ -119,7 +119,7 @@ frmV_Panel::frmV_Panel(QWidget* parent)
   connect(cmdPreview, &QToolButton::clicked, this, &frmV_Panel::cmdPreview_Click);
 
   PanelWavePic = new MirrorView(picture_, this);
-  PanelWavePic->move(Px(240), Px(960));
+  PanelWavePic->move(TwipsToPx(240), TwipsToPx(960));
 
   tDrawBmp.setSingleShot(true);
   tDrawBmp.setInterval(kDrawDelayMs);
@@ -164,9 +164,9 @@ void frmV_Panel::keyPressEvent(QKeyEvent* e) {
 
 void frmV_Panel::LayOut() {
   const ZoomLayout& l = kLayouts[zoomOn_ ? 1 : 0];
-  setFixedSize(Px(l.width), Px(l.height));
+  setFixedSize(TwipsToPx(l.width), TwipsToPx(l.height));
   PlaceKeyPad(l.keys);
-  PanelWavePic->setFixedSize(Px(l.pictureWidth), Px(l.pictureHeight));
+  PanelWavePic->setFixedSize(TwipsToPx(l.pictureWidth), TwipsToPx(l.pictureHeight));
   FitCaptions(this);
 }
 
@@ -188,6 +188,14 @@ void frmV_Panel::DrawBulkWave() {
   if (reading_ || Unloaded() || !Panels().MirrorOpen || !Panels().MirrorRunning) return;
   if (!Link().Connected) {
     reject();  // the link went down between frames
+    return;
+  }
+  // Asked inside another exchange's wait (a key's pause), the frame waits for its end.
+  if (WhenLinkIdle(this, [this] {
+        nextAsked_ = false;
+        DrawBulkWave();
+      })) {
+    nextAsked_ = true;
     return;
   }
   QPointer<frmV_Panel> self(this);

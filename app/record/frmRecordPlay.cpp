@@ -1,6 +1,5 @@
 #include "record/frmRecordPlay.h"
 
-#include <QCloseEvent>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -13,6 +12,7 @@
 #include <QToolButton>
 
 #include "core/DialogRunner.h"
+#include "core/Twips.h"
 #include "core/UiService.h"
 #include "link/VQ4400Cmd.h"
 #include "record/RecordDraw.h"
@@ -29,8 +29,6 @@ namespace {
 
 const QString kTitle = QStringLiteral("Tellovance");
 const QColor kFormColour(212, 208, 200);
-
-int Tw(double twips) { return qRound(twips / 15.0); }
 
 // The window's outer size counts its frame: borders of 60 twips on each side and a caption
 // that, with the borders, takes 360 twips of height.
@@ -87,7 +85,7 @@ QToolButton* Button(QWidget* parent, const char* name, int left, int top, int wi
   auto* b = new QToolButton(parent);
   b->setObjectName(QLatin1String(name));
   b->setAutoRaise(true);
-  b->setGeometry(Tw(left), Tw(top), Tw(width), Tw(height));
+  b->setGeometry(TwipsRect(left, top, width, height));
   b->setIconSize(QSize(16, 16));
   return b;
 }
@@ -97,7 +95,7 @@ void Separator(QWidget* parent, const char* name, int left, int top) {
   bar->setObjectName(QLatin1String(name));
   bar->setFrameShape(QFrame::VLine);
   bar->setFrameShadow(QFrame::Sunken);
-  bar->setGeometry(Tw(left), Tw(top), Tw(30), Tw(285));
+  bar->setGeometry(TwipsRect(left, top, 30, 285));
 }
 
 void Fill(QWidget* w, const QColor& colour) {
@@ -105,11 +103,6 @@ void Fill(QWidget* w, const QColor& colour) {
   p.setColor(QPalette::Window, colour);
   w->setPalette(p);
   w->setAutoFillBackground(true);
-}
-
-QString DialogText(const char* zh, const char* en) {
-  const int language = Language();
-  return language == 0 ? QString::fromUtf8(zh) : language == 1 ? QString::fromLatin1(en) : QString();
 }
 
 }  // namespace
@@ -124,14 +117,13 @@ void RecordPicture::paintEvent(QPaintEvent*) {
   p.drawImage(0, 0, image_);
 }
 
-frmRecordPlay::frmRecordPlay(QWidget* parent) : QWidget(parent) {
-  setObjectName(QStringLiteral("frmRecordPlay"));
+frmRecordPlay::frmRecordPlay(QWidget* parent)
+    : ItemWindowOf<RecordItem>(QSize(7800 - kFrameWidthTwips, 7875 - kFrameHeightTwips), parent) {
   Fill(this, kFormColour);
-  resize(Tw(7800 - kFrameWidthTwips), Tw(7875 - kFrameHeightTwips));
 
   FrameTool = new QGroupBox(this);
   FrameTool->setObjectName(QStringLiteral("FrameTool"));
-  FrameTool->setGeometry(Tw(30), Tw(-60), Tw(7755), Tw(585));
+  FrameTool->setGeometry(TwipsRect(30, -60, 7755, 585));
   cmdRun = Button(FrameTool, "cmdRun", 90, 180, 405, 300);
   FlatBttn4 = Button(FrameTool, "FlatBttn4", 630, 180, 300, 300);
   FlatBttn5 = Button(FrameTool, "FlatBttn5", 990, 180, 300, 300);
@@ -182,14 +174,14 @@ frmRecordPlay::frmRecordPlay(QWidget* parent) : QWidget(parent) {
   PicTime = new QWidget(OptratePic);
   PicTime->setObjectName(QStringLiteral("PicTime"));
   Fill(PicTime, kFormColour);
-  PicTime->setGeometry(Tw(4860), 0, Tw(2775), Tw(435));
+  PicTime->setGeometry(TwipsRect(4860, 0, 2775, 435));
   AresBtnDefaultTime = Button(PicTime, "AresBtnDefaultTime", 420, 0, 345, 390);
   AresBtnDefaultTime->setText(QStringLiteral("D"));
   lblTimeInterval = new QLabel(QStringLiteral("100ms"), PicTime);
   lblTimeInterval->setObjectName(QStringLiteral("lblTimeInterval"));
   lblTimeInterval->setAlignment(Qt::AlignCenter);
   lblTimeInterval->setFrameShape(QFrame::Box);
-  lblTimeInterval->setGeometry(Tw(900), Tw(60), Tw(1065), Tw(285));
+  lblTimeInterval->setGeometry(TwipsRect(900, 60, 1065, 285));
   AresBtnSub = Button(PicTime, "AresBtnSub", 2040, 90, 240, 240);
   AresBtnSub->setText(QStringLiteral("-"));
   AresBtnAdd = Button(PicTime, "AresBtnAdd", 2340, 90, 240, 240);
@@ -199,7 +191,7 @@ frmRecordPlay::frmRecordPlay(QWidget* parent) : QWidget(parent) {
   PicMsg->setObjectName(QStringLiteral("PicMsg"));
   auto* image6 = new QLabel(PicMsg);
   image6->setObjectName(QStringLiteral("Image6"));
-  image6->setGeometry(Tw(60), Tw(90), Tw(240), Tw(240));
+  image6->setGeometry(TwipsRect(60, 90, 240, 240));
   image6->setPixmap(ImageListPicture(2).pixmap(16, 16));
 
   SetBackgrounds(true);
@@ -228,38 +220,18 @@ frmRecordPlay::frmRecordPlay(QWidget* parent) : QWidget(parent) {
   connect(&Player, &RecordPlayer::intervalChanged, this, &frmRecordPlay::ShowInterval);
   connect(&Player, &RecordPlayer::cyclicChanged, this, &frmRecordPlay::SetCyclicFaces);
 
-  Timer1.setSingleShot(true);
-  connect(&Timer1, &ClockTimer::timeout, this, &frmRecordPlay::FirstTick);
   Form_Load();
 }
 
 frmRecordPlay::~frmRecordPlay() = default;
 
-int frmRecordPlay::Slot() const {
-  const int slot = ItemTag(const_cast<frmRecordPlay*>(this));
-  return slot >= 0 && slot < kRecordSlots ? slot : -1;
-}
-
-RecordItem* frmRecordPlay::Item() const {
-  const int slot = Slot();
-  return slot < 0 ? nullptr : &Sheet().RecordItems[slot];
-}
-
 // ---- Load, first tick, layout, unload -------------------------------------------------------
 
-void frmRecordPlay::Form_Load() {
-  Timer1.start(1);
-  Loading = true;
-  Player.ReleaseInterval();
-}
+void frmRecordPlay::Load() { Player.ReleaseInterval(); }
 
 void frmRecordPlay::FirstTick() {
-  if (!Loading) return;
-  Loading = false;
-  Timer1.stop();
   RecordItem* item = Item();
   if (!item) return;
-  ItemWindowOpen(ItemKind::Record, Slot()) = true;
   SetBackgrounds(item->ColourDisplay);
   ShowState(-1);
   if (!item->HasFrames && !item->FileOpened) {
@@ -282,27 +254,27 @@ void frmRecordPlay::FirstTick() {
 
 void frmRecordPlay::Form_Resize() {
   if (isMinimized()) return;
-  int outerH = height() * 15 + kFrameHeightTwips;
+  int outerH = PxToTwips(height()) + kFrameHeightTwips;
   if (outerH < kMinHeightTwips) {
-    const int deficit = Tw(kMinHeightTwips - outerH);
+    const int deficit = TwipsToPx(kMinHeightTwips - outerH);
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->resize(sub->width(), sub->height() + deficit);
     else resize(width(), height() + deficit);
     outerH = kMinHeightTwips;
   }
-  const int outerW = width() * 15 + kFrameWidthTwips;
+  const int outerW = PxToTwips(width()) + kFrameWidthTwips;
   const int toolW = std::max(0, outerW - 145);
-  FrameTool->setGeometry(Tw(20), Tw(-60), Tw(toolW), Tw(585));
+  FrameTool->setGeometry(TwipsRect(20, -60, toolW, 585));
   const int backTop = -60 + 585;
   const int backH = std::max(0, outerH - 585 - 405 - 495 - 495 - 370);
-  RecordBackPic->setGeometry(Tw(20), Tw(backTop), Tw(toolW), Tw(backH));
+  RecordBackPic->setGeometry(TwipsRect(20, backTop, toolW, backH));
   RecordWavePic->setGeometry(0, 0, RecordBackPic->width(), std::max(0, RecordBackPic->height() - 25));
   const int sliderTop = backTop + backH + 40;
-  SliderFrame->setGeometry(Tw(20), Tw(sliderTop), Tw(toolW), Tw(405));
+  SliderFrame->setGeometry(TwipsRect(20, sliderTop, toolW, 405));
   const int barTop = sliderTop + 405;
-  OptratePic->setGeometry(Tw(20), Tw(barTop), Tw(toolW), Tw(495));
-  PicTime->move(Tw(20) + OptratePic->width() - PicTime->width(), 0);
-  PicMsg->setGeometry(Tw(20), Tw(barTop + 495), Tw(toolW), Tw(495));
-  if (Loading) return;
+  OptratePic->setGeometry(TwipsRect(20, barTop, toolW, 495));
+  PicTime->move(TwipsToPx(20) + OptratePic->width() - PicTime->width(), 0);
+  PicMsg->setGeometry(TwipsRect(20, barTop + 495, toolW, 495));
+  if (FirstTickPending()) return;
   RecordItem* item = Item();
   if (!item) return;
   if (item->HasFrames) {
@@ -321,12 +293,9 @@ void frmRecordPlay::resizeEvent(QResizeEvent* event) {
   Form_Resize();
 }
 
-void frmRecordPlay::closeEvent(QCloseEvent* event) {
+void frmRecordPlay::Unload() {
   printJob_.Close();
-  Timer1.stop();
-  if (Item()) ItemWindowOpen(ItemKind::Record, Slot()) = false;
   Player.Halt();
-  event->accept();
 }
 
 // ---- Drawing -------------------------------------------------------------------------------
@@ -395,8 +364,8 @@ void frmRecordPlay::MonoScheme() { SetScheme(false); }
 
 void frmRecordPlay::OpenRecordFile() {
   FileDialogRequest request;
-  request.title = DialogText("打开波形录制文件", "Open Record Files");
-  request.filter = DialogText("录制文件 ", "Record Files ") + QStringLiteral("(*.rcd)");
+  request.title = ByLanguage("打开波形录制文件", "Open Record Files");
+  request.filter = ByLanguage("录制文件 ", "Record Files ") + QStringLiteral("(*.rcd)");
   QPointer<frmRecordPlay> self(this);
   const QString path = Ui().FileName(request);
   if (!self || path.isEmpty() || !Item()) return;
@@ -518,7 +487,7 @@ void frmRecordPlay::PrintOrPreview(bool preview) {
   if (!item || !item->HasFrames) return;
   if (Player.State() == PlayerState::Replaying) RecordReplayPause();
   // The frame at 700 x 500, painted straight onto the page.
-  const QImage image = Loading ? RecordWavePic->Image() : tv::DrawRecordFrame(*item, QSize(700, 500));
+  const QImage image = FirstTickPending() ? RecordWavePic->Image() : tv::DrawRecordFrame(*item, QSize(700, 500));
   QPointer<frmRecordPlay> self(this);
   if (preview) printJob_.Preview(image);
   else printJob_.Print(image);

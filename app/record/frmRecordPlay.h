@@ -13,9 +13,9 @@
 #include <memory>
 #include <vector>
 
-#include "core/ClockTimer.h"
 #include "model/RecordItem.h"
 #include "record/RecordPlayer.h"
+#include "sheet/SheetItemWindow.h"
 #include "wave/PictureOutput.h"
 #include "wave/ScreenCanvas.h"
 
@@ -43,15 +43,11 @@ class RecordPicture : public QWidget {
   QImage image_;
 };
 
-class frmRecordPlay : public QWidget {
+class frmRecordPlay : public ItemWindowOf<RecordItem> {
   Q_OBJECT
  public:
   explicit frmRecordPlay(QWidget* parent = nullptr);
   ~frmRecordPlay() override;
-
-  // The slot in the tag (-1 without a valid one) and its item (null without a valid slot).
-  int Slot() const;
-  RecordItem* Item() const;
 
   QGroupBox* FrameTool;
   QToolButton *cmdRun, *FlatBttn1, *FlatBttn2, *FlatBttn3, *FlatBttn4, *FlatBttn5;
@@ -63,13 +59,9 @@ class frmRecordPlay : public QWidget {
   QToolButton *AresBtnDefaultTime, *AresBtnSub, *AresBtnAdd;
   QLabel* lblTimeInterval;
   RecordPicture* PicMsg;
-  ClockTimer Timer1;
   RecordPlayer Player{[this] { return Item(); }};
 
-  bool Loading = false;
-
  public slots:
-  void Form_Load();
   void Form_Resize();
   void RecordReplayPause();
   void SetRecordReplayStatus(int xStatus);
@@ -103,11 +95,12 @@ class frmRecordPlay : public QWidget {
   void SliderFrame_MouseUp();
 
  protected:
+  void Load() override;
+  void FirstTick() override;
+  void Unload() override;
   void resizeEvent(QResizeEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
 
  private:
-  void FirstTick();
   void AresBtnPlay_Click(int index);
   // The views of the player's announcements.
   void ShowFrame(int frame, int lastFrame);

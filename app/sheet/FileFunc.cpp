@@ -13,8 +13,9 @@
 #include <QTreeWidget>
 
 #include "model/ControllerSettings.h"
-#include "core/UiService.h"
 #include "core/FrameHooks.h"
+#include "core/Twips.h"
+#include "core/UiService.h"
 #include "link/VQ4400Cmd.h"
 #include "sheet/SheetItemWindow.h"
 #include "text/LoadLanguage.h"
@@ -23,8 +24,6 @@
 
 namespace tv {
 namespace {
-
-constexpr int kTwipsPerPixel = 15;
 
 // Calls `f` with the record table of `kind`.
 template <class F>
@@ -237,7 +236,7 @@ void LayoutSourceBoxes(QWidget* window, bool la) {
   QWidget* ch1 = Control(window, "ChkCH(0)");
   if (!ch1) return;
   const int t = ch1->y();
-  const int step = (la ? 240 : 360) / kTwipsPerPixel;
+  const int step = TwipsToPx(la ? 240 : 360);
   if (QWidget* ch2 = Control(window, "ChkCH(1)")) ch2->move(ch2->x(), t + step);
   if (QWidget* math = Control(window, "ChkCH(2)")) math->move(math->x(), t + 2 * step);
   if (QWidget* laBox = Control(window, "ChkCH(3)")) {
@@ -250,7 +249,7 @@ void LayoutSourceBoxes(QWidget* window, bool la) {
 void LayoutChannelOptions(QWidget* window) {
   QWidget* ch1 = Control(window, "OptionCH(0)");
   QWidget* ch2 = Control(window, "OptionCH(1)");
-  if (ch1 && ch2) ch2->move(ch1->x() + 900 / kTwipsPerPixel, ch2->y());
+  if (ch1 && ch2) ch2->move(ch1->x() + TwipsToPx(900), ch2->y());
   HideControl(window, "OptionCH(2)", true);
 }
 
@@ -328,13 +327,17 @@ QWidget* ItemWindow(ItemKind kind, int slot) {
   if (Alive(entry)) return entry;
   const auto& make = s.MakeItemWindow[static_cast<std::size_t>(kind)];
   QWidget* w = make ? make() : nullptr;
-  if (!w) w = new SheetItemWindow(kind);
+  if (!w) w = new PlainItemWindow(kind);
   w->setAttribute(Qt::WA_DeleteOnClose);
   if (s.MdiArea) {
     QMdiSubWindow* sub = s.MdiArea->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     // A window that closes itself takes its frame with it.
     QObject::connect(w, &QObject::destroyed, sub, &QObject::deleteLater);
+    // It opens at its design size, or filling the area where the area is smaller: the area's whole
+    // inside, also while a window closed just before (opening a Data Sheet) still holds its scroll
+    // bars.
+    if (s.MdiArea->isVisible()) sub->resize(sub->sizeHint().boundedTo(s.MdiArea->contentsRect().size()));
   }
   entry = w;
   ShowWindow(w);

@@ -1,44 +1,86 @@
 #include "sheet/SheetItemWindow.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/Twips.h"
 #include "sheet/FileFunc.h"
 
 namespace tv {
 
-SheetItemWindow::SheetItemWindow(ItemKind kind, QWidget* parent) : QWidget(parent), kind_(kind) {
+SheetItemWindow::SheetItemWindow(ItemKind kind, QSize designTwips, QWidget* parent)
+    : QWidget(parent), kind_(kind), designSize_(TwipsSize(designTwips.width(), designTwips.height())) {
   static const char* const kNames[] = {"frmWave", "frmMeasure", "frmData", "frmRecordPlay", "frmOpenWaveform"};
   setObjectName(QLatin1String(kNames[static_cast<int>(kind)]));
+  resize(designSize_);
+  connect(&Timer1, &ClockTimer::timeout, this, &SheetItemWindow::Timer1_Timer);
+}
+
+int SheetItemWindow::Slot() const {
+  const int slot = ItemTag(const_cast<SheetItemWindow*>(this));
+  return slot >= 0 && slot < SlotCount(kind_) ? slot : -1;
+}
+
+void SheetItemWindow::Form_Load() {
+  firstTickPending_ = true;
+  Timer1.start(1);
+  Load();
+}
+
+void SheetItemWindow::Timer1_Timer() {
+  if (firstTickPending_) {
+    firstTickPending_ = false;
+    if (const int ms = UpkeepInterval(); ms > 0) Timer1.start(ms);
+    else Timer1.stop();
+    SheetState& s = Sheet();
+    const bool modified = s.DataSheetModified;
+    if (const int slot = Slot(); slot >= 0) ItemWindowOpen(kind_, slot) = true;
+    FirstTick();
+    s.DataSheetModified = modified;
+  }
+  Upkeep();
+}
+
+void SheetItemWindow::UnloadOnce() {
+  if (unloaded_) return;
+  unloaded_ = true;
+  Timer1.stop();
+  if (const int slot = Slot(); slot >= 0) ItemWindowOpen(kind_, slot) = false;
+  Unload();
+}
+
+// No control of an item window takes the refresh key for itself, so the window sees it.
+void SheetItemWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F5 && !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+    RefreshPress();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void SheetItemWindow::closeEvent(QCloseEvent* event) {
+  if (CloseRefused()) {
+    event->ignore();
+    return;
+  }
+  UnloadOnce();
+  event->accept();
+}
+
+PlainItemWindow::PlainItemWindow(ItemKind kind, QWidget* parent) : SheetItemWindow(kind, QSize(4800, 3000), parent) {
   name_ = new QLabel(this);
   name_->setObjectName(QStringLiteral("lblItemName"));
   name_->setAlignment(Qt::AlignCenter);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(name_);
-  resize(320, 200);
-  timer1_.setSingleShot(true);
-  connect(&timer1_, &QTimer::timeout, this, &SheetItemWindow::FirstTick);
   Form_Load();
 }
 
-void SheetItemWindow::Form_Load() { timer1_.start(1); }
-
-void SheetItemWindow::FirstTick() {
-  const int slot = ItemTag(this);
-  if (slot >= 0 && slot < SlotCount(kind_)) ItemWindowOpen(kind_, slot) = true;
-}
-
-void SheetItemWindow::changeEvent(QEvent* event) {
+void PlainItemWindow::changeEvent(QEvent* event) {
   if (event->type() == QEvent::WindowTitleChange) name_->setText(windowTitle());
-  QWidget::changeEvent(event);
-}
-
-void SheetItemWindow::closeEvent(QCloseEvent* event) {
-  timer1_.stop();
-  const int slot = ItemTag(this);
-  if (slot >= 0 && slot < SlotCount(kind_)) ItemWindowOpen(kind_, slot) = false;
-  event->accept();
+  SheetItemWindow::changeEvent(event);
 }
 
 }  // namespace tv

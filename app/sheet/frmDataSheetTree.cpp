@@ -59,17 +59,11 @@ bool NameBreaksFile(const QString& name) {
   return name.contains(QLatin1Char('"')) || name.contains(QLatin1Char('\r')) || name.contains(QLatin1Char('\n'));
 }
 
-QString LanguageText(const char* chinese, const char* english) {
-  return QString::fromUtf8(Language() == 0 ? chinese : english);
-}
-
 // A transfer fills items of the open sheet and its requester waits for it: the sheet and its items
 // stay put until it has finished.
 bool RefusedDuringTransfer() {
   if (!Transfer().TransferRunning) return false;
-  ShowMessage(LanguageText("正在与示波器传输数据，请在传输结束后再试。",
-                           "A transfer with the oscilloscope is running. Please try again when it has finished."),
-              LanguageText("数据浏览器", "Data Browser"), MsgButtons::Ok, MsgIcon::Exclamation);
+  ShowNotice(Strings().MessageTexts[MsgTransferRunning], ByLanguage("数据浏览器", "Data Browser"));
   return true;
 }
 
@@ -261,8 +255,8 @@ void frmDataSheetTree::mnuOpenDataSheet_Click() {
   if (RefusedDuringTransfer()) return;
   if (!SaveQuestion()) return;
   FileDialogRequest request;
-  request.title = LanguageText("打开", "Open");
-  request.filter = LanguageText("数据浏览器文件 (*.tvs)", "Data Sheet Files (*.tvs)");
+  request.title = ByLanguage("打开", "Open");
+  request.filter = ByLanguage("数据浏览器文件 (*.tvs)", "Data Sheet Files (*.tvs)");
   const QString path = Ui().FileName(request);
   if (path.isEmpty()) return;
   OpenSheetFile(path);
@@ -274,8 +268,8 @@ SheetSaveOutcome frmDataSheetTree::SaveSheet(bool saveAs) {
   if (saveAs || path.isEmpty()) {
     FileDialogRequest request;
     request.save = true;
-    request.title = saveAs ? LanguageText("另存为", "Save As") : LanguageText("保存", "Save");
-    request.filter = LanguageText("数据浏览器文件 (*.tvs)", "Data Sheet Files (*.tvs)");
+    request.title = saveAs ? ByLanguage("另存为", "Save As") : ByLanguage("保存", "Save");
+    request.filter = ByLanguage("数据浏览器文件 (*.tvs)", "Data Sheet Files (*.tvs)");
     request.defaultSuffix = QStringLiteral("tvs");  // else the Open dialog's filter hides the file
     path = Ui().FileName(request);
     if (path.isEmpty()) return SheetSaveOutcome::Cancelled;
@@ -336,7 +330,7 @@ void frmDataSheetTree::ChangeFormName(QString& newStr) {
     QString held = node == s.SheetNode ? s.DataSheetName : node->text(0);
     ForItemsOfNode(node, [&held](ItemKind kind, int i) { held = ItemName(kind, i); });
     newStr = held;
-    ShowMessage(LanguageText("名称不能包含双引号或换行符！", "A name cannot hold a double quote or a line break!"), kTitle,
+    ShowMessage(ByLanguage("名称不能包含双引号或换行符！", "A name cannot hold a double quote or a line break!"), kTitle,
                 MsgButtons::Ok, MsgIcon::Exclamation);
     return;
   }

@@ -29,10 +29,6 @@ const QString kKey = QStringLiteral("Language");
 
 bool IsLanguage(int language) { return language == 0 || language == 1; }
 
-QString ProgramFolder() {
-  return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QStringLiteral(".");
-}
-
 // The window's slot from its tag (decimal text); -1 when it has none.
 int SlotOf(QWidget* window) {
   bool ok = false;
@@ -52,6 +48,12 @@ bool CallSlotMethod(QWidget* window, const char* signature, const char* name) {
 int& Language() {
   static int language = 0;
   return language;
+}
+
+QString ByLanguage(const char* chinese, const char* english) { return ByLanguage(Language(), chinese, english); }
+
+QString ByLanguage(int language, const char* chinese, const char* english) {
+  return QString::fromUtf8(language == 0 ? chinese : english);
 }
 
 QString& HelpFile() {
@@ -246,9 +248,9 @@ void LoadVocabularies(int language) {
 }
 
 void ApplyLanguage(int language) {
-  // Help file and the check marks of the language submenu.
+  // The user guide (shipped inside the program) and the check marks of the language submenu.
   const bool chinese = language == 0;
-  HelpFile() = ProgramFolder() + (chinese ? QStringLiteral("/VQ4400help_Chinese.chm") : QStringLiteral("/VQ4400help.chm"));
+  HelpFile() = chinese ? QStringLiteral(":/help/zh/index.html") : QStringLiteral(":/help/en/index.html");
   const QList<QWidget*> mains = FindWindows(QStringLiteral("frmMain"));
   for (QWidget* frmMain : mains) {
     for (const auto& [name, checked] : {std::pair{"mnuLanguageChinese", chinese}, std::pair{"mnuLanguageEnglish", !chinese}}) {

@@ -14,8 +14,13 @@ namespace tv {
 // 0 Chinese, 1 English; 0 until LoadLanguageSetting has run.
 int& Language();
 
-// The help file for the language last applied (program folder and "VQ4400help.chm" or
-// "VQ4400help_Chinese.chm").
+// A text the program gives in both languages (UTF-8): Chinese under language 0, English under any
+// other, as the string tables choose. The first form reads the language in force.
+QString ByLanguage(const char* chinese, const char* english);
+QString ByLanguage(int language, const char* chinese, const char* english);
+
+// The user guide for the language last applied: the HTML page shipped inside the program,
+// ":/help/en/index.html" or, for Chinese, ":/help/zh/index.html".
 QString& HelpFile();
 
 // Step 7 of the switch: the controller keeps its tree's expansion and rebuilds it. The

@@ -48,6 +48,17 @@ constexpr TextPair kMessagePairs[kMessageCount] = {
     {"Save the changes to the Data Sheet File? ", "是否保存对数据浏览器文件的更改？"},  // 32
     {"Save the changes to the Control File? ", "是否保存对控制器文件的更改？"},  // 33
     {"", ""},  // 34
+    // The program's own texts from here on.
+    {"RS232 Read Message", "RS232读取信息"},  // 35
+    {"The serial line to the oscilloscope was lost while a command was being sent.",
+     "发送命令时，与示波器的串口连接已断开。"},  // 36
+    {"The serial line to the oscilloscope was lost while waiting for its reply.",
+     "等待示波器回应时，与示波器的串口连接已断开。"},  // 37
+    {"The serial line to the oscilloscope was lost.", "与示波器的串口连接已断开。"},  // 38
+    {"The command could not be sent to the oscilloscope.", "命令未能发送到示波器。"},  // 39
+    {"The system reports: ", "系统报告："},  // 40
+    {"A transfer with the oscilloscope is running. Please try again when it has finished.",
+     "正在与示波器传输数据，请在传输结束后再试。"},  // 41
 };
 
 constexpr TextPair kStateWordPairs[kStateWordCount] = {

@@ -68,7 +68,7 @@ enum StateWord : int {
   NoneWord = 54,
 };
 
-constexpr int kMessageCount = 35;
+constexpr int kMessageCount = 42;  // 0..34 the specified table, then the program's own
 constexpr int kStateWordCount = 55;
 constexpr int kTreeLabelCount = 84;
 constexpr int kMeasureNameCount = 18;
@@ -132,6 +132,13 @@ enum MessageIndex : int {
   MsgRs232SendTitle = 31,
   MsgSaveSheetQuestion = 32,
   MsgSaveCtrlQuestion = 33,
+  MsgRs232ReadTitle = 35,
+  MsgSerialLostSending = 36,   // the line went while a command was being written
+  MsgSerialLostWaiting = 37,   // ... while a reply was awaited
+  MsgSerialLost = 38,          // ... while nothing was under way
+  MsgSerialSendFailed = 39,    // the port refused a command
+  MsgSystemReports = 40,       // put before the system's own text of a failure
+  MsgTransferRunning = 41,     // a command that waits for the end of a transfer
 };
 
 // Indexes of TreeLabels that code names: the pattern codes and the first logic channel caption.

@@ -85,7 +85,7 @@ class Steps {
     if (!Link().Connected) FailLinkLost(r);
   }
   void Pause(int ms) {
-    if (ok) Clock().Sleep(ms);
+    if (ok) LinkPause(ms);
   }
   TransferResult Fail(const TransferResult& failure) {
     if (ok) result = failure;
@@ -144,18 +144,19 @@ bool ReadSystemData(Steps& s, Staged& staged) {
 }
 
 // Sends a block request and receives its block; the bar (and in a waveform read the Wave
-// window's percentage) then stands at `ceiling`, whether the block came or not.
+// window's percentage) then stands at `ceiling`, whether the block came or not. The ticker runs
+// from the request on: over USB the instrument readies the block during the pause after it.
 bool ReadChannelBlock(Steps& s, const QString& query, double ceiling, QByteArray& bytes) {
   if (!s.ok) return false;
-  s.Send(query);
   SetTransferTicker(true);
+  s.Send(query);
   const bool got = ReceiveBlock(s, query, bytes);
+  SetTransferTicker(false);
   SetTransferBar(ceiling);
   if (IsWaveformRead()) {
     Transfer().WaveProgress = static_cast<std::int16_t>(std::nearbyint(ceiling));
     ShowTransferWaveProgress();
   }
-  SetTransferTicker(false);
   if (!got) return false;
   if (bytes.isEmpty()) {
     s.Fail(TransferEnd::ShortBlock, BadReplyText(query));
@@ -180,6 +181,20 @@ QString RateText(const QString& reply) {
 }
 
 QString Word(int index) { return Strings().StateWords[static_cast<size_t>(index)]; }
+
+// The bytes a block needs to hold the last point of a column window: the point's byte in a
+// channel block, its word (two bytes a point) in a logic block.
+int BlockBytesFor(bool channel, int lastColumn) {
+  const int lastPoint = 2 * lastColumn + 1;
+  return channel ? kScreenPoint0Byte + lastPoint + 1 : 2 * (kScreenPoint0Byte + lastPoint) + 2;
+}
+
+// A block reaches the part of the column window that a screen shows (none when the window lies
+// wholly off the screen).
+bool BlockCoversWindow(bool channel, int first, int last, qsizetype bytes) {
+  if (first > kMaxColumn || last < 0) return true;
+  return std::min<qsizetype>(bytes, kRawSampleMax) >= BlockBytesFor(channel, std::min(last, kMaxColumn));
+}
 
 }  // namespace
 
@@ -266,9 +281,7 @@ bool BuildWaveDataColumns(const WaveDataInput& in, const RawSampleArray& raw, in
   if (in.first < 0 || in.first > in.last || in.last > kMaxColumn) return false;
   const int n = (in.last - in.first + 1) * 2;
   // The last point's byte (channels) or word (logic) must lie inside the block.
-  const int lastPoint = 2 * in.last + 1;
-  const int needed = in.channel ? kScreenPoint0Byte + lastPoint + 1 : 2 * (kScreenPoint0Byte + lastPoint) + 2;
-  if (std::min(count, kRawSampleMax) < needed) return false;
+  if (!BlockCoversWindow(in.channel, in.first, in.last, count)) return false;
 
   QStringList t(n + 1);
   const float dt = in.timePerDiv / 50.0f;
@@ -381,12 +394,21 @@ TransferResult ReadWaveform() {
   QByteArray bytes;
   bool readCh1 = false, readCh2 = false, readMath = false, readFft = false, readLa = false;
   if (item.YtMode || item.RollMode) {
+    // A Y-T screen shows the column window of the system-state block: a block that stops short of
+    // it would replace the trace with a flat or broken one.
+    const bool alternation = item.TriggerMode == kAlternation;
+    auto shortOfScreen = [&](bool channel, int first, int last) {
+      return item.YtMode && !BlockCoversWindow(channel, first, last, bytes.size());
+    };
     for (const bool ch1 : {true, false}) {
       if (!(ch1 ? item.FetchCh1 : item.FetchCh2)) continue;
       t.ProgressStep = 3;
       const QString inversion = s.Ask(ChannelHeader(ch1) + QStringLiteral(":INVERT?"));
-      if (!ReadChannelBlock(s, QStringLiteral(":WAVEFORM:DATA? ") + ChannelName(ch1), t.ProgressCeiling, bytes))
-        return s.result;
+      const QString query = QStringLiteral(":WAVEFORM:DATA? ") + ChannelName(ch1);
+      if (!ReadChannelBlock(s, query, t.ProgressCeiling, bytes)) return s.result;
+      const int first = !alternation ? block.ScreenFirst : ch1 ? block.AltCh1First : block.AltCh2First;
+      const int last = !alternation ? block.ScreenLast : ch1 ? block.AltCh1Last : block.AltCh2Last;
+      if (shortOfScreen(true, first, last)) return s.Fail(TransferEnd::ShortBlock, BadReplyText(query));
       const bool inverted = inversion == u"ON" && runState == u"RUN";
       ConvertChannelBlock(Bytes(bytes), ch1 ? BlockSource::Ch1 : BlockSource::Ch2, inverted, false,
                           ch1 ? item.Ch1Samples : item.Ch2Samples, staged->raw);
@@ -406,7 +428,10 @@ TransferResult ReadWaveform() {
     }
     if (item.FetchLa) {
       t.ProgressStep = 1;
-      if (!ReadChannelBlock(s, Latin(":WAVEFORM:DATA? DIGITAL"), 100, bytes)) return s.result;
+      const QString query = Latin(":WAVEFORM:DATA? DIGITAL");
+      if (!ReadChannelBlock(s, query, 100, bytes)) return s.result;
+      if (shortOfScreen(false, block.ScreenFirst, block.ScreenLast))
+        return s.Fail(TransferEnd::ShortBlock, BadReplyText(query));
       ConvertChannelBlock(Bytes(bytes), BlockSource::La, false, false, item.LaSamples, staged->raw);
       readLa = true;
     }

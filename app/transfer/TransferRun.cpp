@@ -25,22 +25,18 @@ RunRegistry& Runs() {
   return state;
 }
 
-QString Pick(int language, const char* english, const char* chinese) {
-  return QString::fromUtf8(language == 0 ? chinese : english);
-}
-
 // The caption each requester gives the window; none under a language other than 0 and 1.
 QString Caption(TransferKind kind, int language) {
   if (language != 0 && language != 1) return {};
   switch (kind) {
     case TransferKind::MeasureCh1:
-    case TransferKind::MeasureCh2: return Pick(language, "Measure Data Loading...", "测量数据下载中...");
+    case TransferKind::MeasureCh2: return ByLanguage(language, "测量数据下载中...", "Measure Data Loading...");
     case TransferKind::WaveDataCh1:
     case TransferKind::WaveDataCh2:
-    case TransferKind::WaveDataLa: return Pick(language, "Wave Data Data Loading...", "波形数据的数据下载中...");
-    case TransferKind::WaveformRead: return Pick(language, "Waveform Data Loading...", "波形数据数据下载中...");
-    case TransferKind::SetupUpload: return Pick(language, "Data Uploading...", "数据上传中...");
-    case TransferKind::SetupDownload: return Pick(language, "Data Downloading...", "数据下载中...");
+    case TransferKind::WaveDataLa: return ByLanguage(language, "波形数据的数据下载中...", "Wave Data Data Loading...");
+    case TransferKind::WaveformRead: return ByLanguage(language, "波形数据数据下载中...", "Waveform Data Loading...");
+    case TransferKind::SetupUpload: return ByLanguage(language, "数据上传中...", "Data Uploading...");
+    case TransferKind::SetupDownload: return ByLanguage(language, "数据下载中...", "Data Downloading...");
   }
   return {};
 }

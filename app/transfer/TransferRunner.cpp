@@ -1,5 +1,6 @@
 #include "transfer/TransferRunner.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/ProgramClock.h"
@@ -18,10 +19,6 @@ constexpr int kFinishPauseMs = 200;
 constexpr int kTickerMs = 16;
 
 TransferRunner* g_current = nullptr;
-
-QString Pick(const char* english, const char* chinese) {
-  return QString::fromUtf8(Language() == 0 ? chinese : english);
-}
 
 TransferEnd EndOf(LinkFault fault) {
   switch (fault) {
@@ -44,7 +41,7 @@ TransferRunner::TransferRunner(QObject* parent) : QObject(parent) {
   ticker_.setInterval(kTickerMs);
   connect(&armTimer_, &ClockTimer::timeout, this, &TransferRunner::Run);
   connect(&finishTimer_, &ClockTimer::timeout, this, &TransferRunner::Finish);
-  connect(&ticker_, &ClockTimer::timeout, this, &TransferRunner::Tick);
+  connect(&ticker_, &ClockTimer::timeout, this, &TransferRunner::TickerFired);
 }
 
 TransferRunner::~TransferRunner() {
@@ -123,34 +120,61 @@ void TransferRunner::SetBarValue(double value) {
 void TransferRunner::ShowWaveProgress() { emit progress(bar_, Transfer().WaveProgress); }
 
 void TransferRunner::SetTicker(bool on) {
-  if (on) ticker_.start();
-  else ticker_.stop();
+  if (on) {
+    tickedAt_ = Clock().NowMs();
+    ticker_.start();
+  } else if (ticker_.isActive()) {
+    Step(DueTicks());
+    ticker_.stop();
+  }
 }
 
 void TransferRunner::SetTickerInterval(int ms) { ticker_.setInterval(ms); }
 
-void TransferRunner::Tick() {
+int TransferRunner::DueTicks() {
+  const int interval = std::max(1, ticker_.interval());
+  const qint64 due = (Clock().NowMs() - tickedAt_) / interval;
+  if (due <= 0) return 0;
+  tickedAt_ += due * interval;
+  return static_cast<int>(std::min<qint64>(due, 100));  // more would only pass the top
+}
+
+void TransferRunner::TickerFired() {
+  int due = DueTicks();
+  if (due == 0) {  // a timer a little early: its tick all the same
+    due = 1;
+    tickedAt_ += std::max(1, ticker_.interval());
+  }
+  Step(due);
+}
+
+void TransferRunner::Tick() { Step(1); }
+
+void TransferRunner::Step(int ticks) {
+  if (ticks <= 0) return;
   TransferState& t = Transfer();
-  const float next = static_cast<float>(static_cast<double>(bar_) + t.ProgressStep);
-  if (next >= 0 && next <= 100) bar_ = next;
-  if (t.TransferOp == static_cast<int>(TransferKind::WaveformRead) && t.TransferRunning) {
-    int percent = t.WaveProgress + t.ProgressStep;
-    if (percent > t.ProgressCeiling) percent = static_cast<int>(std::nearbyint(t.ProgressCeiling));
-    if (percent > 100) percent = 100;
-    t.WaveProgress = static_cast<std::int16_t>(percent);
+  for (int i = 0; i < ticks; ++i) {
+    const float next = static_cast<float>(static_cast<double>(bar_) + t.ProgressStep);
+    if (next >= 0 && next <= 100) bar_ = next;
+    if (t.TransferOp == static_cast<int>(TransferKind::WaveformRead) && t.TransferRunning) {
+      int percent = t.WaveProgress + t.ProgressStep;
+      if (percent > t.ProgressCeiling) percent = static_cast<int>(std::nearbyint(t.ProgressCeiling));
+      if (percent > 100) percent = 100;
+      t.WaveProgress = static_cast<std::int16_t>(percent);
+    }
   }
   emit progress(bar_, t.WaveProgress);
 }
 
 QString NoReplyText(const QString& query) {
-  return Pick("The oscilloscope did not answer \"%1\".", "示波器没有回应“%1”。").arg(query);
+  return ByLanguage("示波器没有回应“%1”。", "The oscilloscope did not answer \"%1\".").arg(query);
 }
 
 QString BadReplyText(const QString& query) {
-  return Pick("The oscilloscope's reply to \"%1\" is not valid.", "示波器对“%1”的回应无效。").arg(query);
+  return ByLanguage("示波器对“%1”的回应无效。", "The oscilloscope's reply to \"%1\" is not valid.").arg(query);
 }
 
-QString LinkLostText() { return Pick("The connection to the oscilloscope was lost.", "与示波器的连接已断开。"); }
+QString LinkLostText() { return ByLanguage("与示波器的连接已断开。", "The connection to the oscilloscope was lost."); }
 
 TransferResult TransferFailure(const LinkResult& link, const QString& text) {
   return {EndOf(link.fault), link.told, text};

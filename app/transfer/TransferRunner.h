@@ -47,9 +47,12 @@ class TransferRunner : public QObject {
   void ShowWaveProgress();
 
   // The ticker: while on, every tick raises the bar by ProgressStep, and in a running waveform
-  // read WaveProgress too, up to ProgressCeiling and 100.
+  // read WaveProgress too, up to ProgressCeiling and 100. Its ticks are counted on the program
+  // clock: those that fell due while a wait held the events back (a pause that blocks, a bulk
+  // read) are counted when it next fires, or when it is switched off.
   void SetTicker(bool on);
   void SetTickerInterval(int ms);
+  // One tick.
   void Tick();
 
   // The runner between its start and its end, else null.
@@ -66,6 +69,10 @@ class TransferRunner : public QObject {
   void Enter(State state);
   void Run();  // Querying and Operating, on the armed timer's tick
   void Finish();
+  void TickerFired();
+  // The ticks due since the last one counted, now counted.
+  int DueTicks();
+  void Step(int ticks);
 
   State state_ = State::Idle;
   TransferResult result_;
@@ -74,6 +81,7 @@ class TransferRunner : public QObject {
   ClockTimer armTimer_;     // Armed: the 100 ms before the run
   ClockTimer finishTimer_;  // Finishing: the 200 ms after it
   ClockTimer ticker_;
+  qint64 tickedAt_ = 0;  // program-clock time up to which the ticker's ticks are counted
 };
 
 // ---- For the operations ---------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "core/MouseControl.h"
 #include "core/ScreenPlace.h"
 #include "core/SettingsStore.h"
+#include "core/Twips.h"
 #include "transfer/TransferRun.h"
 #include "transfer/TransferRunner.h"
 
@@ -19,8 +20,6 @@ namespace {
 const QString kSection = QStringLiteral("Settings_VQ4400E");
 const QString kLeftKey = QStringLiteral("ProgressLeft");
 const QString kTopKey = QStringLiteral("ProgressTop");
-
-int Px(int twips) { return twips / kTwipsPerPixel; }
 
 }  // namespace
 
@@ -44,10 +43,10 @@ frmPrgress::frmPrgress(QWidget* owner, TransferRunner& runner)
       runner_(&runner) {
   setObjectName(QStringLiteral("frmPrgress"));
   setWindowTitle(QStringLiteral("Progress"));
-  setFixedSize(Px(kProgressWidthTwips), Px(kProgressHeightTwips));
+  setFixedSize(TwipsToPx(kProgressWidthTwips), TwipsToPx(kProgressHeightTwips));
   ProgressBar1 = new QProgressBar(this);
   ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-  ProgressBar1->setGeometry(Px(240), Px(150), Px(3975), Px(345));
+  ProgressBar1->setGeometry(TwipsRect(240, 150, 3975, 345));
   ProgressBar1->setRange(0, 100);
   ProgressBar1->setTextVisible(false);
   connect(&runner, &TransferRunner::progress, this, [this](float bar, int) {
@@ -69,9 +68,9 @@ void frmPrgress::Form_Load() {
   const ProgressPosition p =
       ProgressPlacement(GetSetting(kSection, kLeftKey, QStringLiteral("500")),
                         GetSetting(kSection, kTopKey, QStringLiteral("800")),
-                        size.width() * kTwipsPerPixel, size.height() * kTwipsPerPixel);
+                        PxToTwips(size.width()), PxToTwips(size.height()));
   // The rules above still let the window hang off an edge: it always comes whole onto the screen.
-  move(PlaceOnScreen(QRect(QPoint(Px(p.left), Px(p.top)), this->size()), *this).topLeft());
+  move(PlaceOnScreen(QRect(QPoint(TwipsToPx(p.left), TwipsToPx(p.top)), this->size()), *this).topLeft());
   repaint();
   ShowBar(runner_ ? runner_->BarValue() : 0);
 }
@@ -97,8 +96,8 @@ void frmPrgress::Form_Unload() {
   if (unloaded_) return;
   unloaded_ = true;
   MouseControl1().SetCursor(0);  // the screen pointer back to the default
-  SaveSetting(kSection, kLeftKey, QString::number(x() * kTwipsPerPixel));
-  SaveSetting(kSection, kTopKey, QString::number(y() * kTwipsPerPixel));
+  SaveSetting(kSection, kLeftKey, QString::number(PxToTwips(x())));
+  SaveSetting(kSection, kTopKey, QString::number(PxToTwips(y())));
 }
 
 }  // namespace tv

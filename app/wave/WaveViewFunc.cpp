@@ -74,14 +74,4 @@ double ApplyZoomEntry(QComboBox* box, double current) {
   return zoom;
 }
 
-double ScrollOffset(int barValue, double range) { return -static_cast<double>(barValue) * range / 100; }
-
-void PlaceRefreshProgress(QWidget* box, double pictureLeft, double pictureTop, double zoom) {
-  if (!box) return;
-  const double left = pictureLeft + 25 + 300 * zoom - box->width() + 7;
-  const double top = pictureTop + 25 - box->height() - 1;
-  box->move(static_cast<int>(std::nearbyint(left)), static_cast<int>(std::nearbyint(top)));
-  box->update();
-}
-
 }  // namespace tv

@@ -1,13 +1,12 @@
 #pragma once
 // Procedures the Wave window shares with the Memory Wave window: the unit texts of the cursor
-// readouts, the zoom box entry and the scrolling of a picture inside its container. They keep no
+// readouts and the zoom box entry (the zoomed picture itself: wave/ZoomedPicture.h). They keep no
 // state; each window calls them with its own values and controls.
 
 #include <QString>
 #include <optional>
 
 class QComboBox;
-class QWidget;
 
 namespace tv {
 
@@ -32,11 +31,5 @@ QString ZoomPercentText(double zoom);
 // The zoom box handler of both windows: reads the box, shows the warning for a bad entry, writes
 // the box back as whole percent and returns the zoom in force (`current` when the entry was bad).
 double ApplyZoomEntry(QComboBox* box, double current);
-
-// Scrolling: the picture's offset for a bar value 0..100 over `range` pixels (negative: left/up).
-double ScrollOffset(int barValue, double range);
-// The refresh box's place: its right edge 7 pixels right of the graticule, its bottom one pixel
-// above the graticule's top line, for a picture at (pictureLeft, pictureTop) and zoom z.
-void PlaceRefreshProgress(QWidget* box, double pictureLeft, double pictureTop, double zoom);
 
 }  // namespace tv

@@ -1,13 +1,10 @@
 #include "wave/frmWave.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -20,6 +17,7 @@
 #include "core/FrameHooks.h"
 #include "core/FrameState.h"
 #include "core/MouseControl.h"
+#include "core/Twips.h"
 #include "core/UiService.h"
 #include "link/VQ4400Cmd.h"
 #include "sheet/FileFunc.h"
@@ -30,36 +28,11 @@
 #include "transfer/TransferRun.h"
 #include "wave/PictureOutput.h"
 #include "wave/WaveViewFunc.h"
+#include "wave/ZoomedPicture.h"
 
 namespace tv {
 
-// The screen replica: paints the window's picture and hands its mouse events to the window.
-class WavePicture : public QWidget {
- public:
-  WavePicture(frmWave* owner, QWidget* parent) : QWidget(parent), owner_(owner) {
-    setObjectName(QStringLiteral("WavePic"));
-    setMouseTracking(true);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.fillRect(rect(), palette().color(QPalette::Window));
-    p.drawImage(0, 0, owner_->Picture());
-  }
-  void mousePressEvent(QMouseEvent* e) override { owner_->WavePic_MouseDown(e->position().x(), e->position().y()); }
-  void mouseMoveEvent(QMouseEvent* e) override { owner_->WavePic_MouseMove(e->position().x(), e->position().y()); }
-  void mouseReleaseEvent(QMouseEvent*) override { owner_->WavePic_MouseUp(); }
-
- private:
-  frmWave* owner_;
-};
-
 namespace {
-
-constexpr double kTwip = 1.0 / kTwipsPerPixel;
-int Px(double twips) { return static_cast<int>(std::lround(twips * kTwip)); }
 
 QToolButton* FlatButton(QWidget* parent, const char* name, const QRect& r) {
   auto* b = new QToolButton(parent);
@@ -112,93 +85,74 @@ void RescaleCursors(WaveCursors& k, double w0, double h0, double w, double h) {
 
 }  // namespace
 
-frmWave::frmWave(QWidget* parent) : QWidget(parent) {
-  setObjectName(QStringLiteral("frmWave"));
-  resize(Px(9240), Px(8895));
-
-  cmdRefresh_ = FlatButton(this, "cmdRefresh", {0, Px(30), Px(1080), Px(390)});
+frmWave::frmWave(QWidget* parent) : ItemWindowOf<WaveItem>(QSize(9240, 8895), parent) {
+  cmdRefresh_ = FlatButton(this, "cmdRefresh", TwipsRect(0, 30, 1080, 390));
   SetRefreshLook(false);
   FollowScreenPointer(cmdRefresh_);
   connect(cmdRefresh_, &QToolButton::clicked, this, &frmWave::cmdRefresh_Click);
 
-  auto* frame1 = Named<QGroupBox>(this, QStringLiteral("Frame1"), {0, Px(470), Px(1065), Px(1455)});
+  auto* frame1 = Named<QGroupBox>(this, QStringLiteral("Frame1"), TwipsRect(0, 470, 1065, 1455));
   static const char* const kSources[4] = {"CH1", "CH2", "Math", "LA"};
   for (int i = 0; i < 4; ++i) {
-    ChkCH_[i] = Named<QCheckBox>(frame1, QStringLiteral("ChkCH(%1)").arg(i), {Px(120), Px(240) + i * Px(240), Px(900), Px(240)});
+    ChkCH_[i] = Named<QCheckBox>(frame1, QStringLiteral("ChkCH(%1)").arg(i), TwipsRect(120, 240 + i * 240, 900, 240));
     ChkCH_[i]->setText(QLatin1String(kSources[i]));
     connect(ChkCH_[i], &QCheckBox::toggled, this, [this, i] { ChkCH_Click(i); });
   }
 
-  auto* display = Named<QGroupBox>(this, QStringLiteral("Frame2(0)"), {0, Px(1980), Px(1065), Px(2175)});
-  auto* zoomFrame = Named<QGroupBox>(display, QStringLiteral("Frame6"), {Px(60), Px(210), Px(945), Px(870)});
-  ZoomCombo_ = Named<QComboBox>(zoomFrame, QStringLiteral("ZoomCombo"), {Px(60), Px(240), Px(825), Px(300)});
+  auto* display = Named<QGroupBox>(this, QStringLiteral("Frame2(0)"), TwipsRect(0, 1980, 1065, 2175));
+  auto* zoomFrame = Named<QGroupBox>(display, QStringLiteral("Frame6"), TwipsRect(60, 210, 945, 870));
+  ZoomCombo_ = Named<QComboBox>(zoomFrame, QStringLiteral("ZoomCombo"), TwipsRect(60, 240, 825, 300));
   ZoomCombo_->setEditable(true);
   ZoomCombo_->setInsertPolicy(QComboBox::NoInsert);
   // The box is read when an entry is complete (Enter, leaving the box, a list choice), not per key.
   connect(ZoomCombo_->lineEdit(), &QLineEdit::editingFinished, this, &frmWave::ZoomCombo_Entry);
   connect(ZoomCombo_, &QComboBox::activated, this, &frmWave::ZoomCombo_Entry);
-  BestFitChk_ = Named<QCheckBox>(zoomFrame, QStringLiteral("BestFitChk"), {Px(60), Px(570), Px(855), Px(240)});
+  BestFitChk_ = Named<QCheckBox>(zoomFrame, QStringLiteral("BestFitChk"), TwipsRect(60, 570, 855, 240));
   BestFitChk_->setChecked(true);
   connect(BestFitChk_, &QCheckBox::toggled, this, &frmWave::BestFitChk_Click);
-  OptionColor_[0] = Named<QRadioButton>(display, QStringLiteral("OptionColor(0)"), {Px(90), Px(1140), Px(900), Px(270)});
-  OptionColor_[1] = Named<QRadioButton>(display, QStringLiteral("OptionColor(1)"), {Px(90), Px(1440), Px(900), Px(270)});
+  OptionColor_[0] = Named<QRadioButton>(display, QStringLiteral("OptionColor(0)"), TwipsRect(90, 1140, 900, 270));
+  OptionColor_[1] = Named<QRadioButton>(display, QStringLiteral("OptionColor(1)"), TwipsRect(90, 1440, 900, 270));
   OptionColor_[0]->setChecked(true);
   for (QRadioButton* b : OptionColor_)
     connect(b, &QRadioButton::toggled, this, [this](bool on) { if (on) OptionColor_Click(); });
-  GridCheck_ = Named<QCheckBox>(display, QStringLiteral("GridCheck"), {Px(90), Px(1770), Px(900), Px(270)});
+  GridCheck_ = Named<QCheckBox>(display, QStringLiteral("GridCheck"), TwipsRect(90, 1770, 900, 270));
   GridCheck_->setChecked(true);
   connect(GridCheck_, &QCheckBox::toggled, this, &frmWave::GridCheck_Click);
 
-  auto* cursor = Named<QGroupBox>(this, QStringLiteral("Frame2(2)"), {0, Px(4170), Px(1065), Px(945)});
-  ChkCursorX_ = Named<QCheckBox>(cursor, QStringLiteral("ChkCursorX"), {Px(90), Px(240), Px(900), Px(270)});
-  ChkCursorY_ = Named<QCheckBox>(cursor, QStringLiteral("ChkCursorY"), {Px(90), Px(570), Px(900), Px(270)});
+  auto* cursor = Named<QGroupBox>(this, QStringLiteral("Frame2(2)"), TwipsRect(0, 4170, 1065, 945));
+  ChkCursorX_ = Named<QCheckBox>(cursor, QStringLiteral("ChkCursorX"), TwipsRect(90, 240, 900, 270));
+  ChkCursorY_ = Named<QCheckBox>(cursor, QStringLiteral("ChkCursorY"), TwipsRect(90, 570, 900, 270));
   connect(ChkCursorX_, &QCheckBox::toggled, this, &frmWave::ChkCursor_Click);
   connect(ChkCursorY_, &QCheckBox::toggled, this, &frmWave::ChkCursor_Click);
 
-  auto* output = Named<QGroupBox>(this, QStringLiteral("Frame2(1)"), {0, Px(5130), Px(1065), Px(1305)});
-  cmdExport_ = FlatButton(output, "cmdExport", {Px(60), Px(240), Px(945), Px(330)});
-  cmdPrint_ = FlatButton(output, "cmdPrint", {Px(60), Px(600), Px(945), Px(330)});
-  cmdPreview_ = FlatButton(output, "cmdPreview", {Px(60), Px(930), Px(945), Px(330)});
+  auto* output = Named<QGroupBox>(this, QStringLiteral("Frame2(1)"), TwipsRect(0, 5130, 1065, 1305));
+  cmdExport_ = FlatButton(output, "cmdExport", TwipsRect(60, 240, 945, 330));
+  cmdPrint_ = FlatButton(output, "cmdPrint", TwipsRect(60, 600, 945, 330));
+  cmdPreview_ = FlatButton(output, "cmdPreview", TwipsRect(60, 930, 945, 330));
   connect(cmdExport_, &QToolButton::clicked, this, &frmWave::cmdExport_Click);
   connect(cmdPrint_, &QToolButton::clicked, this, &frmWave::cmdPrint_Click);
   connect(cmdPreview_, &QToolButton::clicked, this, &frmWave::cmdPreview_Click);
 
-  BackPic_ = Named<QWidget>(this, QStringLiteral("BackPic"), {Px(1530), Px(420), Px(6975), Px(6375)});
-  BackPic_->setAutoFillBackground(true);
-  QPalette black = BackPic_->palette();
-  black.setColor(QPalette::Window, Qt::black);
-  BackPic_->setPalette(black);
-  WavePic_ = new WavePicture(this, BackPic_);
-  WavePic_->setGeometry(Px(330), Px(240), Px(5715), Px(4995));
-  picRefreshProgress_ = Named<QWidget>(BackPic_, QStringLiteral("picRefreshProgress"), {0, 0, Px(2025), Px(285)});
-  LblRefreshText_ = Named<QLabel>(picRefreshProgress_, QStringLiteral("LblRefreshText"), {2, 1, 80, 17});
+  // The scroll bars have no place of their own: the layout gives them one.
+  BackPic_ = new ZoomedPicture(this, QStringLiteral("WavePic"),
+                               {{1530, 420, 6975, 6375}, {330, 240, 5715, 4995}, {0, 0, 1500, 255}, {0, 0, 255, 1500}});
+  connect(BackPic_, &ZoomedPicture::pressed, this, [this](QPointF at) { WavePic_MouseDown(at.x(), at.y()); });
+  connect(BackPic_, &ZoomedPicture::moved, this, [this](QPointF at) { WavePic_MouseMove(at.x(), at.y()); });
+  connect(BackPic_, &ZoomedPicture::released, this, &frmWave::WavePic_MouseUp);
+  LblRefreshText_ = Named<QLabel>(BackPic_->ProgressBox(), QStringLiteral("LblRefreshText"), {2, 1, 80, 17});
   LblRefreshText_->setText(QStringLiteral("Refreshing :"));
   QFont small(QStringLiteral("Arial"));
   small.setPointSizeF(9.75);
   small.setBold(true);
   LblRefreshText_->setFont(small);
-  LblRefreshValue_ = Named<QLabel>(picRefreshProgress_, QStringLiteral("LblRefreshValue"), {84, 0, 50, 19});
+  LblRefreshValue_ = Named<QLabel>(BackPic_->ProgressBox(), QStringLiteral("LblRefreshValue"), {84, 0, 50, 19});
   QFont large(QStringLiteral("Arial"));
   large.setPointSizeF(14.25);
   large.setBold(true);
   LblRefreshValue_->setFont(large);
   RefreshBoxLook(this, true);
 
-  HScroll_ = Named<QScrollBar>(this, QStringLiteral("HScroll"), {0, 0, 100, Px(255)});
-  HScroll_->setOrientation(Qt::Horizontal);
-  VScroll_ = Named<QScrollBar>(this, QStringLiteral("VScroll"), {0, 0, Px(255), 100});
-  VScroll_->setOrientation(Qt::Vertical);
-  for (QScrollBar* bar : {HScroll_, VScroll_}) {
-    bar->setRange(0, 100);
-    bar->hide();
-    const bool h = bar == HScroll_;
-    connect(bar, &QScrollBar::valueChanged, this, [this, h] { Scroll(h, true); });
-    connect(bar, &QScrollBar::sliderMoved, this, [this, h] { Scroll(h, false); });
-  }
-
-  for (QWidget* area : {static_cast<QWidget*>(BackPic_), static_cast<QWidget*>(HScroll_), static_cast<QWidget*>(VScroll_)}) KeepPlace(area);
   ReserveCaption(ZoomCombo_, ZoomPercentText(kMaxZoom));
-  connect(&Timer1_, &ClockTimer::timeout, this, &frmWave::Timer1_Timer);
   // The source boxes follow the logic-analyser flag while the window is open.
   connect(&LinkEvents::Instance(), &LinkEvents::laPresentChanged, this, [this](bool present) {
     if (Item() && ItemWindowOpen(ItemKind::Wave, Slot())) LayoutSourceBoxes(this, present);
@@ -206,24 +160,14 @@ frmWave::frmWave(QWidget* parent) : QWidget(parent) {
   Form_Load();
 }
 
-frmWave::~frmWave() { Unload(); }
+frmWave::~frmWave() { UnloadOnce(); }
 
-int frmWave::Slot() const {
-  const int slot = ItemTag(const_cast<frmWave*>(this));
-  return (slot >= 0 && slot < kWaveSlots) ? slot : -1;
-}
-
-WaveItem* frmWave::Item() {
-  const int slot = Slot();
-  return slot < 0 ? nullptr : &Sheet().WaveItems[static_cast<std::size_t>(slot)];
-}
+const QImage& frmWave::Picture() const { return BackPic_->Image(); }
 
 // ---- Life cycle ----------------------------------------------------------------------------
 
-void frmWave::Form_Load() {
+void frmWave::Load() {
   Refreshes().Flags.WaveLoading = false;
-  firstTickPending_ = true;
-  Timer1_.start(1);
   zoom_ = 1.0;
   {
     const QSignalBlocker block(ZoomCombo_);
@@ -235,22 +179,13 @@ void frmWave::Form_Load() {
   ZoomCombo_Entry();
   cursors_.X1 = 52, cursors_.X2 = 297, cursors_.Y1 = 59, cursors_.Y2 = 259;
   cursors_.X3 = 79, cursors_.X4 = 270, cursors_.Y3 = 162.5, cursors_.Y4 = 254;
-  picRefreshProgress_->hide();
-  prevWidth_ = WavePic_->width();
-  prevHeight_ = WavePic_->height();
-}
-
-void frmWave::Timer1_Timer() {
-  if (firstTickPending_) FirstTick();
-  SourceUpkeep();
+  BackPic_->ProgressBox()->hide();
+  prevWidth_ = BackPic_->Picture()->width();
+  prevHeight_ = BackPic_->Picture()->height();
 }
 
 void frmWave::FirstTick() {
-  Timer1_.start(500);
-  firstTickPending_ = false;
-  const bool modified = Sheet().DataSheetModified;
   if (WaveItem* item = Item()) {
-    ItemWindowOpen(ItemKind::Wave, Slot()) = true;
     const bool fetch[4] = {item->FetchCh1, item->FetchCh2, item->FetchMath, item->FetchLa};
     for (int i = 0; i < 4; ++i)
       if (fetch[i]) {
@@ -265,10 +200,9 @@ void frmWave::FirstTick() {
   SetChecked(ChkCursorX_, cursors_.XOn);
   SetChecked(ChkCursorY_, cursors_.YOn);
   Form_Resize();
-  Sheet().DataSheetModified = modified;
 }
 
-void frmWave::SourceUpkeep() {
+void frmWave::Upkeep() {
   WaveItem* item = Item();
   if (!item) return;
   const ControllerSettingsRecord& cs = ControllerSettings();
@@ -297,36 +231,13 @@ void frmWave::SourceUpkeep() {
   if (item->FetchCh1 && ChkCH_[0]->isEnabled() && !ChkCH_[0]->isChecked()) SetChecked(ChkCH_[0], true);
 }
 
-void frmWave::closeEvent(QCloseEvent* event) {
-  // Refused while a load waits on this or any window: the waiting code still uses its window.
-  if (Transfer().TransferRunning || Refreshes().Flags.WaveLoading) {
-    event->ignore();
-    return;
-  }
-  Unload();
-  event->accept();
-}
-
 void frmWave::Unload() {
-  if (unloaded_) return;
-  unloaded_ = true;
   printJob_.Close();
-  if (Item()) ItemWindowOpen(ItemKind::Wave, Slot()) = false;
   // Any Wave window going ends the automatic refresh, wherever it runs.
   Refreshes().Of(RefreshKind::Wave).WindowUnloaded(this);
-  Timer1_.stop();
 }
 
 // ---- Layout and drawing --------------------------------------------------------------------
-
-// No control of the window takes the refresh key for itself, so the window sees it.
-void frmWave::keyPressEvent(QKeyEvent* event) {
-  if (IsRefreshKey(*event)) {
-    cmdRefresh_Click();
-    return;
-  }
-  QWidget::keyPressEvent(event);
-}
 
 void frmWave::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
@@ -334,88 +245,51 @@ void frmWave::resizeEvent(QResizeEvent* event) {
 }
 
 void frmWave::Form_Resize() {
-  WavePic_->move(0, 0);
-  {
-    const QSignalBlocker bh(HScroll_), bv(VScroll_);
-    HScroll_->setValue(0);
-    VScroll_->setValue(0);
-  }
+  BackPic_->ResetScroll();
   // The picture starts right of the left column, however wide its captions made it.
   const int columnRight = RightEdge(this, {"cmdRefresh", "Frame1", "Frame2(0)", "Frame2(1)", "Frame2(2)"});
-  const int backLeft = std::max(Px(1100), columnRight + Px(35)), backTop = Px(100);
+  const int backLeft = std::max(TwipsToPx(1100), columnRight + TwipsToPx(35)), backTop = TwipsToPx(100);
   const int backW = width() - backLeft, backH = height() - backTop;
   if (backW > 0 && backH > 0) BackPic_->setGeometry(backLeft, backTop, backW, backH);
-  const QRect back = BackPic_->geometry();
   WaveItem* item = Item();
-  if (!firstTickPending_ && item) {
+  if (!FirstTickPending() && item) {
     if (item->BestFit) {
-      HScroll_->hide();
-      VScroll_->hide();
-      double z = std::min(back.width() / 350.0, back.height() / 250.0);
+      BackPic_->HideBars();
+      double z = std::min(BackPic_->width() / 350.0, BackPic_->height() / 250.0);
       if (!(z >= kMinZoom)) z = kMinZoom;
       zoom_ = std::min(z, kMaxZoom);
       ZoomCombo_->setEnabled(false);
       const QSignalBlocker block(ZoomCombo_);
       ZoomCombo_->setEditText(ZoomPercentText(zoom_));
     }
-    const QSize size = WavePictureSize(zoom_);
-    WavePic_->resize(size);
+    const ZoomedPicture::Overflow overflow = BackPic_->SetPictureSize(WavePictureSize(zoom_));
     if (!item->BestFit) {
-      const bool wider = size.width() > back.width(), taller = size.height() > back.height();
-      const int barH = Px(255);
-      if (wider) {
-        HScroll_->setGeometry(back.x() + Px(20), back.y() + back.height() - Px(280),
-                              back.width() - (taller ? Px(290) : Px(40)), barH);
-        hScrollRange_ = size.width() - back.width();
-        HScroll_->setPageStep(static_cast<int>(std::nearbyint(100.0 * back.width() / size.width())));
-        HScroll_->setSingleStep(1);
-        HScroll_->show();
-        HScroll_->raise();
-      } else {
-        HScroll_->hide();
-      }
-      if (taller) {
-        VScroll_->setGeometry(back.x() + back.width() - Px(280), back.y() + Px(20), barH,
-                              back.height() - (wider ? Px(295) : Px(45)));
-        vScrollRange_ = static_cast<int>(std::nearbyint(size.height() - back.height()));
-        VScroll_->setPageStep(static_cast<int>(std::nearbyint(100.0 * back.height() / size.height())));
-        VScroll_->setSingleStep(1);
-        VScroll_->show();
-        VScroll_->raise();
-      } else {
-        VScroll_->hide();
-      }
+      const int bl = PxToTwips(BackPic_->x()), bt = PxToTwips(BackPic_->y());
+      const int bw = PxToTwips(BackPic_->width()), bh = PxToTwips(BackPic_->height());
+      BackPic_->ShowBars(overflow, QRect(bl + 20, bt + bh - 280, bw - (overflow.taller ? 290 : 40), 255),
+                         QRect(bl + bw - 280, bt + 20, 255, bh - (overflow.wider ? 295 : 45)));
     }
   }
-  PlaceRefreshProgress(picRefreshProgress_, WavePic_->x(), WavePic_->y(), zoom_);
+  BackPic_->PlaceProgress(zoom_);
   // Cursors keep their place on the graticule when the picture changes size.
-  const double w = WavePic_->width(), h = WavePic_->height();
+  const double w = BackPic_->Picture()->width(), h = BackPic_->Picture()->height();
   RescaleCursors(cursors_, prevWidth_, prevHeight_, w, h);
   prevHeight_ = static_cast<int>(std::nearbyint(h));
   prevWidth_ = w;
-  if (!firstTickPending_) Redraw();
+  if (!FirstTickPending()) Redraw();
 }
 
 void frmWave::Redraw() {
   const WaveItem* item = Item();
   if (!item) return;
-  RenderWaveInto(picture_, *item, zoom_, cursors_, CurrentDrawContext(), nullptr, &grid_);
-  QPalette p = BackPic_->palette();
-  p.setColor(QPalette::Window, item->ColourDisplay ? Qt::black : Qt::white);
-  BackPic_->setPalette(p);
-  WavePic_->setPalette(p);
-  WavePic_->update();
+  RenderWaveInto(BackPic_->Image(), *item, zoom_, cursors_, CurrentDrawContext(), nullptr, &grid_);
+  BackPic_->SetBackground(item->ColourDisplay ? Qt::black : Qt::white);
+  BackPic_->ShowImage();
 }
 
 void frmWave::ZoomCombo_Entry() {
   zoom_ = ApplyZoomEntry(ZoomCombo_, zoom_);
   Form_Resize();
-}
-
-void frmWave::Scroll(bool horizontal, bool placeBox) {
-  if (horizontal) WavePic_->move(static_cast<int>(std::nearbyint(ScrollOffset(HScroll_->value(), hScrollRange_))), WavePic_->y());
-  else WavePic_->move(WavePic_->x(), static_cast<int>(std::nearbyint(ScrollOffset(VScroll_->value(), vScrollRange_))));
-  if (placeBox) PlaceRefreshProgress(picRefreshProgress_, WavePic_->x(), WavePic_->y(), zoom_);
 }
 
 // ---- Options -------------------------------------------------------------------------------
@@ -472,7 +346,7 @@ void frmWave::WavePic_MouseMove(double x, double y) {
   const WaveItem* item = Item();
   if (!item) return;
   const CursorMoveResult r = CursorMouseMove(cursors_, drag_, item->SplitDisplay, zoom_, x, y);
-  if (r.redraw && !firstTickPending_) Redraw();
+  if (r.redraw && !FirstTickPending()) Redraw();
   MouseControl1().SetCursor(r.pointer);
 }
 
@@ -498,13 +372,13 @@ void frmWave::LoadData() {
   WaveItem* item = Item();
   if (!item || !(item->FetchCh1 || item->FetchCh2 || item->FetchMath || item->FetchLa)) return;
   const int slot = Slot();
-  picRefreshProgress_->show();
+  BackPic_->ProgressBox()->show();
   Transfer().WaveProgress = 1;
   ShowWaveProgress(this, 1);
   QPointer<frmWave> self(this);
   const TransferStatus status = RunTransfer(TransferKind::WaveformRead, slot).status();
   if (!self) return;
-  picRefreshProgress_->hide();
+  BackPic_->ProgressBox()->hide();
   // Only a read that succeeded holds new data; a failed one left the item as it was.
   if (status == TransferStatus::Succeeded) {
     WaveItem& read = Sheet().WaveItems[static_cast<std::size_t>(slot)];
@@ -518,7 +392,7 @@ void frmWave::LoadData() {
 
 // ---- Output --------------------------------------------------------------------------------
 
-void frmWave::cmdExport_Click() { ExportBitmap(picture_); }
+void frmWave::cmdExport_Click() { ExportBitmap(Picture()); }
 
 void frmWave::PrintOrPreview(bool preview) {
   const WaveItem* item = Item();
@@ -532,7 +406,7 @@ void frmWave::PrintOrPreview(bool preview) {
   zoom_ = 2;
   QImage picture(page, QImage::Format_RGB32);
   picture.fill(Qt::black);
-  if (!firstTickPending_) picture = RenderWave(*item, zoom_, cursors_, CurrentDrawContext());
+  if (!FirstTickPending()) picture = RenderWave(*item, zoom_, cursors_, CurrentDrawContext());
   cursors_ = saved;
   zoom_ = oldZoom;
   if (preview) printJob_.Preview(picture);

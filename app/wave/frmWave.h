@@ -5,11 +5,10 @@
 
 #include <QImage>
 #include <QPointer>
-#include <QWidget>
 #include <array>
 
-#include "core/ClockTimer.h"
 #include "measure/RefreshCycle.h"
+#include "sheet/SheetItemWindow.h"
 #include "wave/CursorDrag.h"
 #include "wave/PictureOutput.h"
 #include "wave/WaveRender.h"
@@ -18,24 +17,21 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QRadioButton;
-class QScrollBar;
 class QToolButton;
 
 namespace tv {
 
-class WavePicture;
+class ZoomedPicture;
 
-class frmWave : public QWidget, public RefreshTarget {
+class frmWave : public ItemWindowOf<WaveItem>, public RefreshTarget {
   Q_OBJECT
  public:
   explicit frmWave(QWidget* parent = nullptr);
   ~frmWave() override;
 
-  int Slot() const;  // -1 without a valid tag
   double ZoomFactor() const { return zoom_; }
   WaveCursors& Cursors() { return cursors_; }
-  const QImage& Picture() const { return picture_; }
-  bool FirstTickPending() const { return firstTickPending_; }
+  const QImage& Picture() const;
   const CursorDragFlags& DragFlags() const { return drag_; }
   // This window's open print preview, or null.
   QPrintPreviewDialog* OpenPreview() const { return printJob_.OpenPreview(); }
@@ -52,9 +48,7 @@ class frmWave : public QWidget, public RefreshTarget {
   void SetRefreshEnabled(bool enabled) override;
 
  public slots:
-  void Form_Load();
   void Form_Resize();
-  void Timer1_Timer();
   void LoadData();
   void cmdRefresh_Click();
   void cmdExport_Click();
@@ -63,24 +57,25 @@ class frmWave : public QWidget, public RefreshTarget {
   void ZoomCombo_Entry();
 
  protected:
-  void keyPressEvent(QKeyEvent* event) override;
+  void Load() override;
+  void FirstTick() override;
+  // The source check boxes follow the controller's display words.
+  void Upkeep() override;
+  int UpkeepInterval() const override { return 500; }
+  bool CloseRefused() const override { return RefreshCloseRefused(RefreshKind::Wave); }
+  void Unload() override;
+  void RefreshPress() override { cmdRefresh_Click(); }
   void resizeEvent(QResizeEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
 
  private:
-  WaveItem* Item();
   void Redraw();
-  void FirstTick();
-  void SourceUpkeep();
   void ChkCH_Click(int index);
   void BestFitChk_Click();
   void GridCheck_Click();
   void OptionColor_Click();
   void ChkCursor_Click();
-  void Scroll(bool horizontal, bool placeBox);
   void SetRefreshLook(bool stop);
   void PrintOrPreview(bool preview);
-  void Unload();
 
   QToolButton* cmdRefresh_ = nullptr;
   std::array<QCheckBox*, 4> ChkCH_{};
@@ -93,26 +88,16 @@ class frmWave : public QWidget, public RefreshTarget {
   QToolButton* cmdExport_ = nullptr;
   QToolButton* cmdPrint_ = nullptr;
   QToolButton* cmdPreview_ = nullptr;
-  QWidget* BackPic_ = nullptr;
-  WavePicture* WavePic_ = nullptr;
-  QWidget* picRefreshProgress_ = nullptr;
+  ZoomedPicture* BackPic_ = nullptr;
   QLabel* LblRefreshText_ = nullptr;
   QLabel* LblRefreshValue_ = nullptr;
-  QScrollBar* HScroll_ = nullptr;
-  QScrollBar* VScroll_ = nullptr;
-  ClockTimer Timer1_;  // first tick, then the upkeep every 500 ms, on the program clock
 
   double zoom_ = 1.0;
-  bool firstTickPending_ = true;
-  bool unloaded_ = false;
   WaveCursors cursors_;
   CursorDragFlags drag_;
-  double hScrollRange_ = 0;
-  int vScrollRange_ = 0;
   double prevWidth_ = 0;
   int prevHeight_ = 0;
-  QImage picture_;
-  GridCache grid_;        // this window's empty screen
+  GridCache grid_;           // this window's empty screen
   PrintJob printJob_{this};  // this window's print job and preview
 };
 

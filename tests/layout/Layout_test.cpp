@@ -2,9 +2,9 @@
 //   libs, usb -> app/core -> app/model -> app/text -> app/link -> the subsystems -> app/frame
 //   -> app/main.cpp,
 // the subsystems standing on one another in the order the build links them (TV_APP_LAYERS in
-// cmake/TvHelpers.cmake); a subsystem reaches another's records and operations but not its
-// windows; usb/ and libs/ know nothing of app/ or tools/. Reads the #include lines of the tree and
-// names each include that breaks a rule, with the rule, and any loop of folders.
+// cmake/TvHelpers.cmake); a subsystem reaches another's records, operations and window parts but
+// not its windows; usb/ and libs/ know nothing of app/ or tools/. Reads the #include lines of the
+// tree and names each include that breaks a rule, with the rule, and any loop of folders.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -99,11 +99,13 @@ std::optional<std::string> Resolve(const std::string& file, const std::string& n
   return std::nullopt;
 }
 
+// A window is what the program opens: a form (frm...), a dialog or a main window. A plain widget
+// class is a part that windows are built from (the item-window base, a zoomed picture), which
+// another subsystem's windows may use.
 bool IsWindow(const std::string& path, const std::string& text) {
   const std::string base = path.substr(path.rfind('/') + 1);
   if (StartsWith(base, "frm")) return true;
-  static const std::regex kWindowClass(
-      R"(class\s+\w+\s*(final\s*)?:\s*public\s+Q(Widget|Dialog|MainWindow|MdiSubWindow|Frame|TreeWidget|TableView|ScrollArea)\b)");
+  static const std::regex kWindowClass(R"(class\s+\w+\s*(final\s*)?:\s*public\s+Q(Dialog|MainWindow|MdiSubWindow)\b)");
   return std::regex_search(text, kWindowClass);
 }
 
@@ -288,6 +290,7 @@ TEST(Layout, RulesOnTheirCases) {
       {"app/measure/RefreshCycle.h", ""},
       {"app/wave/WaveRenderer.h", ""},
       {"app/controller/CtrlDialog.h", "class CtrlDialog : public QDialog {"},
+      {"app/sheet/SheetItemWindow.h", "class SheetItemWindow : public QWidget {"},
       {"usb/driver/UsbWire.h", ""},
       {"tools/emulator/Instrument.h", ""},
       {"libs/zoom/Kandrel.h", ""},
@@ -305,6 +308,7 @@ TEST(Layout, RulesOnTheirCases) {
       {"app/link/VQ4400Cmd.cpp", "frame/frmMain.h", true},
       {"app/wave/frmWave.cpp", "measure/frmMeasure.h", true},
       {"app/wave/frmWave.cpp", "controller/CtrlDialog.h", true},
+      {"app/wave/frmWave.h", "sheet/SheetItemWindow.h", false},
       {"app/link/USB_FUNC.cpp", "Instrument.h", true},
       {"usb/driver/Vexalusb.cpp", "Instrument.h", true},
       {"usb/driver/Vexalusb.cpp", "link/VQ4400Cmd.h", true},

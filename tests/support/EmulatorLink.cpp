@@ -48,13 +48,24 @@ void StartEnglishLink() {
   ResetLink();
 }
 
-void EmulatorLink::SetUp() {
-  StartEnglishLink();
+void UseSerialLink(const tvemu::PtyServer& server) {
+  tv::SaveSetting(QStringLiteral("IO Settings_VQ4400E"), QStringLiteral("COM1_Device"),
+                  QString::fromStdString(server.Path()));
+  tv::Link().ScopeIOType = 2;
+  tv::Link().ComPort = 1;
+}
+
+void EmulatorLink::Serve() {
   std::string error;
   server_ = tvemu::PtyServer::Start(instrument_, &error);
   ASSERT_TRUE(server_) << error;
   tv::SaveSetting(QStringLiteral("IO Settings_VQ4400E"), QStringLiteral("COM1_Device"),
                   QString::fromStdString(server_->Path()));
+}
+
+void EmulatorLink::SetUp() {
+  StartEnglishLink();
+  Serve();
   tv::Link().ScopeIOType = 2;
   tv::Link().ComPort = 1;
   clockScope_ = std::make_unique<tv::ScopedClock>(clock_);
@@ -76,6 +87,7 @@ void EmulatorLink::TearDown() {
 }
 
 void EmulatorLink::Restart() {
+  if (!server_) Serve();
   ResetLink();
   tv::Link().ScopeIOType = 2;
   tv::Link().ComPort = 1;

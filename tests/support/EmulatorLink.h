@@ -28,13 +28,17 @@ void ResetLink();
 // The start of every link test: the application, English messages and state words, a reset link.
 void StartEnglishLink();
 
+// The link's serial port 1 names the pseudo-terminal `server` serves, and the link type is RS-232.
+void UseSerialLink(const tvemu::PtyServer& server);
+
 class EmulatorLink : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
 
-  // Back to the state after SetUp, with the same emulator: link reset, instrument identity,
-  // faults, key lock and log cleared, no boxes or lamp changes recorded.
+  // Back to the state after SetUp, with the same emulator (serving again on a new line if it was
+  // stopped): link reset, instrument identity, faults, key lock and log cleared, no boxes or lamp
+  // changes recorded.
   void Restart();
   // Waits (on the real clock, processing events) until the instrument has logged `n` commands.
   bool WaitForCommands(size_t n);
@@ -44,6 +48,8 @@ class EmulatorLink : public ::testing::Test {
   QStringList Messages() const;
   // The emulator stops serving: the far end of the line is gone.
   void StopEmulator() { server_.reset(); }
+  // The emulator serves on a new line, which port 1 names.
+  void Serve();
 
   tvemu::Instrument instrument_;
   std::unique_ptr<tvemu::PtyServer> server_;

@@ -27,6 +27,28 @@ class ScriptTarget : public tvemu::CommandTarget {
   std::vector<std::string> received;
 };
 
+// The in-process instrument as a bus instrument is: its bulk transfers run on the driver's worker
+// thread while the caller waits.
+class OffThreadUsb final : public vexalusb::LowerDevice {
+ public:
+  explicit OffThreadUsb(tvemu::UsbInstrument& usb) : in_(usb) {}
+  std::string Location() const override { return in_.Location(); }
+  vexalusb::Activation ActivateConfiguration(std::uint32_t size) override { return in_.ActivateConfiguration(size); }
+  void DeactivateConfiguration() override { in_.DeactivateConfiguration(); }
+  std::uint32_t MaxTransferSize(std::uint8_t endpoint) const override { return in_.MaxTransferSize(endpoint); }
+  vexalusb::UsbStatus Bulk(std::uint8_t endpoint, std::uint8_t* data, std::uint32_t length, std::uint32_t& transferred,
+                           std::uint32_t timeoutMs) override {
+    return in_.Bulk(endpoint, data, length, transferred, timeoutMs);
+  }
+  vexalusb::UsbStatus Control(const vexalusb::SetupPacket& s, std::uint8_t* data, std::uint32_t& transferred,
+                              std::uint32_t timeoutMs) override {
+    return in_.Control(s, data, transferred, timeoutMs);
+  }
+
+ private:
+  tvemu::InProcessUsb in_;
+};
+
 // One instrument plugged into the driver for the lifetime of the object.
 class PluggedInstrument {
  public:
@@ -34,6 +56,11 @@ class PluggedInstrument {
       : usb(target), unit(vexalusb::Driver().PlugIn(std::make_unique<tvemu::InProcessUsb>(usb, activation))) {}
   explicit PluggedInstrument(tvemu::CommandTarget& other)
       : usb(other), unit(vexalusb::Driver().PlugIn(std::make_unique<tvemu::InProcessUsb>(usb))) {}
+  // `offThread`: transfers on the driver's worker thread, as a bus instrument's.
+  PluggedInstrument(tvemu::CommandTarget& other, bool offThread)
+      : usb(other),
+        unit(offThread ? vexalusb::Driver().PlugIn(std::make_unique<OffThreadUsb>(usb))
+                       : vexalusb::Driver().PlugIn(std::make_unique<tvemu::InProcessUsb>(usb))) {}
   ~PluggedInstrument() { Unplug(); }
   PluggedInstrument(const PluggedInstrument&) = delete;
   PluggedInstrument& operator=(const PluggedInstrument&) = delete;

@@ -37,6 +37,8 @@ class InProcessUsb final : public vexalusb::LowerDevice {
     transferred = 0;
     return vexalusb::UsbStatus::Stall;
   }
+  // Its time-outs end at once, and its command target may call back into the test.
+  bool AnswersAtOnce() const override { return true; }
   vexalusb::UsbStatus Control(const vexalusb::SetupPacket& s, std::uint8_t* data, std::uint32_t& transferred,
                               std::uint32_t timeoutMs) override {
     return Map(usb_.Control(s.bmRequestType, s.bRequest, s.wValue, s.wIndex, s.wLength, data, transferred, timeoutMs));

@@ -22,6 +22,7 @@ struct AccessTables {
   std::array<int, kMaxDevices> handles;
   int count = 0;
   VexalusbMessageBoxCallback messageBox = nullptr;
+  int calls = 0;  // calls under way (one waits for its transfer while another is made)
   AccessTables() { handles.fill(vexalusb::kInvalidHandle); }
 };
 
@@ -29,6 +30,20 @@ AccessTables& Tables() {
   static AccessTables t;
   return t;
 }
+
+// One export's call. A call made while another waits for its transfer (from the caller's events)
+// would reopen the devices under it: it is refused.
+class Call {
+ public:
+  Call() : first_(Tables().calls++ == 0) {}
+  ~Call() { --Tables().calls; }
+  Call(const Call&) = delete;
+  Call& operator=(const Call&) = delete;
+  bool Refused() const { return !first_; }
+
+ private:
+  bool first_;
+};
 
 void CloseAll() {
   AccessTables& t = Tables();
@@ -108,7 +123,8 @@ void BuildHeader(std::uint8_t* h, std::uint8_t msgId, std::uint8_t tag, std::uin
 
 std::uint8_t Control(int32_t dev, std::uint32_t code, int32_t request, int32_t value, int32_t index, int32_t length,
                      uint8_t* data) {
-  if (!Start(dev)) return 0;
+  const Call call;
+  if (call.Refused() || !Start(dev)) return 0;
   std::array<std::uint8_t, kWorkSize> in{};
   std::array<std::uint8_t, kWorkSize> out{};
   vexalusb::ControlBlock b;
@@ -130,9 +146,15 @@ std::uint8_t Control(int32_t dev, std::uint32_t code, int32_t request, int32_t v
 
 extern "C" {
 
-int32_t GetDeviceNum(void) { return Enumerate() ? Tables().count : 0; }
+int32_t GetDeviceNum(void) {
+  const Call call;
+  if (call.Refused()) return Tables().count;
+  return Enumerate() ? Tables().count : 0;
+}
 
 uint8_t WriteUSB(int32_t dev, int32_t msgId, int32_t tag, uint32_t size, const uint8_t* data) {
+  const Call call;
+  if (call.Refused()) return 0;
   if (size > 0 && !data) return 0;
   if (!Start(dev)) return 0;
   const int h = Tables().handles[dev];
@@ -150,10 +172,11 @@ uint8_t WriteUSB(int32_t dev, int32_t msgId, int32_t tag, uint32_t size, const u
 }
 
 uint8_t ReadUSB(int32_t dev, uint32_t* size, uint8_t* data) {
+  const Call call;
   if (!size) return 0;
   const std::uint32_t capacity = data ? *size : 0;
   *size = 0;  // until a header announces a size
-  if (!Start(dev)) return 0;
+  if (call.Refused() || !Start(dev)) return 0;
   const int h = Tables().handles[dev];
   std::array<std::uint8_t, kWorkSize> work{};
   std::uint32_t got = 0;
@@ -218,5 +241,17 @@ uint8_t Class_Request_Write(int32_t dev, int32_t request, int32_t value, int32_t
 }
 
 void RegisterMessageBoxCallback(VexalusbMessageBoxCallback callback) { Tables().messageBox = callback; }
+
+void RegisterWaitCallback(VexalusbWaitCallback wait, VexalusbWakeCallback wake) {
+  vexalusb::IoWait how;
+  if (wait) {
+    how.wait = [wait](const std::function<bool()>& ready) {
+      wait([](void* context) -> int32_t { return (*static_cast<const std::function<bool()>*>(context))() ? 1 : 0; },
+           const_cast<std::function<bool()>*>(&ready));
+    };
+  }
+  if (wake) how.wake = [wake] { wake(); };
+  vexalusb::Driver().SetIoWait(std::move(how));
+}
 
 }  // extern "C"

@@ -34,12 +34,23 @@ VEXALUSB_UI_EXPORT uint8_t Class_Request_Write(int32_t dev, int32_t request, int
 typedef void (*VexalusbMessageBoxCallback)(const char* text, const char* title);
 VEXALUSB_UI_EXPORT void RegisterMessageBoxCallback(VexalusbMessageBoxCallback callback);
 
+/* The bulk transfers of every call run on the driver's worker thread. While one runs, the calling
+ * thread is in `wait(ready, context)`, which returns once ready(context) is non-zero (it may handle
+ * the caller's events meanwhile; calls into this library made from there fail at once, and
+ * GetDeviceNum gives the count it found last); the worker calls `wake()` each time a transfer has
+ * ended. Without a registered wait the calling thread blocks until the transfer's end. */
+typedef int32_t (*VexalusbReadyProc)(void* context);
+typedef void (*VexalusbWaitCallback)(VexalusbReadyProc ready, void* context);
+typedef void (*VexalusbWakeCallback)(void);
+VEXALUSB_UI_EXPORT void RegisterWaitCallback(VexalusbWaitCallback wait, VexalusbWakeCallback wake);
+
 /* Types of the exports, for callers that bind them by name. */
 typedef int32_t (*GetDeviceNumProc)(void);
 typedef uint8_t (*WriteUSBProc)(int32_t, int32_t, int32_t, uint32_t, const uint8_t*);
 typedef uint8_t (*ReadUSBProc)(int32_t, uint32_t*, uint8_t*);
 typedef uint8_t (*Vendor_Request_ReadProc)(int32_t, int32_t, int32_t, int32_t, int32_t, uint8_t*);
 typedef void (*RegisterMessageBoxCallbackProc)(VexalusbMessageBoxCallback);
+typedef void (*RegisterWaitCallbackProc)(VexalusbWaitCallback, VexalusbWakeCallback);
 
 #ifdef __cplusplus
 }

@@ -56,6 +56,10 @@ class LowerDevice {
                             std::uint32_t timeoutMs) = 0;
   // Gives back what the instrument holds (interface claim, handle) when it is removed.
   virtual void Release() {}
+  // A device that answers every transfer at once, on the caller's thread (a simulated instrument
+  // in the same process, which may call back into its caller): its bulk transfers skip the
+  // driver's worker thread.
+  virtual bool AnswersAtOnce() const { return false; }
 };
 
 // A source of instruments. Refresh brings the driver's device objects up to date: it plugs in

@@ -275,7 +275,11 @@ NTSTATUS VexalusbDevice::Bulk(Irp& irp, std::uint8_t endpoint) {
   const std::uint32_t length = std::min(irp.length, lower_->MaxTransferSize(endpoint));
   if (length == 0) return Complete(irp, STATUS_SUCCESS, 0);  // the pipe is not configured
   std::uint32_t moved = 0;
-  const NTSTATUS s = Note(lower_->Bulk(endpoint, irp.buffer, length, moved, driver_.BulkTimeoutMs()));
+  UsbStatus result = UsbStatus::Error;
+  const auto transfer = [&] { result = lower_->Bulk(endpoint, irp.buffer, length, moved, driver_.BulkTimeoutMs()); };
+  if (lower_->AnswersAtOnce()) transfer();
+  else driver_.RunBulk(transfer);
+  const NTSTATUS s = Note(result);
   const std::uint32_t bytes = Succeeded(s) ? std::min(moved, length) : 0;
   if (bytes > 0) {
     if (endpoint == kBulkInEndpoint) Trace().Write("Read() got " + std::to_string(bytes) + " bytes from USB\n");
@@ -358,6 +362,59 @@ NTSTATUS VexalusbDevice::OnDevicePowerUp(Irp& irp) {
 NTSTATUS VexalusbDevice::OnDeviceSleep(Irp& irp) {
   Trace().Write("Entering VexalusbDevice::OnDeviceSleep\n");
   return Complete(irp, STATUS_SUCCESS, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The worker thread of the bulk transfers.
+
+BulkWorker::~BulkWorker() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  queued_.notify_all();
+  if (thread_.joinable()) thread_.join();
+}
+
+void BulkWorker::Run(const std::function<void()>& work, const IoWait& how) {
+  Job job{&work, false, how.wake};
+  {
+    std::lock_guard lock(mutex_);
+    if (!thread_.joinable()) thread_ = std::thread([this] { Loop(); });
+    jobs_.push_back(&job);
+  }
+  queued_.notify_all();
+  if (how.wait) {
+    how.wait([&] {
+      std::lock_guard lock(mutex_);
+      return job.done;
+    });
+  }
+  // The transfer works on the caller's buffers: it must have ended before the caller goes on,
+  // however the wait above returned.
+  std::unique_lock lock(mutex_);
+  finished_.wait(lock, [&] { return job.done; });
+}
+
+void BulkWorker::Loop() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    queued_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+    if (jobs_.empty()) return;  // stopping, nothing left to run
+    Job* job = jobs_.front();
+    jobs_.pop_front();
+    lock.unlock();
+    (*job->work)();
+    const std::function<void()> wake = job->wake;
+    lock.lock();
+    job->done = true;  // from here on the caller may go on and the job may be gone
+    finished_.notify_all();
+    if (wake) {
+      lock.unlock();
+      wake();
+      lock.lock();
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -581,6 +638,20 @@ NTSTATUS DriverObject::Control(int handle, std::uint32_t code, const std::uint8_
   if (returned) std::memcpy(out, irp.systemBuffer.data(), returned);
   AfterIo(dev);
   return s;
+}
+
+void DriverObject::SetIoWait(IoWait how) {
+  std::lock_guard lock(mutex_);
+  ioWait_ = std::move(how);
+}
+
+void DriverObject::RunBulk(const std::function<void()>& transfer) const {
+  IoWait how;
+  {
+    std::lock_guard lock(mutex_);
+    how = ioWait_;
+  }
+  worker_.Run(transfer, how);
 }
 
 std::size_t DriverObject::OpenHandleCount() const {

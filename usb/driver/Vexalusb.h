@@ -6,13 +6,16 @@
 // requests on the default pipe. User mode reaches the device objects only through the calls at
 // the end of this file (enumerate interfaces, open, control code, read, write, close).
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LowerUsb.h"
@@ -35,6 +38,43 @@ class TraceChannel {
 TraceChannel& Trace();
 
 class DriverObject;
+
+// How a caller waits while its bulk transfer runs on the driver's worker thread: `wait(ready)`
+// returns once ready() holds (it may run the caller's event loop meanwhile), and the worker calls
+// `wake()` each time a transfer has ended. Without a `wait` the caller blocks until the end.
+struct IoWait {
+  std::function<void(const std::function<bool()>& ready)> wait;
+  std::function<void()> wake;
+};
+
+// The driver's one worker thread: bulk transfers run there, one at a time in the order asked,
+// so that a transfer the instrument does not answer holds only the worker.
+class BulkWorker {
+ public:
+  BulkWorker() = default;
+  ~BulkWorker();
+  BulkWorker(const BulkWorker&) = delete;
+  BulkWorker& operator=(const BulkWorker&) = delete;
+
+  // Runs `job` on the worker and returns once it has run; meanwhile the caller waits as `how`
+  // says. A call made while another one waits (from the caller's event loop) runs after it.
+  void Run(const std::function<void()>& job, const IoWait& how);
+
+ private:
+  struct Job {
+    const std::function<void()>* work;
+    bool done = false;
+    std::function<void()> wake;
+  };
+  void Loop();
+
+  std::mutex mutex_;
+  std::condition_variable queued_;
+  std::condition_variable finished_;
+  std::deque<Job*> jobs_;
+  bool stop_ = false;
+  std::thread thread_;
+};
 
 class VexalusbDevice {
  public:
@@ -116,6 +156,10 @@ class DriverObject {
   // Time-out of a bulk transfer the instrument does not answer.
   void SetBulkTimeoutMs(std::uint32_t ms) { bulkTimeoutMs_ = ms; }
   std::uint32_t BulkTimeoutMs() const { return bulkTimeoutMs_; }
+  // How callers wait for their bulk transfers (the user-mode side sets it once).
+  void SetIoWait(IoWait how);
+  // Runs one bulk transfer of a device on the worker thread.
+  void RunBulk(const std::function<void()>& transfer) const;
 
   // User-mode side.
   std::vector<std::string> InterfacePaths(const Guid& guid);
@@ -139,6 +183,8 @@ class DriverObject {
   std::map<int, std::shared_ptr<VexalusbDevice>> handles_;
   int nextHandle_ = 1;
   std::vector<std::unique_ptr<Bus>> buses_;
+  IoWait ioWait_;
+  mutable BulkWorker worker_;
 };
 
 // The one driver object of the process, loaded at first use with the default buses. It is never

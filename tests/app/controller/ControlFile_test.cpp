@@ -11,6 +11,7 @@
 #include "core/FrameState.h"
 #include "core/UiService.h"
 #include "fixtures/ControllerFixtures.h"
+#include "text/LoadLanguage.h"
 #include "support/ControllerChecks.h"
 #include "support/EmulatorLink.h"
 #include "text/ControllerDefaults.h"
@@ -31,6 +32,7 @@ class ControlFileTest : public ::testing::Test {
     tv::SetControllerDefaults(tv::ControllerSettings());
   }
   static void LoadLanguage(int language) {
+    tv::Language() = language;
     tv::LoadMessages(language);
     tv::LoadStateLabels(language);
     tv::LoadTreeLabels(language);
@@ -100,6 +102,35 @@ TEST_F(ControlFileTest, EveryDefaultFitsItsFieldInBothLanguages) {
       {53, "10.00uV", false}, {0, "run", false}, {62, "X-Y", true},   {148, "上升沿", true}, {148, "Q", false}};
   for (const auto& [index, text, fits] : cases)
     EXPECT_EQ(tv::FitsControlFileForm(index, QString::fromUtf8(text)), fits) << index << " " << text;
+}
+
+// A text the reader would refuse is never written: the message names its setting, and the file
+// that was there stays whole.
+TEST_F(ControlFileTest, ATextTheReaderWouldRefuseIsNotWritten) {
+  using R = tv::ControllerSettingsRecord;
+  const QString path = Write("kept.qcf", "old");
+  const struct {
+    QString R::*field;
+    const char* text;
+    const char* setting;
+  } cases[] = {{&R::EdgeSource, "XYZ12", "Trigger Source"},
+               {&R::LaThreshold, "GARBAGE", "LA Threshold"},
+               {&R::AltCh2EdgeLevel, "1.00", "Trigger CH2 Level"},
+               {&R::Ch1Invert, "maybe", "line 9 of the control file"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    tv::SetControllerDefaults(tv::ControllerSettings());
+    tv::ControllerSettings().*c.field = QString::fromLatin1(c.text);
+    ui_.messages.clear();
+    EXPECT_FALSE(tv::WriteCtrlFile(path));
+    ASSERT_EQ(ui_.messages.size(), 1);
+    EXPECT_EQ(ui_.messages[0].text, QStringLiteral("The control file was not saved: %1 holds \"%2\", which a control "
+                                                   "file cannot keep.")
+                                        .arg(QLatin1String(c.setting), QLatin1String(c.text)));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("old"));
+  }
 }
 
 TEST_F(ControlFileTest, MalformedFilesChangeNothing) {

@@ -354,7 +354,9 @@ TEST_F(ActivationTest, AutoSetWaitsWithThePaneOff) {
   tv::Hooks().PaneWindow = [&pane](const QString&) { return &pane; };
   tv::Transfer().TransferRunning = true;  // the download that follows does nothing then
   bool offDuringWait = false;
-  QTimer::singleShot(0, [&] { offDuringWait = !pane.isEnabled(); });
+  QTimer probe;  // events run in the command's pause too, before the wait begins
+  QObject::connect(&probe, &QTimer::timeout, [&] { offDuringWait = offDuringWait || !pane.isEnabled(); });
+  probe.start(0);
   const qint64 before = rec_.NowMs();
   tv::PraseCtrlList("VQ4400E\\Running Control\\Auto Set");
   EXPECT_GE(rec_.NowMs() - before, 4000);

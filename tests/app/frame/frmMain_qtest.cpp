@@ -496,20 +496,12 @@ class frmMainTest : public QObject {
     QCOMPARE(tips(), tipsEn);
   }
 
-  void helpAndAbout() {
+  // Help > Contents and F1 are the user guide's (HelpGuide_qtest).
+  void aboutBox() {
     ScriptedUi ui;
     ScopedUi scope(ui);
     frmMain w;
     w.Load();
-    w.mnuHelpContents->trigger();  // no help file beside the test program
-    w.SwitchLanguage(0);
-    w.mnuHelpContents->trigger();
-    w.SwitchLanguage(1);
-    QCOMPARE(ui.messages.size(), 2);
-    QVERIFY(ui.messages[0].text.contains("/VQ4400help.chm"));
-    QVERIFY(ui.messages[1].text.contains("/VQ4400help_Chinese.chm"));
-    ui.messages.clear();
-
     LoadMessages(1);
     int shown = 0;
     ScopedDialogRunner runner([&](QDialog& d) {
@@ -557,25 +549,6 @@ class frmMainTest : public QObject {
       const ControlText& row = texts->rows[i];
       QCOMPARE(ShownText(dialog.get(), row), QString::fromUtf8(language == 0 ? row.zh : row.en));
     }
-  }
-
-  // F1 opens the help file wherever it is pressed, also inside a modal dialog.
-  void f1OpensHelpEverywhere() {
-    ScriptedUi ui;
-    ScopedUi scope(ui);
-    frmMain w;
-    w.Load();
-    w.show();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
-    QTest::keyClick(&w, Qt::Key_F1);
-    QCOMPARE(ui.messages.size(), 1);  // no help file beside the test program
-    frmOptions options(&w);
-    options.setWindowModality(Qt::ApplicationModal);
-    options.show();
-    QVERIFY(QTest::qWaitForWindowActive(&options));
-    QTest::keyClick(options.BaudCombo, Qt::Key_F1);
-    QCOMPARE(ui.messages.size(), 2);
-    QVERIFY(ui.messages[1].text.contains("/VQ4400help.chm"));
   }
 
   void windowArrangement() {

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include "core/ProgramClock.h"
 #include "link/RS232Func.h"
 #include "core/SettingsStore.h"
 #include "link/VQ4400Cmd.h"
+#include "text/StringRES.h"
 #include "support/EmulatorLink.h"
 
 using tvemu::Fault;
@@ -219,7 +221,7 @@ TEST_F(SerialLinkOverPty, FailedWritesMarkTheLinkDisconnected) {
   EXPECT_EQ(lamps_, QList<bool>{false});
   ASSERT_EQ(ui_.messages.size(), 1);
   EXPECT_EQ(ui_.messages[0].title, "RS232 Send Message");
-  EXPECT_FALSE(ui_.messages[0].text.isEmpty());
+  EXPECT_EQ(ui_.messages[0].text, "The command could not be sent to the oscilloscope.");
 
   // The far end disappears.
   ASSERT_TRUE(Connect());
@@ -277,7 +279,6 @@ TEST_F(SerialLinkOverPty, AHangUpEndsTheLinkOnce) {
   EXPECT_FALSE(tv::MSComm1().PortOpen());
   EXPECT_EQ(lamps_, QList<bool>{false});
   ASSERT_EQ(Messages().size(), 1);
-  EXPECT_EQ(ui_.messages[0].title, "RS232 Send Message");
   // Nothing keeps firing afterwards.
   events = 0;
   const int texts = statusTexts_.size();
@@ -285,6 +286,73 @@ TEST_F(SerialLinkOverPty, AHangUpEndsTheLinkOnce) {
   EXPECT_EQ(events, 0);
   EXPECT_EQ(statusTexts_.size(), texts);
   EXPECT_EQ(Messages().size(), 1);
+}
+
+// A lost line is told in the program's words and language, under the title of what found it (a
+// write, or a read with or without a reply awaited), with the system's text only when it is the
+// cause.
+TEST(SerialLink, ALostLineIsToldInTheProgramsWords) {
+  struct Case {
+    const char* name;
+    int language;
+    bool whileWriting, waiting;
+    const char* systemError;
+    const char* title;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"read, nothing under way", 1, false, false, "", "RS232 Read Message",
+       "The serial line to the oscilloscope was lost."},
+      {"read, reply awaited", 1, false, true, "", "RS232 Read Message",
+       "The serial line to the oscilloscope was lost while waiting for its reply."},
+      {"read, reply awaited, Chinese", 0, false, true, "", "RS232读取信息", "等待示波器回应时，与示波器的串口连接已断开。"},
+      {"write", 1, true, false, "", "RS232 Send Message",
+       "The serial line to the oscilloscope was lost while a command was being sent."},
+      {"write, system cause", 1, true, false, "Input/output error", "RS232 Send Message",
+       "The serial line to the oscilloscope was lost while a command was being sent.\n"
+       "The system reports: Input/output error"},
+      {"write, system cause, Chinese", 0, true, false, "Input/output error", "RS232发送信息",
+       "发送命令时，与示波器的串口连接已断开。\n系统报告：Input/output error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tvtest::StartEnglishLink();
+    tv::LoadMessages(c.language);
+    tv::ScriptedUi ui;
+    tv::ScopedUi scope(ui);
+    tv::Link().Connected = true;
+    tv::Serial().AwaitingReply = c.waiting;
+    tv::SerialHangUp(c.whileWriting, QString::fromUtf8(c.systemError));
+    EXPECT_FALSE(tv::Link().Connected);
+    EXPECT_EQ(tv::Serial().ReplyFailed, c.waiting);
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0].title, QString::fromUtf8(c.title));
+    EXPECT_EQ(ui.messages[0].text, QString::fromUtf8(c.text));
+  }
+  tvtest::StartEnglishLink();
+}
+
+// The far end hanging up gives no system text of its own: what a read reports then was left by
+// an earlier call ("File exists", "Resource temporarily unavailable"), so the box leaves it out.
+TEST_F(SerialLinkOverPty, AHangUpFoundByAReadShowsNoStaleSystemText) {
+  for (bool waiting : {false, true}) {
+    SCOPED_TRACE(waiting ? "reply awaited" : "nothing under way");
+    Restart();
+    ASSERT_TRUE(Connect());
+    if (waiting) {
+      instrument_.AddFault({Fault::NoReply, 0, ":ACQUIRE:MODE?", 1});
+      QTimer::singleShot(50, [this] { StopEmulator(); });
+      EXPECT_EQ(tv::QueryCommand(":ACQUIRE:MODE?"), "");
+    } else {
+      StopEmulator();
+      tv::RealClock().WaitUntil([] { return !tv::Link().Connected; }, 20);
+    }
+    EXPECT_FALSE(tv::Link().Connected);
+    ASSERT_EQ(ui_.messages.size(), 1);
+    EXPECT_EQ(ui_.messages[0].title, "RS232 Read Message");
+    EXPECT_EQ(ui_.messages[0].text, waiting ? "The serial line to the oscilloscope was lost while waiting for its reply."
+                                            : "The serial line to the oscilloscope was lost.");
+  }
 }
 
 // A command longer than the line's buffer is wholly on its way before the pause after it starts.
@@ -326,3 +394,4 @@ TEST_F(SerialLinkOverPty, ALateReplyNeverReachesALaterQuery) {
   EXPECT_EQ(block.size(), 1024);
   EXPECT_EQ(tv::QueryCommand(":TIMEBASE:FORMAT?"), "Y-T");
 }
+

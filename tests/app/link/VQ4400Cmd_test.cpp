@@ -187,6 +187,57 @@ TEST_F(CommandLayer, ACommandDuringABlockWaitFollowsTheBlockOnce) {
   EXPECT_EQ(instrument_.Commands(), Strings({":WAVEFORM:DATA? CHANNEL1", ":KEY:F1", "*IDN?"}));
 }
 
+// The pause after a command waits on the event loop (on the real clock here): what is issued
+// meanwhile follows the exchange, and a block reply that arrives during the pause waits in the
+// port for the block read that follows it.
+TEST_F(CommandLayer, APauseTakesEventsAndKeepsTheLineForTheReplyThatFollows) {
+  ASSERT_TRUE(Connect());
+  instrument_.ClearLog();
+  bool ran = false;
+  QTimer::singleShot(0, [&] {
+    ran = true;
+    tv::SendCommand(":KEY:F1");
+  });
+  tv::SetClock(&tv::RealClock());
+  tv::SendCommand(":WAVEFORM:DATA? CHANNEL1");
+  EXPECT_TRUE(ran);
+  QByteArray block;
+  const bool read = static_cast<bool>(tv::ReadSerialBlock(block));
+  tv::SetClock(&clock_);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(block.size(), 1024);
+  ASSERT_TRUE(WaitForCommands(2));
+  EXPECT_EQ(instrument_.Commands(), Strings({":WAVEFORM:DATA? CHANNEL1", ":KEY:F1"}));
+}
+
+// A user action that asks for the link inside an exchange's wait runs whole once the link is idle,
+// in the order asked; one whose window went meanwhile is dropped.
+TEST_F(CommandLayer, AnActionAskedInsideAnExchangeRunsWholeAfterIt) {
+  ASSERT_TRUE(Connect());
+  instrument_.ClearLog();
+  QStringList order;
+  QObject window;
+  auto closed = std::make_unique<QObject>();
+  QTimer::singleShot(0, [&] {
+    EXPECT_TRUE(tv::WhenLinkIdle(&window, [&] {
+      tv::SendCommand(":STOP");
+      order << tv::QueryCommand(":TRIGGER:STATUS?");
+    }));
+    EXPECT_TRUE(tv::WhenLinkIdle(closed.get(), [&] { order << "closed"; }));
+    closed.reset();
+    EXPECT_TRUE(tv::WhenLinkIdle(&window, [&] { order << "last"; }));
+  });
+  order << tv::QueryCommand("*IDN?").section(u',', 0, 0);
+  EXPECT_EQ(tv::QueuedActions(), 3);
+  clock_.WaitEvents(1);
+  EXPECT_EQ(order, QStringList({"VEXAL TECHNOLOGIES", "STOP", "last"}));
+  EXPECT_EQ(instrument_.Commands(), Strings({"*IDN?", ":STOP", ":TRIGGER:STATUS?"}));
+  EXPECT_EQ(tv::QueuedActions(), 0);
+  bool now = false;
+  EXPECT_FALSE(tv::WhenLinkIdle(&window, [&] { now = true; }));  // idle: the caller runs it
+  EXPECT_FALSE(now);
+}
+
 TEST_F(CommandLayer, DisconnectAndConnectInsideAnExchangeRunAfterIt) {
   ASSERT_TRUE(Connect());
   instrument_.ClearLog();

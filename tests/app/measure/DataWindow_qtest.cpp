@@ -128,17 +128,17 @@ class DataWindowTest : public QObject {
     QCOMPARE(Sheet().DataItems[0].SelectedChannel, QStringLiteral("CH2"));
     w->Timer1.stop();
     ControllerSettings().Ch2Display = Strings().StateWords[OffWord];
-    w->Timer1Tick();
+    w->Timer1_Timer();
     QVERIFY(!w->OptionCH[1]->isEnabled() && !w->OptionCH[1]->isChecked() && !w->OptionCH[0]->isChecked());
     QCOMPARE(Sheet().DataItems[0].SelectedChannel, QStringLiteral("CH2"));
-    w->Timer1Tick();
+    w->Timer1_Timer();
     QVERIFY(w->OptionCH[0]->isChecked());
     QCOMPARE(Sheet().DataItems[0].SelectedChannel, QStringLiteral("CH1"));
     // LA shown by the controller never brings the hidden option back.
     ControllerSettings().Ch1Display = Strings().StateWords[OffWord];
     ControllerSettings().LaDisplay = Strings().StateWords[OnWord];
-    w->Timer1Tick();
-    w->Timer1Tick();
+    w->Timer1_Timer();
+    w->Timer1_Timer();
     QVERIFY(!w->OptionCH[2]->isEnabled() && !w->OptionCH[2]->isChecked());
     QVERIFY(!w->OptionCH[0]->isChecked() && !w->OptionCH[1]->isChecked());
     // Nothing to load with no channel: the item stays.

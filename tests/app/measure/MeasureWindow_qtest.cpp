@@ -155,11 +155,11 @@ class MeasureWindowTest : public QObject {
   void channelOptionsFollowTheController() {
     frmMeasure* w = AddAndSettle();
     ControllerSettings().Ch1Display = Strings().StateWords[OffWord];
-    QMetaObject::invokeMethod(w, [w] { w->Timer1Tick(); });
+    QMetaObject::invokeMethod(w, [w] { w->Timer1_Timer(); });
     QTRY_VERIFY(!w->OptionCH[0]->isEnabled());
     QVERIFY(!w->OptionCH[0]->isChecked() && w->OptionCH[1]->isChecked() && w->OptionCH[1]->isEnabled());
     ControllerSettings().Ch2Display = Strings().StateWords[OffWord];
-    w->Timer1Tick();
+    w->Timer1_Timer();
     QVERIFY(!w->OptionCH[1]->isEnabled() && !w->OptionCH[1]->isChecked());
     // With both channels off a press loads nothing, and the item stays as it was.
     Link().Connected = true;

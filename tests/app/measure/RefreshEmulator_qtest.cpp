@@ -63,7 +63,7 @@ class RefreshEmulatorTest : public QObject {
   RefreshWindow* Add(ItemKind kind) {
     AddItem(kind);
     const int slot = Sheet().Count(kind) - 1;
-    (void)QTest::qWaitFor([kind, slot] { return ItemWindowOpen(kind, slot); });
+    clock_.Advance(1);  // the window's first tick, on virtual time
     return Window(kind, slot);
   }
   // The virtual times at which loads began: each runner starts with the trigger status query,

@@ -31,6 +31,7 @@
 #include "support/FrameFixture.h"
 #include "text/LoadLanguage.h"
 #include "text/StringRES.h"
+#include "wave/ZoomedPicture.h"
 
 using namespace tv;
 
@@ -127,7 +128,7 @@ class frmOpenWaveformViewTest : public QObject {
     Sheet().DataSheetModified = false;
     Make(language, false);
     MemoryWaveWindowState& s = w_->State();
-    QVERIFY(s.Loading);
+    QVERIFY(w_->FirstTickPending());
     QCOMPARE(s.Zoom, 2.0);
     const MemoryWaveCursors& k = s.Cursors;
     const double defaults[] = {k.CursorX1, k.CursorX2, k.CursorY1, k.CursorY2, k.CursorX1Lower, k.CursorX2Lower,
@@ -137,7 +138,7 @@ class frmOpenWaveformViewTest : public QObject {
     QVERIFY(s.Picture.isNull());
     QVERIFY(!Find<QComboBox>("ZoomCombo")->isEnabled());
     clock_->Advance(1);
-    QVERIFY(!s.Loading);
+    QVERIFY(!w_->FirstTickPending());
     QVERIFY(!Sheet().DataSheetModified);  // the restoring clicks leave the sheet as it was
     QVERIFY(ItemWindowOpen(ItemKind::MemoryWave, 0));
     QVERIFY(!Find<QCheckBox>("GridCheck")->isChecked());
@@ -176,13 +177,13 @@ class frmOpenWaveformViewTest : public QObject {
     // the tick.
     s.Cursors.CursorX1 = 99;
     QMetaObject::invokeMethod(w_, "Form_Load");
-    QVERIFY(s.Loading);
+    QVERIFY(w_->FirstTickPending());
     QCOMPARE(s.Zoom, 2.0);
     QCOMPARE(s.Cursors.CursorX1, 50.0);
     Find<QCheckBox>("GridCheck")->setChecked(true);  // stored, not drawn
     QVERIFY(Item().GridOn);
     clock_->Advance(1);
-    QVERIFY(!s.Loading);
+    QVERIFY(!w_->FirstTickPending());
     w_->close();
     QVERIFY(!ItemWindowOpen(ItemKind::MemoryWave, 0));
   }
@@ -204,7 +205,7 @@ class frmOpenWaveformViewTest : public QObject {
     QVERIFY(Find<QScrollBar>("VScroll")->isVisible());
     const QWidget* back = Find<QWidget>("BackPic");
     QCOMPARE(Find<QScrollBar>("HScroll")->pageStep(), qRound(100.0 * back->width() / 1050));
-    QCOMPARE(w_->State().ScrollRangeX, 1050.0 - back->width());
+    QCOMPARE(w_->Screen()->HScrollRange(), 1050.0 - back->width());
     Find<QScrollBar>("HScroll")->setValue(100);
     QCOMPARE(Pic()->x(), -(1050 - back->width()));
   }
@@ -392,10 +393,10 @@ class frmOpenWaveformViewTest : public QObject {
     QCOMPARE(Sheet().MemoryWaveCount, std::int16_t{1});
     auto* moved = qobject_cast<frmOpenWaveform*>(Sheet().MemoryWaveWindows[0].data());
     QVERIFY(moved);
-    QVERIFY(moved->State().Loading);
+    QVERIFY(moved->FirstTickPending());
     clock_->Advance(1);
     // The moved item's options, restored by the window's next first tick.
-    QVERIFY(!moved->State().Loading);
+    QVERIFY(!moved->FirstTickPending());
     QVERIFY(!moved->findChild<QCheckBox*>(QStringLiteral("GridCheck"))->isChecked());
     QVERIFY(moved->findChild<QRadioButton*>(QStringLiteral("OptionColor(1)"))->isChecked());
     QCOMPARE(moved->State().Picture.pixel(100, 100), qRgb(255, 255, 255));

@@ -18,6 +18,7 @@
 #include "support/FrameFixture.h"
 #include "text/LoadLanguage.h"
 #include "text/StringRES.h"
+#include "wave/ZoomedPicture.h"
 
 using namespace tv;
 
@@ -49,14 +50,14 @@ class frmOpenWaveformTest : public QObject {
     ApplyItemWindowTexts(ItemKind::MemoryWave, 0);
     w_ = qobject_cast<frmOpenWaveform*>(w);
     if (!w_) return nullptr;
-    for (int i = 0; i < 500 && w_->State().Loading; ++i) QTest::qWait(1);
-    return w_->State().Loading ? nullptr : w_.data();
+    for (int i = 0; i < 500 && w_->FirstTickPending(); ++i) QTest::qWait(1);
+    return w_->FirstTickPending() ? nullptr : w_.data();
   }
   void Choose(const QString& path) {
     ui_.fileNames = {path};
     w_->findChild<QToolButton*>(QStringLiteral("FlatBttn1"))->click();
   }
-  QImage Picture() { return w_->findChild<MemoryWavePicture*>(QStringLiteral("MemoryWavePic"))->Image(); }
+  QImage Picture() { return w_->Screen()->Image(); }
 
  private slots:
   void init() {

@@ -92,8 +92,6 @@ const KeyCase kKeyCases[] = {
 
 bool IsRepeat(const QString& sent) { return sent.endsWith(QStringLiteral(" 0")); }
 
-QSize TwipsSize(int w, int h) { return {Px(w), Px(h)}; }
-
 void ComparePlace(const QRectF& got, double left) {
   const QRectF want(left, 2.0, 7.28, 5.2);
   const auto near = [](double a, double b) { return std::abs(a - b) < 0.01; };
@@ -369,8 +367,8 @@ class VirtualPanelTest : public QObject {
     auto w = RunningPanel();
     QVERIFY(w);
     // The design size, wider where the key captions need more room.
-    QCOMPARE(w->height(), TwipsSize(11530, 5230).height());
-    QVERIFY(w->width() >= TwipsSize(11530, 5230).width());
+    QCOMPARE(w->height(), 349);
+    QVERIFY(w->width() >= 769);
     const QSize firstLayout = w->size();
     StopBetweenFrames(*w);
     QVERIFY(w->findChild<QAbstractButton*>("cmdRun")->isEnabled());
@@ -390,8 +388,8 @@ class VirtualPanelTest : public QObject {
     w->cmdZoom_Click();
     QCOMPARE(w->ZoomOn(), 1);
     QCOMPARE(w->Picture(), PaintLcdFrame(w->LcdBytes(), true, 1));
-    QCOMPARE(w->height(), TwipsSize(14175, 8745).height());
-    QVERIFY(w->width() >= TwipsSize(14175, 8745).width());
+    QCOMPARE(w->height(), 583);
+    QVERIFY(w->width() >= 945);
     w->cmdZoom_Click();
     QCOMPARE(w->ZoomOn(), 0);
     QCOMPARE(w->Picture(), last);
@@ -696,8 +694,8 @@ class VirtualPanelTest : public QObject {
     key.show();
     QVERIFY(QTest::qWaitForWindowExposed(&key));
     QCOMPARE(key.windowTitle(), language ? QStringLiteral("Virtual Keyboard") : QStringLiteral("虚拟键盘"));
-    QCOMPARE(key.height(), TwipsSize(6630, 4470).height());
-    QVERIFY(key.width() >= TwipsSize(6630, 4470).width());
+    QCOMPARE(key.height(), 298);
+    QVERIFY(key.width() >= 442);
     LaidOutWithinTheWindow(key);
     // Esc closes the keyboard whichever key has the focus.
     key.Key("VK_CH1")->setFocus();

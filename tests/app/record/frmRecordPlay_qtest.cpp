@@ -136,7 +136,7 @@ class RecordWindowTest : public QObject {
     QFETCH(QString, pauseTip);
     Language() = language;
     frmRecordPlay* w = NewWindow();
-    QVERIFY(!w->Loading);
+    QVERIFY(!w->FirstTickPending());
     QVERIFY(ItemWindowOpen(ItemKind::Record, 0));
     for (int i = 0; i <= 6; ++i) QVERIFY(!w->AresBtnPlay[i]->isEnabled());
     QVERIFY(w->AresBtnPlay[7]->isEnabled());

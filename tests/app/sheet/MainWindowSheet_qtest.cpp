@@ -28,19 +28,16 @@
 #include "sheet/SheetHooks.h"
 #include "sheet/frmDataSheetTree.h"
 #include "support/FrameFixture.h"
+#include "support/MainWindowHost.h"
 #include "text/LoadLanguage.h"
 #include "text/StringRES.h"
 
 using namespace tv;
 
-class MainWindowSheetTest : public QObject {
+class MainWindowSheetTest : public QObject, test::MainWindowHost {
   Q_OBJECT
 
-  std::unique_ptr<test::TempSettings> settings_;
   QTemporaryDir files_;
-  ScriptedUi ui_;
-  std::unique_ptr<ScopedUi> scoped_;
-  std::unique_ptr<frmMain> main_;
 
   QAction* Button(const char* key) const { return main_->tbToolBar->findChild<QAction*>(QLatin1String(key)); }
   int ChildWindows() const { return int(main_->MDIArea->subWindowList().size()); }
@@ -50,26 +47,8 @@ class MainWindowSheetTest : public QObject {
   }
 
  private slots:
-  void init() {
-    settings_ = test::FreshFrame();
-    test::ResetSheetState();
-    LoadMessages(1);
-    LoadStateLabels(1);
-    LoadTreeLabels(1);
-    ui_ = ScriptedUi{};
-    scoped_ = std::make_unique<ScopedUi>(ui_);
-    InstallSheetHooks();
-    main_ = std::make_unique<frmMain>();
-    main_->Load();
-    main_->show();
-    QTRY_VERIFY(main_->DataSheetPane->isVisible());
-  }
-
-  void cleanup() {
-    main_.reset();
-    scoped_.reset();
-    settings_.reset();
-  }
+  void init() { OpenMainWindow(); }
+  void cleanup() { CloseMainWindow(); }
 
   void browserSitsInTheDataSheetPane() {
     auto* browser = qobject_cast<frmDataSheetTree*>(main_->DataSheetPane->widget());

@@ -159,7 +159,7 @@ TEST(ApplyLanguage, RelabelsTheWindowsFoundByName) {
   ApplyLanguage(0);
   EXPECT_TRUE(f.chinese->isChecked());
   EXPECT_FALSE(f.english->isChecked());
-  EXPECT_TRUE(HelpFile().endsWith("/VQ4400help_Chinese.chm"));
+  EXPECT_EQ(HelpFile(), ":/help/zh/index.html");
   EXPECT_EQ(f.file->title(), Zh("文件"));
   EXPECT_EQ(f.browserDock->windowTitle(), Zh("数据浏览器"));
   EXPECT_EQ(f.tree->topLevelItem(0)->text(0), Zh("数据浏览器"));
@@ -178,7 +178,7 @@ TEST(ApplyLanguage, RelabelsTheWindowsFoundByName) {
   EXPECT_EQ(f.tree->topLevelItem(0)->child(0)->text(0), "Bench run");
   EXPECT_EQ(f.file->title(), "File");
   EXPECT_TRUE(f.english->isChecked());
-  EXPECT_TRUE(HelpFile().endsWith("/VQ4400help.chm"));
+  EXPECT_EQ(HelpFile(), ":/help/en/index.html");
   EXPECT_EQ(progress->text(), "Refreshing");
 
   // Language 2: the English help file and check mark, and no text changes at all.
@@ -187,7 +187,7 @@ TEST(ApplyLanguage, RelabelsTheWindowsFoundByName) {
   ApplyLanguage(2);
   EXPECT_TRUE(f.english->isChecked());
   EXPECT_FALSE(f.chinese->isChecked());
-  EXPECT_TRUE(HelpFile().endsWith("/VQ4400help.chm"));
+  EXPECT_EQ(HelpFile(), ":/help/en/index.html");
   EXPECT_EQ(f.file->title(), "&File");
   EXPECT_TRUE(Strings().MessageTexts[MsgConnectFirst].isEmpty());
   EXPECT_EQ(Strings().TreeLabels[6], "CH1");

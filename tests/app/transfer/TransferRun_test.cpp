@@ -3,6 +3,7 @@
 // the progress, the results, and the failures that leave items and buffers as they were.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -11,6 +12,7 @@
 #include "model/ControllerSettings.h"
 #include "model/TransferBuffers.h"
 #include "link/VQ4400Cmd.h"
+#include "sheet/DataSheetFile.h"
 #include "sheet/SheetState.h"
 #include "support/EmulatorLink.h"
 #include "support/TransferLink.h"
@@ -440,6 +442,50 @@ TEST_F(TransferFaults, UsbFaultsFailTheRunAndChangeNothing) {
     plugged_.reset();
     tvtest::ResetLink();
   }
+}
+
+// A channel block that stops short of the screen's columns (100 or 700 of its 812 bytes) fails the
+// waveform read as it fails the Wave Data read: one message, the item, the buffers and so the
+// saved Data Sheet as they were.
+TEST_F(TransferFaults, AChannelBlockShortOfTheScreenFailsTheRun) {
+  struct Case {
+    const char* name;
+    TransferKind kind;
+    int blockBytes;
+  };
+  const Case cases[] = {
+      {"waveform read, 100 bytes", TransferKind::WaveformRead, 100},
+      {"waveform read, 700 bytes", TransferKind::WaveformRead, 700},
+      {"Wave Data read, 700 bytes", TransferKind::WaveDataCh1, 700},
+  };
+  auto savedSheet = [] {
+    QBuffer file;
+    file.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(tv::WriteSheet(tv::Sheet(), false, file));
+    return file.data();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(ConnectUsb());
+    instrument_.SetChannelBlockLength(1024);
+    FillOnce();
+    const Snapshot before = Snapshot::Take();
+    const QByteArray sheet = savedSheet();
+    instrument_.SetChannelBlockLength(c.blockBytes);
+    const tv::TransferResult r = tv::RunTransfer(c.kind, 0);
+    EXPECT_EQ(r.end, tv::TransferEnd::ShortBlock);
+    before.ExpectSame();
+    EXPECT_EQ(savedSheet(), sheet);
+    EXPECT_EQ(Messages(), QStringList{"The oscilloscope's reply to \":WAVEFORM:DATA? CHANNEL1\" is not valid."});
+    // A block that covers the screen is taken.
+    ui_.messages.clear();
+    instrument_.SetChannelBlockLength(812);
+    EXPECT_EQ(tv::RunTransfer(c.kind, 0).status(), TransferStatus::Succeeded);
+    EXPECT_TRUE(Messages().isEmpty());
+    plugged_.reset();
+    tvtest::ResetLink();
+  }
+  instrument_.SetChannelBlockLength(1024);
 }
 
 TEST_F(TransferFaults, BadWindowOrZeroScaleFailsTheWaveDataRead) {

@@ -262,13 +262,30 @@ TEST_F(TransferRunnerTest, TheTickerRaisesTheBarWhileOn) {
     tv::Clock().WaitEvents(160);
     tv::SetTransferTicker(false);
     tv::Clock().WaitEvents(160);
+    // A pause that runs no timer: its three ticks count when the ticker stops.
+    tv::SetTransferTicker(true);
+    tv::Clock().Sleep(3 * 16);
+    tv::SetTransferTicker(false);
     during = bars_;
     tv::SetTransferTicker(true);
     return TransferResult{};
   });
   EXPECT_EQ(Run(kOwnKind).end, TransferEnd::Done);
-  EXPECT_EQ(during, (std::vector<float>{2, 4, 6, 8, 10, 12, 14, 16, 18, 20}));
+  EXPECT_EQ(during, (std::vector<float>{2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 26}));
   EXPECT_EQ(bars_, during);
+}
+
+// Over USB the instrument readies a block during the pause after its request, and the read then
+// finds it waiting: the ticker runs from the request on, so the Wave Data read's bar rises from 5
+// while the block is awaited instead of going straight to 100.
+TEST_F(TransferRunnerTest, TheBarRisesWhileAWaveDataBlockIsAwaitedOverUsb) {
+  ASSERT_TRUE(ConnectUsb());
+  EXPECT_EQ(Run(TransferKind::WaveDataCh1).end, TransferEnd::Done);
+  const auto five = std::find(bars_.begin(), bars_.end(), 5.0f);
+  ASSERT_NE(five, bars_.end());
+  EXPECT_TRUE(std::any_of(five, bars_.end(), [](float b) { return b > 5 && b < 100; }));
+  EXPECT_TRUE(std::is_sorted(five, bars_.end()));
+  EXPECT_EQ(bars_.back(), 100.0f);
 }
 
 }  // namespace

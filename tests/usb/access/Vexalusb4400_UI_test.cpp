@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <set>
+#include <thread>
 
 #include "LibusbBus.h"
 #include "support/ExportedNames.h"
@@ -275,11 +277,52 @@ TEST_F(AccessTest, WithoutAUsbBusNothingIsFoundAndNothingFails) {
   tvtest::UseOnlyTestInstruments();
 }
 
+// What the library answered to calls made from inside the wait for a transfer.
+struct NestedCalls {
+  int waits = 0;
+  std::atomic<int> wakes{0};
+  std::uint8_t write = 9;
+  std::uint8_t status = 9;
+  std::int32_t count = -1;
+};
+NestedCalls g_nested;
+
+void WaitMakingCalls(VexalusbReadyProc ready, void* context) {
+  ++g_nested.waits;
+  const std::uint8_t x = 'X';
+  g_nested.write = WriteUSB(0, 1, 1, 1, &x);
+  std::uint8_t status[4];
+  g_nested.status = Vendor_Request_Read(0, 9, 0, 0, 4, status);
+  g_nested.count = GetDeviceNum();
+  while (!ready(context)) std::this_thread::yield();
+}
+
+void CountWake() { ++g_nested.wakes; }
+
+TEST_F(AccessTest, TransfersRunWhileTheCallerWaitsAndCallsFromTheWaitAreRefused) {
+  tvtest::ScriptTarget target;
+  tvtest::PluggedInstrument inst(target, true);
+  ASSERT_EQ(GetDeviceNum(), 1);
+  RegisterWaitCallback(&WaitMakingCalls, &CountWake);
+  const std::uint8_t cmd[] = {'*', 'R', 'S', 'T'};
+  EXPECT_EQ(WriteUSB(0, 1, 3, 4, cmd), 1);
+  RegisterWaitCallback(nullptr, nullptr);
+  EXPECT_EQ(g_nested.waits, 2);  // the header, then the payload
+  EXPECT_EQ(g_nested.wakes, 2);
+  EXPECT_EQ(g_nested.write, 0);
+  EXPECT_EQ(g_nested.status, 0);
+  EXPECT_EQ(g_nested.count, 1);  // the count found last
+  EXPECT_EQ(target.received, std::vector<std::string>{"*RST"});
+  // Without a wait the caller blocks, and the next call goes through again.
+  EXPECT_EQ(WriteUSB(0, 1, 4, 1, cmd), 1);
+  EXPECT_EQ(g_nested.waits, 2);
+}
+
 TEST(AccessLibraryFile, ExportsExactlyItsFunctions) {
   const std::set<std::string> names = tvtest::ExportedNames("libVexalusb4400_UI.so");
   const std::set<std::string> expected{"GetDeviceNum",        "WriteUSB",           "ReadUSB",
                                        "Vendor_Request_Read", "Vendor_Request_Write", "Class_Request_Read",
-                                       "Class_Request_Write", "RegisterMessageBoxCallback"};
+                                       "Class_Request_Write", "RegisterMessageBoxCallback", "RegisterWaitCallback"};
   EXPECT_EQ(names, expected);
 }
 

@@ -7,9 +7,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "EmulatorSocketBus.h"
 #include "support/UsbStandIn.h"
@@ -221,6 +223,54 @@ TEST_F(DriverTest, ABulkReadTheInstrumentNeverAnswersTimesOut) {
   EXPECT_FALSE(ReadDevice(h, buf, 64, &got));
   EXPECT_EQ(LastStatus(), STATUS_TIMEOUT);
   EXPECT_EQ(got, 0u);
+  CloseDevice(h);
+}
+
+// A bus instrument's bulk transfer runs on the driver's worker thread while the caller waits as
+// told; a transfer asked from inside that wait runs after the first.
+TEST_F(DriverTest, BulkTransfersRunOnTheWorkerWhileTheCallerWaits) {
+  struct Target : tvemu::CommandTarget {
+    std::optional<tvemu::Reply> Execute(const std::string& command) override {
+      commands.push_back(command);
+      threads.push_back(std::this_thread::get_id());
+      return std::nullopt;
+    }
+    std::vector<std::string> commands;
+    std::vector<std::thread::id> threads;
+  } target;
+  tvtest::PluggedInstrument inst(target, true);
+  const int h = OpenUnit(*inst.unit);
+  ASSERT_NE(h, kInvalidHandle);
+  auto message = [](const std::string& text) {
+    std::string m(12, '\0');
+    m[0] = 1;
+    m[4] = static_cast<char>(text.size());
+    m[8] = 1;
+    return m + text;
+  };
+  int waits = 0;
+  std::atomic<int> wakes{0};
+  IoWait how;
+  how.wait = [&](const std::function<bool()>& ready) {
+    if (++waits == 1) {
+      const std::string second = message(":RUN");
+      std::uint32_t done = 0;
+      EXPECT_TRUE(WriteDevice(h, second.data(), static_cast<std::uint32_t>(second.size()), &done));
+    }
+    while (!ready()) std::this_thread::yield();
+  };
+  how.wake = [&] { ++wakes; };
+  Driver().SetIoWait(how);
+  const std::string first = message(":STOP");
+  std::uint32_t done = 0;
+  EXPECT_TRUE(WriteDevice(h, first.data(), static_cast<std::uint32_t>(first.size()), &done));
+  Driver().SetIoWait({});
+  EXPECT_EQ(done, first.size());
+  EXPECT_EQ(waits, 2);
+  EXPECT_EQ(wakes, 2);
+  EXPECT_EQ(target.commands, (std::vector<std::string>{":STOP", ":RUN"}));
+  ASSERT_EQ(target.threads.size(), 2u);
+  EXPECT_NE(target.threads[0], std::this_thread::get_id());
   CloseDevice(h);
 }
 

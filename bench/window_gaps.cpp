@@ -1,0 +1,280 @@
+// Whether the windows keep answering while the instrument works: the longest gap between two
+// ticks of a 20 ms timer on the window thread during a setup upload, 10 s of the mirror with key
+// presses, a Wave refresh, a Measure automatic refresh and a USB read the instrument never
+// answers, beside the same timer's longest gap on an idle event loop (goal: 150 ms at most). And
+// the upload, the download and the mirror beside the link's limit: the same exchanges with pauses
+// that block, and the frame rate the mirror's exchanges allow (goal: 0.95 to 1.05 of it). All on
+// the real clock, against the simulated instrument behind the driver's socket backend, as the
+// program reaches the emulator program.
+#include <benchmark/benchmark.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMdiArea>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+#include "EmulatorBench.h"
+#include "EmulatorSocketBus.h"
+#include "Instrument.h"
+#include "UsbServer.h"
+#include "Vexalusb.h"
+#include "controller/CtrlTree.h"
+#include "controller/SetupTransfer.h"
+#include "core/FrameState.h"
+#include "core/ProgramClock.h"
+#include "core/UiService.h"
+#include "link/USB_FUNC.h"
+#include "link/VQ4400Cmd.h"
+#include "measure/MeasureWindows.h"
+#include "measure/RefreshWindow.h"
+#include "model/ControllerSettings.h"
+#include "panel/frmV_Panel.h"
+#include "sheet/FileFunc.h"
+#include "sheet/SheetState.h"
+#include "sheet/frmDataSheetTree.h"
+#include "text/ControllerDefaults.h"
+#include "text/LoadLanguage.h"
+#include "text/StringRES.h"
+#include "transfer/TransferRun.h"
+#include "wave/frmWave.h"
+
+namespace {
+
+// The real clock with pauses that block the window thread: what the link's exchanges cost with
+// nothing else to do.
+class BlockingPauses final : public tv::ProgramClock {
+ public:
+  qint64 NowMs() override { return tv::RealClock().NowMs(); }
+  void Sleep(int ms) override {
+    if (ms > 0) QThread::msleep(static_cast<unsigned long>(ms));
+  }
+  void WaitEvents(int ms) override { tv::RealClock().WaitEvents(ms); }
+  bool WaitUntil(const std::function<bool()>& done, int ticks) override { return tv::RealClock().WaitUntil(done, ticks); }
+  void Notify() override { tv::RealClock().Notify(); }
+  bool PollUntil(const std::function<bool()>& done, int ticks, int intervalMs) override {
+    return tv::RealClock().PollUntil(done, ticks, intervalMs);
+  }
+  void RunUntil(const std::function<bool()>& done) override { tv::RealClock().RunUntil(done); }
+};
+
+// The longest time between two ticks of a 20 ms timer of the window thread.
+class GapMeter {
+ public:
+  GapMeter() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(20);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      longest_ = std::max(longest_, since_.restart());
+    });
+    since_.start();
+    timer_.start();
+  }
+  double LongestMs() {
+    longest_ = std::max(longest_, since_.elapsed());
+    return static_cast<double>(longest_);
+  }
+
+ private:
+  QTimer timer_;
+  QElapsedTimer since_;
+  qint64 longest_ = 0;
+};
+
+// The widget application before any window of the bench is made.
+struct Application {
+  Application() { tvbench::EnsureApplication("bench_window_gaps", true); }
+};
+
+struct Bench : Application {
+  Bench() {
+    socket = dir.filePath(QStringLiteral("usb")).toStdString();
+    server = tvemu::StartUsbServer(instrument, socket);
+    std::vector<std::unique_ptr<vexalusb::Bus>> buses;
+    buses.push_back(std::make_unique<vexalusb::EmulatorSocketBus>(socket));
+    vexalusb::Driver().SetBuses(std::move(buses));
+    tv::SetUi(&ui);
+    tv::SetClock(nullptr);
+    tv::Language() = 1;
+    tv::LoadMessages(1);
+    tv::LoadStateLabels(1);
+    tv::LoadTreeLabels(1);
+    tv::Frame().ModelSeries = QString::fromLatin1(tv::kModelSeries);
+    tv::Frame().Settings.RefreshType = QStringLiteral("Single");
+    tv::Frame().Settings.RefreshInterval = 1000;
+    tv::SetControllerDefaults(tv::ControllerSettings());
+    tv::ControllerSettings().Ch1Display = tv::Strings().StateWords[tv::OnWord];
+    tv::ControllerSettings().Ch2Display = tv::Strings().StateWords[tv::OnWord];
+    tv::CtrlTree().CtrlTreeView = &tree;
+    tv::InstallSetupTransfers();
+    tv::InstallMeasureWindows();
+    tv::InstallWaveWindows();
+    area.resize(900, 700);
+    area.show();
+    browser = std::make_unique<tv::frmDataSheetTree>(&area);
+    browser->show();
+    Connect();
+  }
+  void Connect() {
+    server->SetFault(tvemu::UsbFault::None);
+    server->Replug();
+    tv::Link().ScopeIOType = 0;
+    tv::ConnectScope();
+  }
+  tvemu::Instrument instrument;
+  QTemporaryDir dir;
+  std::string socket;
+  std::unique_ptr<tvemu::UsbServer> server;
+  tv::ScriptedUi ui;
+  QTreeWidget tree;
+  QMdiArea area;
+  std::unique_ptr<tv::frmDataSheetTree> browser;
+};
+
+// Made once and kept to the end: its windows must not outlive the application at exit.
+Bench& Setup() {
+  static Bench* b = new Bench;
+  return *b;
+}
+
+// The best of `runs` times `f` takes with the program's pauses, beside the best of as many with
+// pauses that block, taken in turn (the best of each, as the machine's other work only adds).
+template <typename F>
+double OfTheLimit(int runs, F f) {
+  double waiting = 1e9, limit = 1e9;
+  BlockingPauses blocking;
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer t;
+    t.start();
+    f();
+    waiting = std::min(waiting, t.nsecsElapsed() * 1e-9);
+    tv::ScopedClock scope(blocking);
+    t.restart();
+    f();
+    limit = std::min(limit, t.nsecsElapsed() * 1e-9);
+  }
+  return waiting / limit;
+}
+
+void Report(benchmark::State& state, double gapMs) { state.counters["longest_gap_ms"] = gapMs; }
+
+void BM_IdleEventLoop(benchmark::State& state) {
+  Setup();
+  for (auto _ : state) {
+    GapMeter meter;
+    tv::RealClock().WaitEvents(3000);
+    Report(state, meter.LongestMs());
+  }
+}
+BENCHMARK(BM_IdleEventLoop)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The setup upload (22) or download (23); the download's queries make it the noisier figure, so
+// it takes more runs beside its limit.
+void BM_SetupTransfer(benchmark::State& state) {
+  Setup();
+  const auto kind = static_cast<tv::TransferKind>(state.range(0));
+  for (auto _ : state) {
+    GapMeter meter;
+    tv::RunTransfer(kind);
+    Report(state, meter.LongestMs());
+  }
+  state.counters["of_limit"] = OfTheLimit(kind == tv::TransferKind::SetupUpload ? 2 : 5, [kind] { tv::RunTransfer(kind); });
+}
+BENCHMARK(BM_SetupTransfer)->Arg(22)->Arg(23)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The mirror for `seconds`, a key clicked every `keyMs` (none for 0); frames painted per second.
+double Mirror(double seconds, int keyMs) {
+  tv::frmV_Panel panel;
+  panel.show();
+  QTimer keys;
+  QObject::connect(&keys, &QTimer::timeout, [&] { panel.Key(QStringLiteral("VK_Measure"))->click(); });
+  if (keyMs > 0) keys.start(keyMs);
+  while (panel.FramesPainted() < 1) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  const int first = panel.FramesPainted();
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < seconds * 1000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  keys.stop();
+  const double rate = (panel.FramesPainted() - first) / (t.nsecsElapsed() * 1e-9);
+  while (panel.FrameUnderWay()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  panel.close();
+  return rate;
+}
+
+void BM_MirrorWithKeys(benchmark::State& state) {
+  Setup();
+  for (auto _ : state) {
+    GapMeter meter;
+    Mirror(static_cast<double>(state.range(0)), 700);
+    Report(state, meter.LongestMs());
+  }
+  // The rate the mirror's own exchanges allow: the colour question and the image exchange (its
+  // two command pauses included) back to back.
+  QByteArray image(tv::kLcdBufferSize, '\0');
+  QElapsedTimer t;
+  t.start();
+  for (int i = 0; i < 5; ++i) {
+    tv::IsColorModel();
+    tv::ReadLcdImage(image);
+  }
+  const double limit = 5 / (t.nsecsElapsed() * 1e-9);
+  state.counters["of_limit"] = Mirror(5, 0) / limit;
+}
+BENCHMARK(BM_MirrorWithKeys)->Arg(10)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Opens an item of `kind` in its window and hands the window back once its first tick has run.
+QWidget* NewItemWindow(tv::ItemKind kind) {
+  tv::AddItem(kind);
+  const int slot = tv::Sheet().Count(kind) - 1;
+  tv::RealClock().WaitEvents(300);
+  return tv::OpenItemWindow(kind, slot);
+}
+
+void BM_WaveRefresh(benchmark::State& state) {
+  Setup();
+  auto* wave = qobject_cast<tv::frmWave*>(NewItemWindow(tv::ItemKind::Wave));
+  if (!wave) return state.SkipWithError("no Wave window");
+  for (auto _ : state) {
+    GapMeter meter;
+    wave->cmdRefresh_Click();
+    Report(state, meter.LongestMs());
+  }
+}
+BENCHMARK(BM_WaveRefresh)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_MeasureAutoRefresh(benchmark::State& state) {
+  Setup();
+  auto* measure = dynamic_cast<tv::RefreshWindow*>(NewItemWindow(tv::ItemKind::Measure));
+  if (!measure) return state.SkipWithError("no Measure window");
+  tv::Frame().Settings.RefreshType = QStringLiteral("Auto");
+  for (auto _ : state) {
+    GapMeter meter;
+    measure->cmdRefresh->click();  // loads at once, then one interval after each load
+    tv::RealClock().WaitEvents(static_cast<int>(state.range(0)) * 1000);
+    measure->cmdRefresh->click();  // stops it
+    Report(state, meter.LongestMs());
+  }
+  tv::Frame().Settings.RefreshType = QStringLiteral("Single");
+}
+BENCHMARK(BM_MeasureAutoRefresh)->Arg(5)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_UsbReadNeverAnswered(benchmark::State& state) {
+  Bench& b = Setup();
+  for (auto _ : state) {
+    b.server->SetFault(tvemu::UsbFault::SilentBulkIn);
+    GapMeter meter;
+    tv::QueryCommand(QStringLiteral("*IDN?"));  // the bulk-in read waits out the driver's 5 s
+    Report(state, meter.LongestMs());
+  }
+  b.Connect();
+}
+BENCHMARK(BM_UsbReadNeverAnswered)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,283 @@
+// Every fault of the simulated instrument during every kind of exchange the windows start (the
+// setup upload and download, a refresh, a controller row, the mirror and a held key), on both
+// links: the window thread keeps handling events all along (never more than 150 ms of the
+// program's clock without one), the exchange comes to its end, nothing is left waiting in the
+// link's queue, and the link is up or down as the fault leaves it.
+#include <QAbstractButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+#include <algorithm>
+
+#include "Instrument.h"
+#include "PtyServer.h"
+#include "controller/CtrlDialog.h"
+#include "controller/CtrlState.h"
+#include "controller/CtrlTree.h"
+#include "controller/SetupTransfer.h"
+#include "core/FrameState.h"
+#include "core/ProgramClock.h"
+#include "core/SettingsStore.h"
+#include "core/UiService.h"
+#include "link/VQ4400Cmd.h"
+#include "model/ControllerSettings.h"
+#include "panel/frmV_Key.h"
+#include "panel/frmV_Panel.h"
+#include "support/EmulatorLink.h"
+#include "support/FrameFixture.h"
+#include "support/UsbStandIn.h"
+#include "text/ControllerDefaults.h"
+#include "text/LoadLanguage.h"
+#include "text/StringRES.h"
+#include "transfer/TransferRun.h"
+
+using namespace tv;
+
+namespace {
+
+enum class Activity { Upload, Download, Refresh, Row, Mirror, KeyRepeat };
+enum class Trouble { NoReply, Late, Garbage, Short, NeverReady, SilentBulkIn, Unplug };
+
+// The longest stretch of the program's clock in which the window thread handled no event.
+class Heartbeat {
+ public:
+  Heartbeat() {
+    timer_.setInterval(0);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Beat(); });
+  }
+  void Start() {
+    last_ = Clock().NowMs();
+    timer_.start();
+  }
+  qint64 Stop() {
+    Beat();  // the stretch up to the end counts too
+    timer_.stop();
+    return longest_;
+  }
+
+ private:
+  void Beat() {
+    const qint64 now = Clock().NowMs();
+    longest_ = std::max(longest_, now - last_);
+    last_ = now;
+  }
+  QTimer timer_;
+  qint64 last_ = 0;
+  qint64 longest_ = 0;
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Activity)
+Q_DECLARE_METATYPE(Trouble)
+
+class InstrumentFaultsTest : public QObject {
+  Q_OBJECT
+
+  tvemu::Instrument instrument_;
+  std::unique_ptr<tvemu::PtyServer> server_;
+  std::unique_ptr<tvtest::PluggedInstrument> plugged_;
+  std::unique_ptr<VirtualClock> clock_;
+  std::unique_ptr<test::TempSettings> settings_;
+  QTreeWidget tree_;
+  ScriptedUi ui_;
+  std::unique_ptr<ScopedUi> uiScope_;
+
+  bool Connect(bool serial) {
+    tvtest::ResetLink();
+    instrument_.ClearFaults();
+    if (serial) {
+      if (!server_) server_ = tvemu::PtyServer::Start(instrument_);
+      if (!server_) return false;
+      tvtest::UseSerialLink(*server_);
+    } else {
+      plugged_.reset();  // a fresh instrument on the bus: the last one may have left
+      plugged_ = std::make_unique<tvtest::PluggedInstrument>(instrument_, true);
+      Link().ScopeIOType = 0;
+    }
+    ConnectScope();
+    instrument_.ClearLog();
+    ui_.messages.clear();
+    return Link().Connected;
+  }
+
+  // What the instrument does wrong from now on.
+  void Inflict(Trouble t, bool serial) {
+    switch (t) {
+      case Trouble::NoReply: instrument_.AddFault({tvemu::Fault::NoReply, 0, "", -1}); break;
+      // Within the waits' limits: over USB the reply is not ready at the first polls.
+      case Trouble::Late: instrument_.AddFault({tvemu::Fault::LateReply, serial ? 30 : 1, "", -1}); break;
+      case Trouble::Garbage: instrument_.AddFault({tvemu::Fault::Garbage, 20, "", -1}); break;
+      case Trouble::Short: instrument_.AddFault({tvemu::Fault::CutShort, 3, "", -1}); break;
+      case Trouble::NeverReady: plugged_->usb.SetFault(tvemu::UsbFault::StatusNeverReady); break;
+      case Trouble::SilentBulkIn: plugged_->usb.SetFault(tvemu::UsbFault::SilentBulkIn); break;
+      case Trouble::Unplug:
+        if (!serial) {
+          plugged_->usb.SetFault(tvemu::UsbFault::UnplugMidTransfer);
+        } else {
+          // The far end goes away at the first event handled inside the exchange.
+          QTimer::singleShot(0, [this] { server_.reset(); });
+        }
+        break;
+    }
+  }
+
+  // Lets the events of the window thread run while the program's clock moves on by `ms`, as a
+  // user holding a key would see it.
+  void Pass(int ms) {
+    for (int t = 0; t < ms; t += 20) {
+      clock_->Advance(20);
+      QCoreApplication::processEvents();
+    }
+  }
+
+  void Run(Activity a) {
+    switch (a) {
+      case Activity::Upload: RunTransfer(TransferKind::SetupUpload); break;
+      case Activity::Download: RunTransfer(TransferKind::SetupDownload); break;
+      case Activity::Refresh: RunTransfer(TransferKind::MeasureCh1); break;
+      case Activity::Row: {
+        Ctrl().EditKey = QStringLiteral("Time BaseTime/Div");
+        CtrlDialog d;
+        d.ListFace(QStringLiteral("Time/Div"));
+        d.AddEntries({QStringLiteral("10.00us")});
+        d.SelectValue(QStringLiteral("10.00us"));
+        d.Apply();
+        break;
+      }
+      case Activity::Mirror: {
+        frmV_Panel w;
+        w.show();
+        clock_->Advance(10);  // the mirror starts once the window is up
+        QDeadlineTimer bound(60000);
+        const auto images = [&] {
+          const std::vector<std::string> c = instrument_.Commands();
+          return std::count(c.begin(), c.end(), ":LCD:DATA?");
+        };
+        while (w.isVisible() && images() < 3 && !bound.hasExpired()) QCoreApplication::processEvents();
+        QTRY_VERIFY(!w.FrameUnderWay());
+        w.cmdStop_Click();
+        w.close();
+        break;
+      }
+      case Activity::KeyRepeat: {
+        std::unique_ptr<KeyPadWindow> w;
+        if (Link().ScopeIOType == 2) {
+          w = std::make_unique<frmV_Key>();
+        } else {
+          auto panel = std::make_unique<frmV_Panel>();
+          panel->cmdStop_Click();  // keys only
+          w = std::move(panel);
+        }
+        w->show();
+        QAbstractButton* key = w->Key(QStringLiteral("VK_Trig_Lvl_Inc"));
+        QTest::mousePress(key, Qt::LeftButton);
+        Pass(1000);
+        if (w->isVisible()) QTest::mouseRelease(key, Qt::LeftButton);
+        Pass(200);
+        w->close();
+        break;
+      }
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+ private slots:
+  void initTestCase() {
+    tvtest::EnsureApplication();
+    settings_ = test::FreshFrame();
+    InstallSetupTransfers();
+    tvtest::UseOnlyTestInstruments();
+  }
+  void cleanupTestCase() {
+    SetClock(nullptr);
+    SetTransferOperation(TransferKind::SetupUpload, {});
+    SetTransferOperation(TransferKind::SetupDownload, {});
+    plugged_.reset();
+    server_.reset();
+    test::ResetFrameState();
+    settings_.reset();
+  }
+  void init() {
+    LoadMessages(1);
+    LoadStateLabels(1);
+    LoadTreeLabels(1);
+    Language() = 1;
+    Frame().ModelSeries = QString::fromLatin1(kModelSeries);
+    ControllerSettings() = ControllerSettingsRecord{};
+    SetControllerDefaults(ControllerSettings());
+    Ctrl() = ControllerStateRecord{};
+    CtrlTree().CtrlTreeView = &tree_;
+    BuildCtrlTree();
+    Transfer() = TransferState{};
+    ui_ = ScriptedUi{};
+    uiScope_ = std::make_unique<ScopedUi>(ui_);
+  }
+  void cleanup() {
+    uiScope_.reset();
+    SetClock(nullptr);
+    clock_.reset();
+    CtrlTree().CtrlTreeView = nullptr;
+    CtrlTree().CtrlTreeNodes.fill(nullptr);
+  }
+
+  void theWindowKeepsAnswering_data() {
+    QTest::addColumn<bool>("serial");
+    QTest::addColumn<Activity>("activity");
+    QTest::addColumn<Trouble>("trouble");
+    QTest::addColumn<bool>("connectedAfter");
+    struct Named {
+      const char* name;
+      Activity a;
+    };
+    const Named activities[] = {{"upload", Activity::Upload},   {"download", Activity::Download},
+                                {"refresh", Activity::Refresh}, {"controller row", Activity::Row},
+                                {"mirror", Activity::Mirror},   {"key repeat", Activity::KeyRepeat}};
+    struct Fault {
+      const char* name;
+      Trouble t;
+      bool serial, usb;
+    };
+    const Fault faults[] = {{"no reply", Trouble::NoReply, true, true},       {"late", Trouble::Late, true, true},
+                            {"garbage", Trouble::Garbage, true, true},        {"short", Trouble::Short, true, true},
+                            {"never ready", Trouble::NeverReady, false, true},
+                            {"silent bulk-in", Trouble::SilentBulkIn, false, true},
+                            {"unplug", Trouble::Unplug, true, true}};
+    for (const bool serial : {true, false}) {
+      for (const Named& a : activities) {
+        if (serial && a.a == Activity::Mirror) continue;  // the serial link mirrors no screen
+        for (const Fault& f : faults) {
+          if (!(serial ? f.serial : f.usb)) continue;
+          // A held key reads no reply: only losing the line takes the link down. Every reply read
+          // the USB link fails takes it down; the serial link's failed replies leave it up.
+          bool down = f.t == Trouble::Unplug;
+          if (!serial && (f.t == Trouble::Garbage || f.t == Trouble::Short || f.t == Trouble::SilentBulkIn)) down = true;
+          if (a.a == Activity::KeyRepeat) down = serial && f.t == Trouble::Unplug;
+          QTest::addRow("%s, %s, %s", serial ? "RS-232" : "USB", a.name, f.name)
+              << serial << a.a << f.t << !down;
+        }
+      }
+    }
+  }
+  void theWindowKeepsAnswering() {
+    QFETCH(bool, serial);
+    QFETCH(Activity, activity);
+    QFETCH(Trouble, trouble);
+    QFETCH(bool, connectedAfter);
+    clock_ = std::make_unique<VirtualClock>(serial ? 20 : 0);
+    SetClock(clock_.get());
+    QVERIFY(Connect(serial));
+    Heartbeat heart;
+    heart.Start();
+    Inflict(trouble, serial);
+    Run(activity);
+    const qint64 longest = heart.Stop();
+    QVERIFY2(longest <= 150, qPrintable(QStringLiteral("%1 ms without an event").arg(longest)));
+    QTRY_COMPARE(QueuedExchanges() + QueuedActions(), 0);
+    QVERIFY(!Transfer().TransferRunning);
+    QCOMPARE(Link().Connected, connectedAfter);
+  }
+};
+
+QTEST_MAIN(InstrumentFaultsTest)
+#include "InstrumentFaults_qtest.moc"
