@@ -31,6 +31,7 @@
 #include "wave/PictureOutput.h"
 #include "wave/WaveViewFunc.h"
 #include "wave/ZoomedPicture.h"
+#include "text/SystemErrors.h"
 
 namespace tv {
 
@@ -365,13 +366,16 @@ void frmOpenWaveform::OpenWaveformFile() {
   if (path.isEmpty()) return;
   QFile file(path);
   WaveformParse parse;
+  QString systemError;
   if (file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) parse = ReadWaveformFile(file);
   else parse.refusal = WaveformRefusal::Unreadable;
+  if (file.error() != QFileDevice::NoError) systemError = file.errorString();
   file.close();
   if (!parse.record) {
     const bool unreadable = parse.refusal == WaveformRefusal::Unreadable;
-    ShowMessage(Strings().MessageTexts[unreadable ? MsgFileUtilityFail : MsgFileFormatError], QString(), MsgButtons::Ok,
-                MsgIcon::None);
+    ShowMessage(unreadable ? WithSystemText(Strings().MessageTexts[MsgFileUtilityFail], systemError)
+                           : Strings().MessageTexts[MsgFileFormatError],
+                QString(), MsgButtons::Ok, MsgIcon::None);
     return;
   }
   const qint64 missing = parse.record->MissingBytes;
@@ -555,7 +559,7 @@ void frmOpenWaveform::CsvFinished(const CsvWriteResult& result, const QString& p
   if (result.cancelled)
     ShowMessage(CancelledExportText(), QString(), MsgButtons::Ok, MsgIcon::Information);
   else if (!result.ok)
-    ShowFileError(result.error, path);
+    ShowFileFailure(MsgFileNotSaved, path, result.error);
 }
 
 void frmOpenWaveform::FlatBttn4_Click() { ExportBitmap(backPic_->Image()); }
