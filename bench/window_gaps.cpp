@@ -163,7 +163,20 @@ double OfTheLimit(int runs, F f) {
   return waiting / limit;
 }
 
-void Report(benchmark::State& state, double gapMs) { state.counters["longest_gap_ms"] = gapMs; }
+constexpr double kGapGoalMs = 150;
+constexpr double kLimitLow = 0.95, kLimitHigh = 1.05;
+
+// A figure past its goal marks the run as failed, so the benchmark cannot pass by construction.
+void Report(benchmark::State& state, double gapMs) {
+  state.counters["longest_gap_ms"] = gapMs;
+  if (gapMs > kGapGoalMs) state.SkipWithError("the window thread stopped answering for more than 150 ms");
+}
+
+// `ofLimit` is the exchange's time (or the mirror's frame rate) over what the link allows.
+void ReportOfLimit(benchmark::State& state, double ofLimit) {
+  state.counters["of_limit"] = ofLimit;
+  if (ofLimit < kLimitLow || ofLimit > kLimitHigh) state.SkipWithError("outside 0.95 to 1.05 of the link's limit");
+}
 
 void BM_IdleEventLoop(benchmark::State& state) {
   Setup();
@@ -185,7 +198,7 @@ void BM_SetupTransfer(benchmark::State& state) {
     tv::RunTransfer(kind);
     Report(state, meter.LongestMs());
   }
-  state.counters["of_limit"] = OfTheLimit(kind == tv::TransferKind::SetupUpload ? 2 : 5, [kind] { tv::RunTransfer(kind); });
+  ReportOfLimit(state, OfTheLimit(kind == tv::TransferKind::SetupUpload ? 2 : 5, [kind] { tv::RunTransfer(kind); }));
 }
 BENCHMARK(BM_SetupTransfer)->Arg(22)->Arg(23)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -225,7 +238,7 @@ void BM_MirrorWithKeys(benchmark::State& state) {
     tv::ReadLcdImage(image);
   }
   const double limit = 5 / (t.nsecsElapsed() * 1e-9);
-  state.counters["of_limit"] = Mirror(5, 0) / limit;
+  ReportOfLimit(state, Mirror(5, 0) / limit);
 }
 BENCHMARK(BM_MirrorWithKeys)->Arg(10)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 

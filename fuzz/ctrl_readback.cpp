@@ -1,11 +1,13 @@
-// Arbitrary replies to the trigger and time-base read-backs, through a scripted link: a chain
-// either ends well or leaves the settings as they were, and never asks the same query twice.
+// Arbitrary replies to the trigger and time-base read-backs and to Set Trig to 50%, through a
+// scripted link and the controller's one reply reader: a chain either ends well, every text it
+// stored one a control file can keep, or leaves the settings as they were; it never asks the same
+// query twice.
 // ctest-labels: controller
 //
-// Input: one byte choosing the read-back (bits 0-1: method, alternation channel, delay), the
-// method or trig type (bits 2-4) and the language (bit 5); then the replies, one a line, in the
-// order the queries go out. A line holding the single byte 0x01 is a query left unanswered; past
-// the last line nothing is answered.
+// Input: one byte choosing the read-back (bits 0-1: method, alternation channel, delay; bit 6 set:
+// Set Trig to 50% instead), the method or trig type (bits 2-4) and the language (bit 5); then the
+// replies, one a line, in the order the queries go out. A line holding the single byte 0x01 is a
+// query left unanswered; past the last line nothing is answered.
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -14,8 +16,10 @@
 #include <cstdlib>
 #include <set>
 
-#include "model/ControllerSettings.h"
+#include "controller/ControlFile.h"
+#include "controller/SetTrigTo50.h"
 #include "controller/TriggerReadBack.h"
+#include "model/ControllerSettings.h"
 #include "text/ControllerDefaults.h"
 #include "text/LoadLanguage.h"
 #include "text/StringRES.h"
@@ -71,12 +75,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   ScriptedLink link(QByteArray(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1)).split('\n'));
   tv::ReadBackResult r;
-  switch (data[0] & 3) {
-    case 0: r = tv::ReadTriggerMethod(link, s); break;
-    case 1: r = tv::ReadAltTrigType(link, s, 1); break;
-    case 2: r = tv::ReadAltTrigType(link, s, 2); break;
-    default: r = tv::ReadTimeBaseDelay(link, s); break;
+  if (data[0] & 0x40) {
+    r = tv::ReadTrigTo50(link, s);
+  } else {
+    switch (data[0] & 3) {
+      case 0: r = tv::ReadTriggerMethod(link, s); break;
+      case 1: r = tv::ReadAltTrigType(link, s, 1); break;
+      case 2: r = tv::ReadAltTrigType(link, s, 2); break;
+      default: r = tv::ReadTimeBaseDelay(link, s); break;
+    }
   }
   if (!r.ok && (Filed(s) != before || r.setting.isEmpty())) std::abort();
+  if (r.ok && tv::FirstUnfitText(s)) std::abort();  // a control file saved now would not open
   return 0;
 }

@@ -38,7 +38,7 @@ struct WordRow {
   Keyword keyword;
 };
 
-// A row that sends its word and keeps the instrument's answer (when it `fits`).
+// A row that sends its word and keeps the instrument's answer.
 struct AnswerRow {
   CtrlKey key;
   Field field;
@@ -46,7 +46,7 @@ struct AnswerRow {
   const char* header;
   Keyword keyword;
   int pauseMs;
-  bool (*fits)(const QString&);
+  ReplyWords replies;
   Keyword label;
 };
 
@@ -60,11 +60,7 @@ void ApplyAnswer(const AnswerRow& r, const CtrlApplyInput& in) {
   SendCommand(header + u' ' + r.keyword(in.text));
   if (r.pauseMs > 0) LinkPause(r.pauseMs);
   InstrumentReadBack read;
-  const ReadBackSetting name({r.key.front(), r.key.back()});
-  if (const auto reply = read.Ask(header + u'?', name)) {
-    if (r.fits(*reply)) read.next().*r.field = r.label(*reply);
-    else read.Stop(name);
-  }
+  read.Read(header + u'?', WordRule(r.replies, r.label), r.field, ReadBackSetting({r.key.front(), r.key.back()}));
   if (read.Commit()) StoreAndShow(r.field, r.node, r.key.back(), ControllerSettings().*r.field);
 }
 
@@ -82,9 +78,9 @@ const std::vector<WordRow>& WordRows() {
 const std::vector<AnswerRow>& AnswerRows() {
   static const std::vector<AnswerRow> rows = {
       {{kAcquireCaption, kSamplingCaption}, &R::AcquireMode, CtrlNodeId(7, 3), ":ACQUIRE:MODE", SamplingKeyword,
-       kSamplingSettleMs, [](const QString& r) { return IsOneOf(r, {"REAL_TIME", "EQUAL_TIME"}); }, SamplingLabel},
+       kSamplingSettleMs, kSamplingReplies, SamplingLabel},
       {{kDisplayCaption, kTypeCaption}, &R::DisplayType, CtrlNodeId(8, 2), ":DISPLAY:TYPE", DisplayTypeKeyword, 0,
-       [](const QString& r) { return IsOneOf(r, {"VECTORS", "DOTS"}); }, DisplayTypeLabel},
+       kDisplayTypeReplies, DisplayTypeLabel},
   };
   return rows;
 }

@@ -3,12 +3,13 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QTreeWidget>
 
 #include "controller/CtrlDialog.h"
 #include "controller/CtrlState.h"
 #include "controller/CtrlTree.h"
+#include "controller/SettingReplies.h"
+#include "controller/TriggerReadBack.h"
 #include "core/UiService.h"
 #include "link/VQ4400Cmd.h"
 #include "text/NormValue.h"
@@ -28,7 +29,9 @@ enum : int {
   kCouplingCaption = 10,
   kBwLimitCaption = 11,
   kProbeCaption = 12,
+  kTimeBaseCaption = 18,
   kTimeDivCaption = 19,
+  kFormatCaption = 23,
 };
 
 constexpr int kRunStopNode = 65;
@@ -41,10 +44,15 @@ void ApplyRunStop(const CtrlApplyInput& in) {
   StoreAndShow(&ControllerSettingsRecord::RunState, kRunStopNode, kRunStopCaption, in.text);
   SendCommand(RunStateCommand(in.text));
   // A stopped scan shows another time/div than the one set: read it back.
-  const std::optional<QString> format = ReadBackReply(QStringLiteral(":TIMEBASE:FORMAT?"));
-  if (!format || format->trimmed() != QLatin1String("SCANNING")) return;
-  if (const std::optional<QString> scale = ReadBackNumber(QStringLiteral(":TIMEBASE:SCALE?")))
-    StoreAndShow(&ControllerSettingsRecord::TimeDiv, kTimeDivNode, kTimeDivCaption, NormTime4(*scale));
+  InstrumentReadBack read;
+  const ReadBackSetting timeDiv({kTimeBaseCaption, kTimeDivCaption});
+  read.Keep(timeDiv);
+  const auto format = read.Ask(QStringLiteral(":TIMEBASE:FORMAT?"), FormatRule(),
+                               ReadBackSetting({kTimeBaseCaption, kFormatCaption}));
+  if (format && format->reply == u"SCANNING")
+    read.Read(QStringLiteral(":TIMEBASE:SCALE?"), NumberRule(NormTime4), &ControllerSettingsRecord::TimeDiv, timeDiv);
+  if (read.Commit() && format && format->reply == u"SCANNING")
+    ShowNode(kTimeDivNode, kTimeDivCaption, ControllerSettings().TimeDiv);
 }
 
 // The fields and nodes of one channel.
@@ -71,26 +79,27 @@ const Channel kChannels[2] = {
 // Items of a channel group: Display 2, Volt/Div 3, Offset 4, Coupling 5, BW Limit 6, Probe 7.
 enum : int { kDisplayItem = 2, kVoltDivItem = 3, kOffsetItem = 4, kCouplingItem = 5, kBwLimitItem = 6, kProbeItem = 7 };
 
-void ReadBackVolts(const Channel& c, const char* what, QString ControllerSettingsRecord::*field, int item, int caption) {
-  if (const std::optional<QString> r = ReadBackNumber(c.Header(what) + u'?'))
-    StoreAndShow(field, c.Node(item), caption, NormVolt(*r));
-}
+ReadBackSetting Name(const Channel& c, int caption) { return ReadBackSetting({kCh1Caption + c.n - 1, caption}); }
 
 void ApplyDisplay(const Channel& c, const CtrlApplyInput& in) {
   StoreAndShow(c.display, c.Node(kDisplayItem), kDisplayCaption, in.text);
   SendCommand(c.Header("DISPLAY ") + OnOffKeyword(in.text));
-  // Only a reply the instrument can mean replaces the word.
-  const std::optional<QString> r = ReadBackReply(c.Header("DISPLAY?"));
-  const QString word = r ? r->trimmed().toUpper() : QString();
-  if (word == QLatin1String("ON") || word == QLatin1String("OFF") || word == u'1' || word == u'0')
-    StoreAndShow(c.display, c.Node(kDisplayItem), kDisplayCaption, OnOffLabel(*r));
+  // The field holds what was sent; only an answer that is a setting replaces it.
+  InstrumentReadBack read;
+  if (const auto r = read.Ask(c.Header("DISPLAY?"), WordRule(kOnOffReplies, OnOffLabel), Name(c, kDisplayCaption),
+                              c.display))
+    read.next().*c.display = r->text;
+  if (read.Commit()) ShowNode(c.Node(kDisplayItem), kDisplayCaption, ControllerSettings().*c.display);
 }
 
 void ApplyOffset(const Channel& c, const CtrlApplyInput& in) {
   StoreAndShow(c.offset, c.Node(kOffsetItem), kOffsetCaption, NormVolt(in.text));
   SendCommand(c.Header("OFFSET ") + in.text);
   LinkPause(kChannelSettleMs);
-  ReadBackVolts(c, "OFFSET", c.offset, kOffsetItem, kOffsetCaption);
+  InstrumentReadBack read;
+  if (const auto r = read.Ask(c.Header("OFFSET?"), NumberRule(NormVolt), Name(c, kOffsetCaption), c.offset))
+    read.next().*c.offset = r->text;
+  if (read.Commit()) ShowNode(c.Node(kOffsetItem), kOffsetCaption, ControllerSettings().*c.offset);
 }
 
 void ApplyCoupling(const Channel& c, const CtrlApplyInput& in) {
@@ -108,13 +117,12 @@ void ApplyProbe(const Channel& c, const CtrlApplyInput& in) {
   // The ratio without its X; the probe moves the channel's scale and offset, so both are read.
   if (!in.text.isEmpty()) SendCommand(c.Header("PROBE ") + in.text.chopped(1));
   LinkPause(kChannelSettleMs);
-  ReadBackVolts(c, "SCALE", c.voltDiv, kVoltDivItem, kVoltDivCaption);
-  ReadBackVolts(c, "OFFSET", c.offset, kOffsetItem, kOffsetCaption);
-}
-
-bool ReplyStartsWithNumber(const QString& reply) {
-  static const QRegularExpression kLeading(QStringLiteral(R"(^\s*[+-]?(\d|\.\d))"));
-  return kLeading.match(reply).hasMatch();
+  InstrumentReadBack read;
+  read.Read(c.Header("SCALE?"), ScaleRule(), c.voltDiv, Name(c, kVoltDivCaption));
+  read.Read(c.Header("OFFSET?"), NumberRule(NormVolt), c.offset, Name(c, kOffsetCaption));
+  if (!read.Commit()) return;
+  ShowNode(c.Node(kVoltDivItem), kVoltDivCaption, ControllerSettings().*c.voltDiv);
+  ShowNode(c.Node(kOffsetItem), kOffsetCaption, ControllerSettings().*c.offset);
 }
 
 }  // namespace
@@ -168,23 +176,13 @@ double ClampToLimit(double value, float limit) {
   return value;
 }
 
-void StoreAndShow(QString ControllerSettingsRecord::*field, int nodeId, int caption, const QString& value) {
-  ControllerSettings().*field = value;
+void ShowNode(int nodeId, int caption, const QString& value) {
   RewriteCtrlNode(nodeId, Strings().TreeLabels[static_cast<size_t>(caption)], value);
 }
 
-std::optional<QString> ReadBackReply(const QString& query) {
-  QString reply;
-  if (!QueryReply(query, reply)) return std::nullopt;
-  reply = CutAtLineFeed(reply);
-  if (reply.trimmed().isEmpty()) return std::nullopt;
-  return reply;
-}
-
-std::optional<QString> ReadBackNumber(const QString& query) {
-  std::optional<QString> reply = ReadBackReply(query);
-  if (reply && !ReplyStartsWithNumber(*reply)) return std::nullopt;
-  return reply;
+void StoreAndShow(QString ControllerSettingsRecord::*field, int nodeId, int caption, const QString& value) {
+  ControllerSettings().*field = value;
+  ShowNode(nodeId, caption, value);
 }
 
 void RebuildCtrlTreeSelecting(int nodeId) {

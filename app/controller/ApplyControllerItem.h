@@ -15,8 +15,9 @@
 // Adding a row:
 //   1. Write `void ApplyXxx(const CtrlApplyInput& in)` with the row's own steps (store, node,
 //      command, pause, read-back), using the helpers below. A row never touches the editor and
-//      never sets ControlFileModified; pauses go through Clock(); a read-back without a usable
-//      reply keeps the field and its node (ReadBackReply / ReadBackNumber give nothing then).
+//      never sets ControlFileModified; pauses go through LinkPause(); a read-back runs on an
+//      InstrumentReadBack (controller/TriggerReadBack.h), whose replies go through the one reply
+//      reader: a reply that is no setting keeps the fields and nodes, and the user is told once.
 //   2. Add a CtrlApplyRow to its group's list: the key as TreeLabels indexes in the order they
 //      are joined (group, sub-group where there is one, item), the input kind (a list text, or a
 //      number with the limit it is clamped to) and the function.
@@ -78,12 +79,10 @@ const CtrlApplyRow* FindApplyRow(const QString& editKey);
 double ClampToLimit(double value, float limit);
 
 // ---- Helpers for the rows -------------------------------------------------------------------
-// Field := value, and the row's node shows "caption [value]".
+// The row's node shows "caption [value]".
+void ShowNode(int nodeId, int caption, const QString& value);
+// Field := value, and the row's node shows it.
 void StoreAndShow(QString ControllerSettingsRecord::*field, int nodeId, int caption, const QString& value);
-// The reply to `query` cut at its line feed; nothing when no reply came or it is empty.
-std::optional<QString> ReadBackReply(const QString& query);
-// The same, only when the reply starts with a number.
-std::optional<QString> ReadBackNumber(const QString& query);
 // Rebuilds the tree keeping its expanded groups and selects the node `nodeId`.
 void RebuildCtrlTreeSelecting(int nodeId);
 

@@ -233,6 +233,19 @@ bool FitsControlFileForm(int index, const QString& text) {
   return text.isEmpty() || forms[static_cast<size_t>(index)](text);
 }
 
+std::optional<int> FiledTextIndex(QString ControllerSettingsRecord::*field) {
+  static ControllerSettingsRecord probe;
+  static const auto texts = ControllerFiledTexts(probe);
+  const auto at = std::find(texts.begin(), texts.end(), &(probe.*field));
+  if (at == texts.end()) return std::nullopt;
+  return static_cast<int>(at - texts.begin());
+}
+
+bool FitsFieldForm(QString ControllerSettingsRecord::*field, const QString& text) {
+  const std::optional<int> index = FiledTextIndex(field);
+  return !index || FitsControlFileForm(*index, text);
+}
+
 std::optional<int> FirstUnfitText(ControllerSettingsRecord& s) {
   int i = 0;
   for (const QString* text : ControllerFiledTexts(s)) {

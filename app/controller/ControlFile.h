@@ -29,6 +29,10 @@ CtrlReadStatus ParseControlFile(const QByteArray& bytes, ControllerSettingsRecor
 
 // Whether `text` fits the form of the filed text at `index` (0 = line 2 of the file).
 bool FitsControlFileForm(int index, const QString& text);
+// The index of a field of the record among the filed texts; none for a field the file does not keep.
+std::optional<int> FiledTextIndex(QString ControllerSettingsRecord::*field);
+// Whether `text` fits the form of `field`; a field the file does not keep takes any text.
+bool FitsFieldForm(QString ControllerSettingsRecord::*field, const QString& text);
 // The index of the first filed text of `s` that fits no form of its field; none when all fit.
 std::optional<int> FirstUnfitText(ControllerSettingsRecord& s);
 

@@ -14,6 +14,8 @@
 #include "model/ControllerSettings.h"
 #include "controller/CtrlState.h"
 #include "controller/CtrlTree.h"
+#include "controller/SettingReplies.h"
+#include "controller/TriggerReadBack.h"
 #include "core/DialogRunner.h"
 #include "core/FrameHooks.h"
 #include "core/FrameState.h"
@@ -28,6 +30,7 @@ namespace tv {
 namespace {
 
 constexpr std::int64_t kCeiling = 10'000'000;  // 10 V at factor 1
+constexpr int kCh1Caption = 6;
 constexpr int kVoltDivCaption = 8;
 constexpr int kOffsetCaption = 9;
 
@@ -200,7 +203,8 @@ void CtrlDialogAdjust::Apply() {
   if (applying_) return;
   applying_ = true;
   Release();
-  const ChannelFields& f = Fields(Ctrl().AdjustState.AdjustMode);
+  const int mode = Ctrl().AdjustState.AdjustMode;
+  const ChannelFields& f = Fields(mode);
   ControllerSettingsRecord& s = ControllerSettings();
   const QString probe = s.*f.probe;
   const double volts = static_cast<double>(Factor()) * static_cast<double>(microvolts_) / 1e6;
@@ -213,11 +217,11 @@ void CtrlDialogAdjust::Apply() {
   if (GetCHProbeNum(probe) != 0) SendCommand(channel + QStringLiteral(":PROBE ") + probe.left(probe.size() - 1));
   SendCommand(channel + QStringLiteral(":SCALE ") + PlainDecimalText(volts));
   LinkPause(200);
-  const QString reply = CutAtLineFeed(QueryCommand(channel + QStringLiteral(":OFFSET?"))).trimmed();
-  // No answer (or no number) keeps the offset the setup had.
-  bool isNumber = false;
-  reply.toDouble(&isNumber);
-  if (isNumber) s.*f.offset = NormVolt(reply);
+  // An offset reply that is no setting keeps the offset the setup had.
+  InstrumentReadBack read;
+  read.Read(channel + QStringLiteral(":OFFSET?"), NumberRule(NormVolt), f.offset,
+            ReadBackSetting({kCh1Caption + (mode == 1 ? 1 : 0), kOffsetCaption}));
+  read.Commit();
   RewriteCtrlNode(f.offsetRow, Strings().TreeLabels[kOffsetCaption], s.*f.offset);
   Ctrl().ControlFileModified = true;
   applying_ = false;

@@ -1,11 +1,17 @@
 #include "controller/CtrlDialogLists.h"
 
 #include "controller/CtrlDialog.h"
+#include "controller/SettingReplies.h"
+#include "controller/TriggerReadBack.h"
 #include "link/VQ4400Cmd.h"
 #include "text/StringFunc.h"
 
 namespace tv {
 namespace {
+
+// TreeLabels that name the format in a message.
+constexpr int kTimeBaseCaption = 18;
+constexpr int kFormatCaption = 23;
 
 // Entries from whole hundredths of a division, `from` down to `to` by `step`.
 QStringList DivisionEntries(int from, int to, int step) {
@@ -61,8 +67,13 @@ const QStringList& LaSourceEntries() {
 }
 
 void SetCtrlDialogTimeDivNum(CtrlDialog& dialog) {
-  const QString format = CutAtLineFeed(QueryCommand(QStringLiteral(":TIMEBASE:FORMAT?")));
-  dialog.AddEntries(TimeDivEntries(format, Link().BandwidthClass));
+  // Nothing was sent: a format reply that is no setting leaves the list empty and is told.
+  InstrumentReadBack read(false);
+  const auto format = read.Ask(QStringLiteral(":TIMEBASE:FORMAT?"), FormatRule(),
+                               ReadBackSetting({kTimeBaseCaption, kFormatCaption}),
+                               &ControllerSettingsRecord::TimeFormat);
+  read.Commit();
+  dialog.AddEntries(TimeDivEntries(format ? format->reply : QString(), Link().BandwidthClass));
 }
 
 void SetCtrlDialogTrigLevelNum(CtrlDialog& dialog) { dialog.AddEntries(TrigLevelEntries()); }

@@ -1,14 +1,16 @@
 // Setup download: the instrument's whole setup into ControllerSettings, as display words.
 #include <QCoreApplication>
 
+#include "controller/ControlFile.h"
 #include "model/ControllerSettings.h"
 #include "controller/CtrlTree.h"
 #include "controller/SettingReplies.h"
 #include "controller/SetupTransfer.h"
-#include "controller/TriggerLevel.h"
+#include "controller/TriggerReadBack.h"
+#include "core/UiService.h"
 #include "link/VQ4400Cmd.h"
-#include "text/LoadLanguage.h"
 #include "text/NormValue.h"
+#include "text/OwnMessages.h"
 #include "text/StringFunc.h"
 #include "text/StringRES.h"
 #include "transfer/TransferRun.h"
@@ -30,25 +32,32 @@ class Downloader {
   // What failed first.
   const LinkResult& fault() const { return fault_; }
   ControllerSettingsRecord& next() { return next_; }
+  const QStringList& kept() const { return kept_; }
 
-  // The reply to a query, cut at its line feed and trimmed of blanks; no reply (time-out, link
-  // down) or an empty one fails the whole download.
-  std::optional<QString> Ask(const char* query) {
+  // The reply to `query` read by `rule` for `field` and its text stored there (no field: the
+  // reply is only checked). No reply (a time-out, the link down) fails the whole download; a
+  // reply that is no setting keeps the field, which the message at the end names (or `named`,
+  // the setting a reply without a field of its own stands for).
+  std::optional<SettingReply> Ask(const char* query, const ReplyRule& rule, SettingField field,
+                                  SettingField named = nullptr) {
     if (failed_) return std::nullopt;
     QString raw;
     const LinkResult asked = QueryReply(QString::fromLatin1(query), raw);
-    const QString reply = CutAtLineFeed(raw).trimmed();
     if (!Link().Connected) {
       Fail(asked.fault == LinkFault::LinkDown ? asked : LinkDownResult());
       return std::nullopt;
     }
-    if (reply.isEmpty()) {
-      Fail(asked ? LinkResult{LinkFault::BadReply} : asked);
+    if (!asked) {
+      Fail(asked);
       return std::nullopt;
     }
-    // Marks of a measurement that is out of range, and noise, are no setting.
-    if (HasNoValueMarks(reply)) return QString();
-    return reply;
+    const SettingReply r = ReadSettingReply(raw, rule, field);
+    if (!r.ok()) {
+      Keep(field ? field : named);
+      return std::nullopt;
+    }
+    if (field) next_.*field = r.text;
+    return r;
   }
 
   void Send(const QString& command) {
@@ -64,68 +73,55 @@ class Downloader {
     QCoreApplication::processEvents();
   }
 
-  // A display word from one of `replies`.
-  void Word(const char* query, Label label, ReplyWords replies, QString R::*field) {
-    const auto r = Ask(query);
-    if (r && IsOneOf(*r, replies)) next_.*field = label(*r);
+  void Word(const char* query, Label label, ReplyWords replies, SettingField field) {
+    Ask(query, WordRule(replies, label), field);
   }
-  // A number reply formatted by `format`.
-  void Number(const char* query, QString (*format)(const QString&), QString R::*field) {
-    const auto r = Ask(query);
-    if (r && IsNumberReply(*r)) next_.*field = format(*r);
+  void Number(const char* query, QString (*format)(const QString&), SettingField field) {
+    Ask(query, NumberRule(format), field);
   }
-  // A reply stored as received when it passes `fits`.
-  void Received(const char* query, bool (*fits)(const QString&), QString R::*field) {
-    const auto r = Ask(query);
-    if (r && fits(*r)) next_.*field = *r;
+  void Received(const char* query, bool (*fits)(const QString&), SettingField field) {
+    Ask(query, ReceivedRule(fits), field);
   }
-  void Sensitivity(const char* query, QString R::*field) {
-    const auto r = Ask(query);
-    if (r && IsNumberReply(*r)) next_.*field = DivisionText(LeadingNumber(*r));
-  }
+  void Sensitivity(const char* query, SettingField field) { Ask(query, SensitivityRule(), field); }
   // A level in volts as divisions of the source scale, from the screen centre the offset moves.
-  void Level(const char* query, QString R::*field) {
-    const auto r = Ask(query);
-    if (!r || !IsNumberReply(*r)) return;
-    if (const auto div = LevelDivisions(LeadingNumber(*r), scale_, offset_)) next_.*field = DivisionText(*div);
+  // Without a scale the level cannot be computed: its reply is checked and the field keeps its text.
+  void Level(const char* query, SettingField field) {
+    if (scale_) Ask(query, LevelRule(*scale_, offset_), field);
+    else Ask(query, ReceivedRule(IsNumberReply), nullptr, field);
   }
 
-  // Source selection: the scale and offset a level of this source is converted with. A logic
-  // channel (EDGE and PULSE) sets the flag; the AC-line source (EDGE) has no scale.
-  void SelectSource(const QString& source, bool acLine, bool logic) {
-    if (logic) logic_ = false;
+  // A group's source, read into `field` by `rule`: the scale and offset its levels are converted
+  // with. A logic channel of EDGE and PULSE (`logic`) reads the threshold instead; the AC line,
+  // a logic channel of VIDEO and SLOPE and a source whose reply was no setting have no scale.
+  void Source(const char* query, const ReplyRule& rule, SettingField field, bool logic) {
+    const auto r = Ask(query, rule, field);
+    const QString source = r ? r->reply : QString();
+    scale_.reset();
+    offset_ = 0;
+    logic_ = false;
     if (source == u"CH1" || source == u"CH2") {
       const bool one = source == u"CH1";
-      const auto r = Ask(one ? ":CHANNEL1:SCALE?" : ":CHANNEL2:SCALE?");
-      scale_ = r && IsNumberReply(*r) ? LeadingNumber(*r) : 0;
-      offset_ = channelOffset_[one ? 0 : 1];
+      Scale(one ? ":CHANNEL1:SCALE?" : ":CHANNEL2:SCALE?", one ? 0 : 1);
     } else if (source == u"EXT") {
       scale_ = 0.2;
-      offset_ = 0;
     } else if (source == u"EXT5") {
       scale_ = 1;
-      offset_ = 0;
-    } else if (acLine && source == Strings().StateWords[AcLineWord]) {
-      scale_ = 0;
-    } else if (logic) {
-      logic_ = true;
+    } else if (IsLogicSource(source)) {
+      logic_ = logic;
     }
   }
 
   // The offset a channel's levels are counted from, as group 4 read it.
-  void Offset(int ch, const char* query, QString R::*field) {
-    const auto r = Ask(query);
-    if (r && IsNumberReply(*r)) {
-      next_.*field = NormVolt(*r);
-      channelOffset_[ch] = LeadingNumber(*r);
-    } else {
-      channelOffset_[ch] = ParseVoltageReply(next_.*field);
-    }
+  void Offset(int ch, const char* query, SettingField field) {
+    if (const auto r = Ask(query, NumberRule(NormVolt), field)) channelOffset_[ch] = LeadingNumber(r->reply);
+    else channelOffset_[ch] = ParseVoltageReply(next_.*field);
   }
 
-  void AltScale(const char* query, int ch) {
-    const auto r = Ask(query);
-    scale_ = r && IsNumberReply(*r) ? LeadingNumber(*r) : 0;
+  // A channel's scale (`ch` 0 or 1) for the levels that follow; none when its reply is no setting.
+  void Scale(const char* query, int ch) {
+    const auto r = Ask(query, ScaleRule(), nullptr, ch == 0 ? &R::Ch1VoltDiv : &R::Ch2VoltDiv);
+    scale_.reset();
+    if (r) scale_ = LeadingNumber(r->reply);
     offset_ = channelOffset_[ch];
   }
 
@@ -137,33 +133,30 @@ class Downloader {
     fault_ = fault;
   }
 
+  void Keep(SettingField field) {
+    const std::optional<int> index = field ? FiledTextIndex(field) : std::nullopt;
+    if (!index) return;
+    const QString name = CtrlFieldName(*index);
+    if (!kept_.contains(name)) kept_.append(name);
+  }
+
   SetupBar bar_;
   ControllerSettingsRecord next_;
   float bar_value_ = 0;
   bool failed_ = false;
   LinkResult fault_;
-  double scale_ = 0;
+  QStringList kept_;
+  std::optional<double> scale_;  // none: the levels keep their texts
   double offset_ = 0;
   double channelOffset_[2] = {0, 0};
   bool logic_ = false;
 };
 
-bool IsProbe(const QString& r) {
-  if (!IsNumberReply(r)) return false;
-  const double n = LeadingNumber(r);
-  for (double ratio : {1, 2, 5, 10, 50, 100, 500, 1000})
-    if (n == ratio) return true;
-  return false;
-}
-
 void ReadChannel(Downloader& d, int ch) {
   const bool one = ch == 1;
-  {
-    const auto r = d.Ask(one ? ":CHANNEL1:PROBE?" : ":CHANNEL2:PROBE?");
-    if (r && IsProbe(*r)) d.next().*(one ? &R::Ch1Probe : &R::Ch2Probe) = ProbeRatioText(*r);
-    d.Step();
-  }
-  d.Number(one ? ":CHANNEL1:SCALE?" : ":CHANNEL2:SCALE?", NormVolt, one ? &R::Ch1VoltDiv : &R::Ch2VoltDiv);
+  d.Ask(one ? ":CHANNEL1:PROBE?" : ":CHANNEL2:PROBE?", ProbeRule(), one ? &R::Ch1Probe : &R::Ch2Probe);
+  d.Step();
+  d.Ask(one ? ":CHANNEL1:SCALE?" : ":CHANNEL2:SCALE?", ScaleRule(), one ? &R::Ch1VoltDiv : &R::Ch2VoltDiv);
   d.Step();
   d.Word(one ? ":CHANNEL1:COUPLING?" : ":CHANNEL2:COUPLING?", CouplingLabel, kCouplingReplies,
          one ? &R::Ch1Coupling : &R::Ch2Coupling);
@@ -179,9 +172,7 @@ void ReadChannel(Downloader& d, int ch) {
 // The level of EDGE or PULSE: the logic threshold for a logic-channel source, else the level.
 void ReadLevelOrThreshold(Downloader& d, const char* levelQuery, QString R::*field) {
   if (d.logic()) {
-    const auto r = d.Ask(":LA:THRESHOLD?");
-    if (r && !r->isEmpty())
-      if (const auto t = LaThresholdText(*r)) d.next().LaThreshold = *t;
+    d.Ask(":LA:THRESHOLD?", ThresholdRule(), &R::LaThreshold);
   } else {
     d.Level(levelQuery, field);
   }
@@ -220,7 +211,7 @@ const AltFields kAlt2 = {&R::AltCh2TrigType,
 
 void ReadAlternation(Downloader& d, int ch) {
   const AltFields& f = ch == 1 ? kAlt1 : kAlt2;
-  d.AltScale(ch == 1 ? ":CHANNEL1:SCALE?" : ":CHANNEL2:SCALE?", ch - 1);
+  d.Scale(ch == 1 ? ":CHANNEL1:SCALE?" : ":CHANNEL2:SCALE?", ch - 1);
   d.Send(ch == 1 ? QStringLiteral(":TRIGGER:ALTERNATION:SOURCE CHANNEL1")
                  : QStringLiteral(":TRIGGER:ALTERNATION:SOURCE CHANNEL2"));
   d.Word(":TRIGGER:ALTERNATION:TYPE?", TriggerModeLabel, kModeReplies, f.type);
@@ -255,25 +246,17 @@ void ReadAlternation(Downloader& d, int ch) {
   d.Step();
 }
 
-QString NothingReadText() {
-  return ByLanguage("未能从示波器读取全部设置，控制器的设置保持不变。",
-                    "The setup could not be read from the oscilloscope; nothing was changed.");
-}
-
-
 }  // namespace
 
 TransferResult DownloadSetup(const SetupBar& bar) {
   Downloader d(bar);
   ControllerSettingsRecord& n = d.next();
-  // 1. Start.
-  const auto active = d.Ask(":CHANNEL:ACTIVE?");
-  const QString savedActive = active.value_or(QString());
-  {
-    const auto r = d.Ask(":TRIGGER:STATUS?");
-    if (r && !r->isEmpty()) n.RunState = RunStateLabel(*r);
-    d.Step();
-  }
+  // 1. Start. The active channel is put back at the end; a reply that names none is not.
+  const auto active = d.Ask(":CHANNEL:ACTIVE?", ReceivedRule([](const QString& r) {
+                              return r == u"CHANNEL1" || r == u"CHANNEL2";
+                            }), nullptr);
+  d.Ask(":TRIGGER:STATUS?", RunStateRule(), &R::RunState);
+  d.Step();
   // 2. Alternation time bases.
   d.Send(QStringLiteral(":TRIGGER:ALTERNATION:SOURCE CHANNEL1"));
   d.Number(":TRIGGER:ALTERNATION:TIMESCALE?", NormTime4, &R::AltCh1TimeDiv);
@@ -286,11 +269,8 @@ TransferResult DownloadSetup(const SetupBar& bar) {
   d.Number(":TRIGGER:ALTERNATION:TIMEOFFSET?", NormTime4, &R::AltCh2Delay);
   d.Step();
   // 3. Time base.
-  {
-    const auto r = d.Ask(":TIMEBASE:FORMAT?");
-    if (r && IsOneOf(*r, {"Y-T", "X-Y", "SCANNING"})) n.TimeFormat = ScanningToRoll(*r);
-    d.Step();
-  }
+  d.Ask(":TIMEBASE:FORMAT?", FormatRule(), &R::TimeFormat);
+  d.Step();
   d.Number(":TIMEBASE:SCALE?", NormTime4, &R::TimeDiv);
   d.Step();
   d.Number(":TIMEBASE:OFFSET?", NormTime4, &R::Delay);
@@ -304,12 +284,8 @@ TransferResult DownloadSetup(const SetupBar& bar) {
   d.Number(":TRIGGER:HOLDOFF?", NormTime3, &R::TriggerHoldoff);
   d.Step();
   // 6. EDGE.
-  {
-    const auto r = d.Ask(":TRIGGER:EDGE:SOURCE?");
-    if (r && IsSourceReply(*r)) n.EdgeSource = AcLineLabel(*r);
-    d.Step();
-  }
-  d.SelectSource(n.EdgeSource, true, true);
+  d.Source(":TRIGGER:EDGE:SOURCE?", SourceRule(true), &R::EdgeSource, true);
+  d.Step();
   d.Word(":TRIGGER:EDGE:SLOPE?", EdgeSlopeLabel, kSlopeReplies, &R::EdgeSlope);
   d.Step();
   d.Word(":TRIGGER:EDGE:SWEEP?", TriggerSweepLabel, kSweepReplies, &R::EdgeSweep);
@@ -321,9 +297,8 @@ TransferResult DownloadSetup(const SetupBar& bar) {
   d.Sensitivity(":TRIGGER:EDGE:SENSITIVITY?", &R::EdgeSensitivity);
   d.Step();
   // 7. PULSE.
-  d.Received(":TRIGGER:PULSE:SOURCE?", IsSourceReply, &R::PulseSource);
+  d.Source(":TRIGGER:PULSE:SOURCE?", SourceRule(false), &R::PulseSource, true);
   d.Step();
-  d.SelectSource(n.PulseSource, false, true);
   d.Word(":TRIGGER:PULSE:MODE?", PulseConditionLabel, kConditionReplies, &R::PulseMode);
   d.Step();
   d.Number(":TRIGGER:PULSE:WIDTH?", NormTime3, &R::PulseWidth);
@@ -337,9 +312,8 @@ TransferResult DownloadSetup(const SetupBar& bar) {
   d.Sensitivity(":TRIGGER:PULSE:SENSITIVITY?", &R::PulseSensitivity);
   d.Step();
   // 8. VIDEO.
-  d.Received(":TRIGGER:VIDEO:SOURCE?", IsSourceReply, &R::VideoSource);
+  d.Source(":TRIGGER:VIDEO:SOURCE?", SourceRule(false), &R::VideoSource, false);
   d.Step();
-  d.SelectSource(n.VideoSource, false, false);
   d.Word(":TRIGGER:VIDEO:POLARITY?", PolarityLabel, kPolarityReplies, &R::VideoPolarity);
   d.Step();
   d.Word(":TRIGGER:VIDEO:MODE?", VideoSyncLabel, kSyncReplies, &R::VideoSync);
@@ -353,9 +327,8 @@ TransferResult DownloadSetup(const SetupBar& bar) {
   d.Sensitivity(":TRIGGER:VIDEO:SENSITIVITY?", &R::VideoSensitivity);
   d.Step();
   // 9. SLOPE.
-  d.Received(":TRIGGER:SLOPE:SOURCE?", IsSourceReply, &R::SlopeSource);
+  d.Source(":TRIGGER:SLOPE:SOURCE?", SourceRule(false), &R::SlopeSource, false);
   d.Step();
-  d.SelectSource(n.SlopeSource, false, false);
   d.Word(":TRIGGER:SLOPE:COUPLING?", CouplingLabel, kCouplingReplies, &R::SlopeCoupling);
   d.Step();
   d.Word(":TRIGGER:SLOPE:SWEEP?", TriggerSweepLabel, kSweepReplies, &R::SlopeSweep);
@@ -374,27 +347,31 @@ TransferResult DownloadSetup(const SetupBar& bar) {
   ReadAlternation(d, 1);
   ReadAlternation(d, 2);
   // 11. Acquisition.
-  d.Word(":ACQUIRE:MODE?", SamplingLabel, {"REAL_TIME", "EQUAL_TIME"}, &R::AcquireMode);
+  d.Word(":ACQUIRE:MODE?", SamplingLabel, kSamplingReplies, &R::AcquireMode);
   d.Step();
-  d.Word(":ACQUIRE:TYPE?", AcquireTypeLabel, {"NORMAL", "PEAKDETECT", "AVERAGE"}, &R::AcquireType);
+  d.Word(":ACQUIRE:TYPE?", AcquireTypeLabel, kAcquireTypeReplies, &R::AcquireType);
   d.Step();
   d.Received(":ACQUIRE:AVERAGES?", IsIntegerReply, &R::AcquireAverages);
   d.Step();
   // 12. Display.
-  d.Word(":DISPLAY:TYPE?", DisplayTypeLabel, {"VECTORS", "DOTS"}, &R::DisplayType);
+  d.Word(":DISPLAY:TYPE?", DisplayTypeLabel, kDisplayTypeReplies, &R::DisplayType);
   d.Step();
   d.Word(":DISPLAY:PERSIST?", OnOffLabel, kOnOffReplies, &R::DisplayPersist);
   d.Step();
-  d.Word(":DISPLAY:GRID?", GridLabel, {"FULL", "HALF", "NONE"}, &R::DisplayGrid);
+  d.Word(":DISPLAY:GRID?", GridLabel, kGridReplies, &R::DisplayGrid);
   d.Step();
   // 13. End: the active channel back, then the setup taken whole.
-  if (!d.failed() && Link().Connected) SendCommand(QStringLiteral(":CHANNEL:ACTIVE ") + savedActive);
+  if (!d.failed() && Link().Connected && active) SendCommand(QStringLiteral(":CHANNEL:ACTIVE ") + active->reply);
   if (d.failed() || !Link().Connected) {
     // The link has shown its own box when it failed; a silent time-out is told by the runner.
-    return TransferFailure(d.failed() ? d.fault() : LinkDownResult(), NothingReadText());
+    return TransferFailure(d.failed() ? d.fault() : LinkDownResult(),
+                           OwnMessageText(OwnMessage::SetupNotRead));
   }
   ControllerSettings() = n;
   BuildCtrlTree();
+  if (!d.kept().isEmpty())
+    ShowMessage(OwnMessageText(OwnMessage::SetupAnswersKept)
+                    .arg(d.kept().join(OwnMessageText(OwnMessage::NameSeparator))));
   return {};
 }
 

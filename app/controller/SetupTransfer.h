@@ -20,7 +20,8 @@ TransferResult UploadSetup(const SetupBar& bar = {});
 // Reads every setting into a copy of ControllerSettings and commits it, and rebuilds the tree,
 // only when the link stayed up and every query was answered; otherwise nothing changes and the
 // result is the first failure, with the text that tells the user when the link has not. A reply
-// that fits no form of its step keeps that field.
+// that is no setting (controller/SettingReplies.h) keeps that field, and the levels of a source it
+// could not read; one message at the end names those settings.
 TransferResult DownloadSetup(const SetupBar& bar = {});
 
 // Installs both as the runner's operations for SetupUpload and SetupDownload.

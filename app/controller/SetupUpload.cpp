@@ -6,8 +6,8 @@
 #include "core/UiService.h"
 #include "link/TriggerQueries.h"
 #include "link/VQ4400Cmd.h"
-#include "text/LoadLanguage.h"
 #include "text/NormValue.h"
+#include "text/OwnMessages.h"
 #include "text/StringFunc.h"
 #include "text/StringRES.h"
 #include "transfer/TransferRun.h"
@@ -189,10 +189,6 @@ void SendTriggerMethod(Uploader& u) {
   }
 }
 
-QString PartSentText() {
-  return ByLanguage("设置只有一部分发送到了示波器。", "Only part of the setup was sent to the oscilloscope.");
-}
-
 }  // namespace
 
 TransferResult UploadSetup(const SetupBar& bar) {
@@ -238,8 +234,9 @@ TransferResult UploadSetup(const SetupBar& bar) {
   u.Send(":DISPLAY:GRID ", GridKeyword(s.DisplayGrid));
   u.Step();
   if (u.failed()) {
-    ShowMessage(PartSentText(), QStringLiteral("Tellovance"), MsgButtons::Ok, MsgIcon::Exclamation);
-    return TransferFailure(TransferEnd::LinkDown, PartSentText(), true);
+    ShowMessage(OwnMessageText(OwnMessage::SetupPartlySent), QStringLiteral("Tellovance"), MsgButtons::Ok,
+                MsgIcon::Exclamation);
+    return TransferFailure(TransferEnd::LinkDown, OwnMessageText(OwnMessage::SetupPartlySent), true);
   }
   return {};
 }

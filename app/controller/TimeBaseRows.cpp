@@ -59,8 +59,8 @@ void ApplyAltTimeDiv(const AltChannel& c, const CtrlApplyInput& in) {
   SendCommand(QStringLiteral(":TRIGGER:ALTERNATION:TIMESCALE ") + in.text.toUpper());
   LinkPause(kAltStepMs);
   InstrumentReadBack read;
-  if (const auto r = read.AskNumber(QStringLiteral(":TRIGGER:ALTERNATION:TIMESCALE?"), AltName(c, kTimeDivCaption)))
-    read.next().*c.timeDiv = NormTime4(*r);
+  read.Read(QStringLiteral(":TRIGGER:ALTERNATION:TIMESCALE?"), NumberRule(NormTime4), c.timeDiv,
+            AltName(c, kTimeDivCaption));
   if (read.Commit()) Show(AltNode(c.n, 15), kTimeDivCaption, ControllerSettings().*c.timeDiv);
 }
 
@@ -69,16 +69,15 @@ void ApplyAltDelay(const AltChannel& c, const CtrlApplyInput& in) {
   SendCommand(QStringLiteral(":TRIGGER:ALTERNATION:TIMEOFFSET ") + TimeToPointText(in.number).toUpper());
   LinkPause(kAltStepMs);
   InstrumentReadBack read;
-  if (const auto r = read.AskNumber(QStringLiteral(":TRIGGER:ALTERNATION:TIMEOFFSET?"), AltName(c, kDelayCaption)))
-    read.next().*c.delay = NormTime5(*r);
+  read.Read(QStringLiteral(":TRIGGER:ALTERNATION:TIMEOFFSET?"), NumberRule(NormTime5), c.delay,
+            AltName(c, kDelayCaption));
   if (read.Commit()) Show(AltNode(c.n, 16), kDelayCaption, ControllerSettings().*c.delay);
 }
 
 // The time/div reply on `read`.
 void ReadTimeDiv(InstrumentReadBack& read) {
-  if (const auto r = read.AskNumber(QStringLiteral(":TIMEBASE:SCALE?"),
-                                    ReadBackSetting({kTimeBaseCaption, kTimeDivCaption})))
-    read.next().TimeDiv = NormTime4(*r);
+  read.Read(QStringLiteral(":TIMEBASE:SCALE?"), NumberRule(NormTime4), &R::TimeDiv,
+            ReadBackSetting({kTimeBaseCaption, kTimeDivCaption}));
 }
 
 void ApplyTimeDiv(const CtrlApplyInput& in) {
@@ -105,11 +104,8 @@ void ApplyFormat(const CtrlApplyInput& in) {
   LinkPause(kFormatSettleMs);
   InstrumentReadBack read;
   R& next = read.next();
-  const ReadBackSetting name({kTimeBaseCaption, kFormatCaption});
-  if (const auto r = read.Ask(QStringLiteral(":TIMEBASE:FORMAT?"), name)) {
-    if (IsOneOf(*r, {"Y-T", "X-Y", "SCANNING"})) next.TimeFormat = ScanningToRoll(*r);
-    else read.Stop(name);
-  }
+  read.Read(QStringLiteral(":TIMEBASE:FORMAT?"), FormatRule(), &R::TimeFormat,
+            ReadBackSetting({kTimeBaseCaption, kFormatCaption}));
   // X-Y shows both channels: the instrument turns them on by itself.
   const bool xy = read.ok() && next.TimeFormat == u"X-Y";
   if (xy) next.Ch1Display = next.Ch2Display = Strings().StateWords[OnWord];

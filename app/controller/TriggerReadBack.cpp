@@ -10,8 +10,8 @@
 #include "controller/TriggerLevel.h"
 #include "core/UiService.h"
 #include "link/VQ4400Cmd.h"
-#include "text/LoadLanguage.h"
 #include "text/NormValue.h"
+#include "text/OwnMessages.h"
 #include "text/StringFunc.h"
 #include "text/StringRES.h"
 
@@ -156,51 +156,51 @@ const std::vector<AltTable>& AltTables() {
   return tables;
 }
 
-void RunStep(ReadBackChain& c, const Step& s, const QString& prefix, int slot, const ReadBackSetting& setting) {
-  if (!c.ok()) return;
-  const QString query = prefix + QLatin1String(s.query);
-  QString& field = c.next().*(s.field[slot]);
+ReplyRule RuleOf(const Step& s) {
   switch (s.kind) {
-    case Kind::Word: {
-      const auto r = c.Ask(query, setting);
-      if (!r) return;
-      if (!IsOneOf(*r, *s.replies)) return c.Stop(setting);
-      field = s.label(*r);
-      return;
-    }
-    case Kind::Time:
-      if (const auto r = c.AskNumber(query, setting)) field = NormTime3(*r);
-      return;
-    case Kind::Received: {
-      const auto r = c.Ask(query, setting);
-      if (!r) return;
-      if (!s.fits(*r)) return c.Stop(setting);
-      field = *r;
-      return;
-    }
-    case Kind::Level:
-      if (const auto r = c.AskLevel(query, setting)) field = *r;
-      return;
-    case Kind::Sensitivity:
-      if (const auto r = c.AskNumber(query, setting)) field = DivisionText(LeadingNumber(*r));
-      return;
+    case Kind::Word: return WordRule(*s.replies, s.label);
+    case Kind::Time: return NumberRule(NormTime3);
+    case Kind::Received: return ReceivedRule(s.fits);
+    case Kind::Sensitivity: return SensitivityRule();
+    case Kind::Level: break;  // the chain's divisor
   }
+  return {};
+}
+
+// Runs also once the chain has stopped: each step names the setting it would have written.
+void RunStep(ReadBackChain& c, const Step& s, const QString& prefix, int slot, const ReadBackSetting& setting) {
+  const QString query = prefix + QLatin1String(s.query);
+  if (s.kind == Kind::Level) c.ReadLevel(query, s.field[slot], setting);
+  else c.Read(query, RuleOf(s), s.field[slot], setting);
 }
 
 // The method's source, and what its levels are divided by.
 void ReadSource(ReadBackChain& c, const MethodTable& t, bool& skipLevel, bool& threshold) {
-  const ReadBackSetting name({kTrigger, kSource});
-  const auto r = c.Ask(QString::fromLatin1(t.sourceQuery), name);
+  const auto r = c.Read(QString::fromLatin1(t.sourceQuery), SourceRule(t.acLine), t.sourceField,
+                        ReadBackSetting({kTrigger, kSource}));
   if (!r) return;
-  const bool acLine = *r == u"ACLINE";
-  if (!IsSourceReply(*r) || (acLine && !t.acLine)) return c.Stop(name);
-  c.next().*t.sourceField = t.acLine ? AcLineLabel(*r) : *r;
-  if (*r == u"CH1" || *r == u"CH2") c.AskDivisor(*r == u"CH1" ? 1 : 2);
-  else if (*r == u"EXT") c.SetDivisor(0.2, 0);
-  else if (*r == u"EXT5") c.SetDivisor(1, 0);
-  else if (acLine) skipLevel = true;
+  const QString& source = r->reply;
+  if (source == u"CH1" || source == u"CH2") c.AskDivisor(source == u"CH1" ? 1 : 2);
+  else if (source == u"EXT") c.SetDivisor(0.2, 0);
+  else if (source == u"EXT5") c.SetDivisor(1, 0);
+  else if (source == u"ACLINE") skipLevel = true;
   else if (t.logicThreshold) threshold = true;  // a logic channel
   else c.NoDivisor();
+}
+
+void ReadAltChannel(ReadBackChain& c, const ControllerSettingsRecord& settings, int n) {
+  c.AskDivisor(n);
+  const QString select = n == 1 ? QStringLiteral(":TRIGGER:ALTERNATION:SOURCE CHANNEL1")
+                                : QStringLiteral(":TRIGGER:ALTERNATION:SOURCE CHANNEL2");
+  c.result().channelSelected = c.Send(select, ReadBackSetting({kTrigger, n == 1 ? kCh1 : kCh2}));
+  const QString& type = n == 1 ? settings.AltCh1TrigType : settings.AltCh2TrigType;
+  const QString prefix = QStringLiteral(":TRIGGER:ALTERNATION:");
+  for (const AltTable& t : AltTables()) {
+    if (!IsMethod(type, t.word)) continue;
+    for (const Step& s : t.steps)
+      RunStep(c, s, prefix, n - 1, ReadBackSetting({kTrigger, n == 1 ? kCh1 : kCh2, s.caption}));
+    break;
+  }
 }
 
 }  // namespace
@@ -219,31 +219,38 @@ QString ReadBackSetting::Name() const {
   return parts.join(u' ');
 }
 
+ReadBackChain::ReadBackChain(ReadBackLink& link, const ControllerSettingsRecord& settings, bool afterSend)
+    : link_(link), next_(settings) {
+  result_.afterSend = afterSend;
+}
+
 void ReadBackChain::Stop(const ReadBackSetting& setting) {
   if (!result_.ok) return;
   result_.ok = false;
   result_.setting = setting.Name();
 }
 
-std::optional<QString> ReadBackChain::Ask(const QString& query, const ReadBackSetting& setting) {
-  if (!result_.ok) return std::nullopt;
-  const std::optional<QString> raw = link_.Query(query);
-  QString reply = raw ? CutAtLineFeed(*raw) : QString();
-  if (reply.endsWith(u'\r')) reply.chop(1);
-  reply = reply.trimmed();
-  if (reply.isEmpty() || HasNoValueMarks(reply)) {
-    Stop(setting);
-    return std::nullopt;
-  }
-  return reply;
+void ReadBackChain::Keep(const ReadBackSetting& setting) {
+  const QString name = setting.Name();
+  if (!result_.kept.contains(name)) result_.kept.append(name);
 }
 
-std::optional<QString> ReadBackChain::AskNumber(const QString& query, const ReadBackSetting& setting) {
-  auto r = Ask(query, setting);
-  if (r && !IsNumberReply(*r)) {
+std::optional<SettingReply> ReadBackChain::Ask(const QString& query, const ReplyRule& rule,
+                                               const ReadBackSetting& setting, SettingField field) {
+  if (!result_.ok) return std::nullopt;
+  const SettingReply r = ReadSettingReply(link_.Query(query), rule, field);
+  if (!r.ok()) {
     Stop(setting);
     return std::nullopt;
   }
+  return r;
+}
+
+std::optional<SettingReply> ReadBackChain::Read(const QString& query, const ReplyRule& rule, SettingField field,
+                                                const ReadBackSetting& setting) {
+  Keep(setting);
+  const auto r = Ask(query, rule, setting, field);
+  if (r) next_.*field = r->text;
   return r;
 }
 
@@ -259,19 +266,13 @@ bool ReadBackChain::Send(const QString& command, const ReadBackSetting& setting)
 std::optional<std::pair<QString, QString>> ReadBackChain::AskScaleOffset(int channel) {
   const bool one = channel == 1;
   const int ch = one ? kCh1 : kCh2;
-  const ReadBackSetting scaleName({ch, kVoltDiv});
-  const auto scale =
-      AskNumber(one ? QStringLiteral(":CHANNEL1:SCALE?") : QStringLiteral(":CHANNEL2:SCALE?"), scaleName);
+  const auto scale = Ask(one ? QStringLiteral(":CHANNEL1:SCALE?") : QStringLiteral(":CHANNEL2:SCALE?"), ScaleRule(),
+                         ReadBackSetting({ch, kVoltDiv}));
   if (!scale) return std::nullopt;
-  // A channel has no scale of 0: such a reply is no setting to convert with.
-  if (LeadingNumber(*scale) == 0) {
-    Stop(scaleName);
-    return std::nullopt;
-  }
-  const auto offset = AskNumber(one ? QStringLiteral(":CHANNEL1:OFFSET?") : QStringLiteral(":CHANNEL2:OFFSET?"),
-                                ReadBackSetting({ch, kOffset}));
+  const auto offset = Ask(one ? QStringLiteral(":CHANNEL1:OFFSET?") : QStringLiteral(":CHANNEL2:OFFSET?"),
+                          NumberRule(NormVolt), ReadBackSetting({ch, kOffset}));
   if (!offset) return std::nullopt;
-  return std::make_pair(*scale, *offset);
+  return std::make_pair(scale->reply, offset->reply);
 }
 
 void ReadBackChain::AskDivisor(int channel) {
@@ -283,20 +284,15 @@ void ReadBackChain::SetDivisor(double scale, double offset) {
   offset_ = offset;
 }
 
-std::optional<QString> ReadBackChain::AskLevel(const QString& query, const ReadBackSetting& setting) {
+std::optional<SettingReply> ReadBackChain::ReadLevel(const QString& query, SettingField field,
+                                                     const ReadBackSetting& setting) {
+  Keep(setting);
   if (!result_.ok) return std::nullopt;
   if (!scale_) {  // the source has no scale to divide by
     Stop(setting);
     return std::nullopt;
   }
-  const auto volts = AskNumber(query, setting);
-  if (!volts) return std::nullopt;
-  const auto div = LevelDivisions(LeadingNumber(*volts), *scale_, offset_);
-  if (!div || !std::isfinite(*div)) {
-    Stop(setting);
-    return std::nullopt;
-  }
-  return DivisionText(*div);
+  return Read(query, LevelRule(*scale_, offset_), field, setting);
 }
 
 ReadBackResult ReadBackChain::CommitTo(ControllerSettingsRecord& settings) {
@@ -312,47 +308,35 @@ ReadBackResult ReadTriggerMethod(ReadBackLink& link, R& settings) {
     bool skipLevel = false, threshold = false;
     ReadSource(c, t, skipLevel, threshold);
     for (const Step& s : t.steps) {
-      const ReadBackSetting name({kTrigger, s.caption});
       if (s.kind == Kind::Level && skipLevel) continue;
       if (s.kind == Kind::Level && threshold) {
-        const ReadBackSetting laName({kLa, kThreshold});
-        if (const auto r = c.Ask(QStringLiteral(":LA:THRESHOLD?"), laName)) {
-          if (const auto text = LaThresholdText(*r)) c.next().LaThreshold = *text;
-          else c.Stop(laName);
-        }
+        c.Read(QStringLiteral(":LA:THRESHOLD?"), ThresholdRule(), &R::LaThreshold, ReadBackSetting({kLa, kThreshold}));
         continue;
       }
-      RunStep(c, s, QString(), 0, name);
+      RunStep(c, s, QString(), 0, ReadBackSetting({kTrigger, s.caption}));
     }
     break;
   }
-  if (const auto r = c.AskNumber(QStringLiteral(":TRIGGER:HOLDOFF?"), ReadBackSetting({kTrigger, kHoldoff})))
-    c.next().TriggerHoldoff = NormTime3(*r);
+  c.Read(QStringLiteral(":TRIGGER:HOLDOFF?"), NumberRule(NormTime3), &R::TriggerHoldoff,
+         ReadBackSetting({kTrigger, kHoldoff}));
   return c.CommitTo(settings);
 }
 
 ReadBackResult ReadAltTrigType(ReadBackLink& link, R& settings, std::uint8_t channelSel) {
-  const int n = channelSel == 1 ? 1 : 2;
-  const int slot = n - 1;
   ReadBackChain c(link, settings);
-  c.AskDivisor(n);
-  const QString select = n == 1 ? QStringLiteral(":TRIGGER:ALTERNATION:SOURCE CHANNEL1")
-                                : QStringLiteral(":TRIGGER:ALTERNATION:SOURCE CHANNEL2");
-  c.result().channelSelected = c.Send(select, ReadBackSetting({kTrigger, n == 1 ? kCh1 : kCh2}));
-  const QString& type = n == 1 ? settings.AltCh1TrigType : settings.AltCh2TrigType;
-  const QString prefix = QStringLiteral(":TRIGGER:ALTERNATION:");
-  for (const AltTable& t : AltTables()) {
-    if (!IsMethod(type, t.word)) continue;
-    for (const Step& s : t.steps)
-      RunStep(c, s, prefix, slot, ReadBackSetting({kTrigger, n == 1 ? kCh1 : kCh2, s.caption}));
-    break;
-  }
+  ReadAltChannel(c, settings, channelSel == 1 ? 1 : 2);
+  return c.CommitTo(settings);
+}
+
+ReadBackResult ReadAltTrigTypes(ReadBackLink& link, R& settings) {
+  ReadBackChain c(link, settings);
+  ReadAltChannel(c, settings, 1);
+  ReadAltChannel(c, settings, 2);
   return c.CommitTo(settings);
 }
 
 void ReadTimeBaseDelay(ReadBackChain& c) {
-  if (const auto r = c.AskNumber(QStringLiteral(":TIMEBASE:OFFSET?"), ReadBackSetting({kTimeBase, kDelay})))
-    c.next().Delay = NormTime5(*r);
+  c.Read(QStringLiteral(":TIMEBASE:OFFSET?"), NumberRule(NormTime5), &R::Delay, ReadBackSetting({kTimeBase, kDelay}));
 }
 
 ReadBackResult ReadTimeBaseDelay(ReadBackLink& link, R& settings) {
@@ -361,17 +345,19 @@ ReadBackResult ReadTimeBaseDelay(ReadBackLink& link, R& settings) {
   return c.CommitTo(settings);
 }
 
-QString ReadBackStoppedText(const QString& setting) {
-  return Language() == 0
-             ? QStringLiteral("示波器没有给出%1的可用回答，控制器的设置保持不变。").arg(setting)
-             : QStringLiteral("The oscilloscope gave no usable answer for %1; the controller's settings were not "
-                              "changed.")
-                   .arg(setting);
+QString ReadBackStoppedText(const ReadBackResult& result) {
+  const bool fields = !result.kept.isEmpty();
+  const OwnMessage m = result.afterSend
+                           ? (fields ? OwnMessage::ReadBackAfterSend : OwnMessage::ReadBackAfterSendNoFields)
+                           : (fields ? OwnMessage::ReadBackNothingSent : OwnMessage::ReadBackNothingSentNoFields);
+  const QString text = OwnMessageText(m);
+  if (!fields) return text.arg(result.setting);
+  return text.arg(result.setting, result.kept.join(OwnMessageText(OwnMessage::NameSeparator)));
 }
 
 void TellReadBackStopped(const ReadBackResult& result, int messagesBefore) {
   if (result.ok || MessagesShown() != messagesBefore) return;
-  ShowMessage(ReadBackStoppedText(result.setting));
+  ShowMessage(ReadBackStoppedText(result));
 }
 
 namespace {
@@ -397,8 +383,8 @@ ReadBackLink& InstrumentReadBackLink() {
   return link;
 }
 
-InstrumentReadBack::InstrumentReadBack()
-    : ReadBackChain(InstrumentReadBackLink(), ControllerSettings()), messagesBefore_(MessagesShown()) {}
+InstrumentReadBack::InstrumentReadBack(bool afterSend)
+    : ReadBackChain(InstrumentReadBackLink(), ControllerSettings(), afterSend), messagesBefore_(MessagesShown()) {}
 
 bool InstrumentReadBack::Commit() {
   const ReadBackResult r = CommitTo(ControllerSettings());
@@ -435,6 +421,13 @@ ReadBackResult GetTriggerAltTrigType(std::uint8_t channelSel) {
   const ReadBackResult r = ReadAltTrigType(InstrumentReadBackLink(), ControllerSettings(), channelSel);
   TellReadBackStopped(r, before);
   return r;
+}
+
+bool GetAltTrigTypes() {
+  const int before = MessagesShown();
+  const ReadBackResult r = ReadAltTrigTypes(InstrumentReadBackLink(), ControllerSettings());
+  TellReadBackStopped(r, before);
+  return r.ok;
 }
 
 bool GetTimeBaseParameter() {

@@ -5,21 +5,25 @@
 // for and stored as display texts.
 //
 // A read-back fills a copy of the settings and commits it only when its whole chain was
-// answered. No reply, a reply holding "*", "<" or ">", a number reply without a number, a word
-// no map knows or a level divisor of 0 stops the chain at once (so one time-out at most), keeps
-// every field the chain would have written and tells the user once, naming the setting.
+// answered. Every reply goes through ReadSettingReply (controller/SettingReplies.h); no reply, or
+// one that is no setting (a reply holding "*", "<" or ">", a number reply without a number, a word
+// no map knows, a text its field cannot hold, a level divisor of 0), stops the chain at once (so
+// one time-out at most), keeps every field the chain would have written and tells the user once,
+// naming the setting and the fields that keep their old values.
 //
 // Levels are held in divisions from the screen centre that the channel offset moves:
 // divisions = (volts + offset) / scale, with a channel source's offset asked right after its
 // scale (the external inputs have fixed scales and no offset).
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <utility>
 
+#include "controller/SettingReplies.h"
 #include "model/ControllerSettings.h"
 
 namespace tv {
@@ -40,7 +44,9 @@ ReadBackLink& InstrumentReadBackLink();
 
 struct ReadBackResult {
   bool ok = true;
-  QString setting;             // the setting whose reply stopped the chain, in the loaded language
+  QString setting;               // the setting whose reply stopped the chain, in the loaded language
+  QStringList kept;              // the settings the chain would have written, in the loaded language
+  bool afterSend = true;         // the row's own setting went out before (or regardless of) the chain
   bool channelSelected = false;  // the alternation source command went out
 };
 
@@ -60,31 +66,36 @@ class ReadBackSetting {
 // that is no setting stops the chain. The rows' own read-backs run on one too.
 class ReadBackChain {
  public:
-  ReadBackChain(ReadBackLink& link, const ControllerSettingsRecord& settings) : link_(link), next_(settings) {}
+  // `afterSend`: the row's setting went out before the chain (it says so when it stops).
+  ReadBackChain(ReadBackLink& link, const ControllerSettingsRecord& settings, bool afterSend = true);
 
   ControllerSettingsRecord& next() { return next_; }
   ReadBackResult& result() { return result_; }
   bool ok() const { return result_.ok; }
   // Stops the chain (the first stop names the setting).
   void Stop(const ReadBackSetting& setting);
+  // Names a setting that keeps its old value when the chain stops.
+  void Keep(const ReadBackSetting& setting);
 
-  // The reply cut at its line feed (a carriage return before it goes too), blanks trimmed. No
-  // reply, an empty one or one marked out of range stops the chain. Nothing once stopped.
-  std::optional<QString> Ask(const QString& query, const ReadBackSetting& setting);
-  // A reply that is a number and nothing else.
-  std::optional<QString> AskNumber(const QString& query, const ReadBackSetting& setting);
+  // The reply to `query` read by `rule` for `field`; nothing is stored. No reply, or one that is
+  // no setting, stops the chain. Nothing once stopped.
+  std::optional<SettingReply> Ask(const QString& query, const ReplyRule& rule, const ReadBackSetting& setting,
+                                  SettingField field = nullptr);
+  // The same, its text stored in the copy's `field`: a setting the chain keeps when it stops
+  // (named also when the chain has stopped before).
+  std::optional<SettingReply> Read(const QString& query, const ReplyRule& rule, SettingField field,
+                                   const ReadBackSetting& setting);
   // False when the link went down (which stops the chain) or the chain had stopped.
   bool Send(const QString& command, const ReadBackSetting& setting);
 
-  // A channel's volts per division and then its offset, as the replies read; a scale of 0 stops
-  // the chain.
+  // A channel's volts per division (above 0) and then its offset, as the replies read.
   std::optional<std::pair<QString, QString>> AskScaleOffset(int channel);
   // The same as what the levels that follow are converted with.
   void AskDivisor(int channel);
   void SetDivisor(double scale, double offset);
   void NoDivisor() { scale_.reset(); }
-  // A level reply in volts as divisions of the divisor; no divisor stops the chain.
-  std::optional<QString> AskLevel(const QString& query, const ReadBackSetting& setting);
+  // A level reply in volts as divisions of the divisor into `field`; no divisor stops the chain.
+  std::optional<SettingReply> ReadLevel(const QString& query, SettingField field, const ReadBackSetting& setting);
 
   // The copy into `settings` when the chain ended well.
   ReadBackResult CommitTo(ControllerSettingsRecord& settings);
@@ -97,18 +108,20 @@ class ReadBackChain {
   double offset_ = 0;
 };
 
-
 // Every setting of the current trigger method, then the trigger holdoff.
 ReadBackResult ReadTriggerMethod(ReadBackLink& link, ControllerSettingsRecord& settings);
 // One alternation channel's settings of its trig type (channelSel 1 is CH1, any other value CH2).
 ReadBackResult ReadAltTrigType(ReadBackLink& link, ControllerSettingsRecord& settings, std::uint8_t channelSel);
+// Both channels' on one chain, CH1 first: the alternation method's read-back.
+ReadBackResult ReadAltTrigTypes(ReadBackLink& link, ControllerSettingsRecord& settings);
 // The delay.
 ReadBackResult ReadTimeBaseDelay(ReadBackLink& link, ControllerSettingsRecord& settings);
 // The same as a step of a longer chain.
 void ReadTimeBaseDelay(ReadBackChain& chain);
 
-// The message for a chain that stopped, in the loaded language.
-QString ReadBackStoppedText(const ReadBackSetting& setting);
+// The message for a chain that stopped, in the loaded language: what was sent, the setting whose
+// reply was no setting, the settings that keep their old values.
+QString ReadBackStoppedText(const ReadBackResult& result);
 // Tells the user once: nothing when the chain ended well, or when the link has shown a box of its
 // own since `messagesBefore` (MessagesShown() when the chain began).
 void TellReadBackStopped(const ReadBackResult& result, int messagesBefore);
@@ -117,7 +130,7 @@ void TellReadBackStopped(const ReadBackResult& result, int messagesBefore);
 // stops (unless the link has told already): the read-backs of the apply rows.
 class InstrumentReadBack : public ReadBackChain {
  public:
-  InstrumentReadBack();
+  explicit InstrumentReadBack(bool afterSend = true);
   // Commits the copy when the chain ended well, else tells; true when committed.
   bool Commit();
 
@@ -141,5 +154,7 @@ QString CommandTime(double seconds);
 bool GetTriggerMethod();
 ReadBackResult GetTriggerAltTrigType(std::uint8_t channelSel);
 bool GetTimeBaseParameter();
+// ReadAltTrigTypes on the same terms.
+bool GetAltTrigTypes();
 
 }  // namespace tv

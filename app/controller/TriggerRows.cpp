@@ -59,25 +59,27 @@ void ApplyTime(Field field, int node, int caption, const QString& header, double
   SendCommand(header + u' ' + CommandTime(seconds));
   if (pauseMs > 0) LinkPause(pauseMs);
   InstrumentReadBack read;
-  if (const auto r = read.AskNumber(header + u'?', name)) read.next().*field = NormTime3(*r);
+  read.Read(header + u'?', NumberRule(NormTime3), field, name);
   if (read.Commit() && node >= 0) Show(node, caption, ControllerSettings().*field);
 }
 
 // The volts of a level for `source` (a channel asked on the way), or nothing when a reply on the
-// way was no setting (the user has been told).
-std::optional<QString> LevelVolts(InstrumentReadBack& read, const QString& level, const QString& source) {
+// way was no setting: the level, named by `level`, is then neither sent nor stored (the user has
+// been told).
+std::optional<QString> LevelVolts(InstrumentReadBack& read, const QString& level, const QString& source,
+                                  const ReadBackSetting& name) {
+  read.Keep(name);
   const std::optional<QString> volts = LevelCommandVolts(read, level, source);
   if (!read.Commit()) return std::nullopt;
   return volts;
 }
 
 // The method's source as the instrument reports it, then the level in volts.
-std::optional<QString> MethodLevelVolts(const QString& keyword, const QString& level) {
-  InstrumentReadBack read;
-  const ReadBackSetting name = Name({kTriggerCaption, kSourceCaption});
-  std::optional<QString> source = read.Ask(QStringLiteral(":TRIGGER:") + keyword + QStringLiteral(":SOURCE?"), name);
-  if (source && !IsSourceReply(*source)) read.Stop(name);
-  return LevelVolts(read, level, source.value_or(QString()));
+std::optional<QString> MethodLevelVolts(const QString& keyword, const QString& level, int caption) {
+  InstrumentReadBack read(false);
+  const auto source = read.Ask(QStringLiteral(":TRIGGER:") + keyword + QStringLiteral(":SOURCE?"), SourceRule(true),
+                               Name({kTriggerCaption, kSourceCaption}));
+  return LevelVolts(read, level, source ? source->reply : QString(), Name({kTriggerCaption, caption}));
 }
 
 // ---- Rows of the main trigger --------------------------------------------------------------
@@ -109,8 +111,7 @@ void ApplyMethod(const CtrlApplyInput& in) {
   if (in.text != Word(AlternativeWord)) {
     GetTriggerMethod();
   } else {
-    // A channel that stopped has told the user; the other would only wait in vain.
-    if (GetTriggerAltTrigType(1).ok) GetTriggerAltTrigType(2);
+    GetAltTrigTypes();
     ControllerSettings().TimeFormat = QStringLiteral("Y-T");
   }
   RebuildCtrlTreeSelecting(kMethodNode);
@@ -168,14 +169,14 @@ void ApplyLevel(const CtrlApplyInput& in) {
   const ByMethod* c = Pick(kLevelChoices);
   if (!c) return;
   const QString keyword = QLatin1String(c->keyword);
-  const std::optional<QString> volts = MethodLevelVolts(keyword, in.text);
+  const std::optional<QString> volts = MethodLevelVolts(keyword, in.text, kLevelCaption);
   if (!volts) return;
   StoreAndShow(c->field, c->node, kLevelCaption, in.text);
   SendCommand(QStringLiteral(":TRIGGER:") + keyword + QStringLiteral(":LEVEL ") + *volts);
 }
 
 void ApplySlopeLevel(Field field, int node, int caption, const char* command, const CtrlApplyInput& in) {
-  const std::optional<QString> volts = MethodLevelVolts(QStringLiteral("SLOPE"), in.text);
+  const std::optional<QString> volts = MethodLevelVolts(QStringLiteral("SLOPE"), in.text, caption);
   if (!volts) return;
   SendCommand(QLatin1String(command) + *volts);
   StoreAndShow(field, node, caption, in.text);
@@ -219,11 +220,8 @@ void ApplyVideoStandard(const CtrlApplyInput& in) {
   SendCommand(QStringLiteral(":TRIGGER:VIDEO:STANDARD ") + VideoStandardKeyword(in.text));
   LinkPause(kStandardSettleMs);
   InstrumentReadBack read;
-  const ReadBackSetting name = Name({kTriggerCaption, kLineCaption});
-  if (const auto r = read.Ask(QStringLiteral(":TRIGGER:VIDEO:LINE?"), name)) {
-    if (IsIntegerReply(*r)) read.next().VideoLine = *r;
-    else read.Stop(name);
-  }
+  read.Read(QStringLiteral(":TRIGGER:VIDEO:LINE?"), ReceivedRule(IsIntegerReply), &R::VideoLine,
+            Name({kTriggerCaption, kLineCaption}));
   if (read.Commit()) Show(CtrlNodeId(6, 6), kLineCaption, ControllerSettings().VideoLine);
 }
 
@@ -328,8 +326,8 @@ void ApplyAltShared(const AltChannel& c, const TypeChoices& choices, int item, i
 void ApplyAltLevel(const AltChannel& c, Field field, int item, int caption, const QString& header,
                    const CtrlApplyInput& in) {
   SendAlternationPrefix(c.n, kAltListPauseMs);
-  InstrumentReadBack read;
-  const std::optional<QString> volts = LevelVolts(read, in.text, c.Source());
+  InstrumentReadBack read(false);
+  const std::optional<QString> volts = LevelVolts(read, in.text, c.Source(), c.Name(caption));
   if (!volts) return;
   StoreAndShow(field, c.Node(item), caption, in.text);
   SendCommand(header + u' ' + *volts);
@@ -370,11 +368,8 @@ void ApplyAltStandard(const AltChannel& c, const CtrlApplyInput& in) {
   SendCommand(QStringLiteral(":TRIGGER:ALTERNATION:VIDEO:STANDARD ") + VideoStandardKeyword(in.text));
   LinkPause(kStandardSettleMs);
   InstrumentReadBack read;
-  const ReadBackSetting name = c.Name(kLineCaption);
-  if (const auto r = read.Ask(QStringLiteral(":TRIGGER:ALTERNATION:VIDEO:LINE?"), name)) {
-    if (IsIntegerReply(*r)) read.next().*(c.videoLine) = *r;
-    else read.Stop(name);
-  }
+  read.Read(QStringLiteral(":TRIGGER:ALTERNATION:VIDEO:LINE?"), ReceivedRule(IsIntegerReply), c.videoLine,
+            c.Name(kLineCaption));
   if (read.Commit()) Show(c.Node(14), kLineCaption, ControllerSettings().*(c.videoLine));
 }
 

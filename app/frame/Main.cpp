@@ -11,7 +11,7 @@
 
 namespace tv {
 
-int Main(QApplication& app) {
+int Main(QApplication& /*app*/) {
   QApplication::setStyle(new FrameStyle);  // the application owns it
   LoadLanguageSetting();
   auto splash = std::make_unique<frmSplash>();

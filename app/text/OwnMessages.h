@@ -7,6 +7,22 @@
 namespace tv {
 
 enum class OwnMessage : int {
+  // A controller row sent its setting; the reply that followed was no setting. %1 the setting
+  // whose reply it was, %2 the settings that keep their old values.
+  ReadBackAfterSend,
+  // The same where nothing had been sent yet.
+  ReadBackNothingSent,
+  // The first sentence of the two above alone, for a reading that would have kept nothing.
+  ReadBackAfterSendNoFields,
+  ReadBackNothingSentNoFields,
+  // Joins the names of %2.
+  NameSeparator,
+  // The whole setup download found the link gone or a query unanswered.
+  SetupNotRead,
+  // The setup download took every answer but those of the settings %1, which keep their values.
+  SetupAnswersKept,
+  // The setup upload stopped at a write that failed.
+  SetupPartlySent,
   // The control file writer refused a value: %1 the setting, %2 its text.
   ControlFileValueRefused,
   // A filed text no tree row shows, by its line of the control file (%1).

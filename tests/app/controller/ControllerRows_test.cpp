@@ -21,6 +21,7 @@
 #include "controller/ApplyControllerItem.h"
 #include "model/ControllerSettings.h"
 #include "controller/CtrlDialog.h"
+#include "controller/CtrlDialogLists.h"
 #include "controller/CtrlState.h"
 #include "controller/CtrlTree.h"
 #include "controller/PraseCtrlList.h"
@@ -30,7 +31,7 @@
 #include "core/FrameState.h"
 #include "link/VQ4400Cmd.h"
 #include "support/ControllerChecks.h"
-#include "support/TransferLink.h"
+#include "support/ControllerRowsLink.h"
 #include "text/ControllerDefaults.h"
 #include "text/LoadLanguage.h"
 #include "text/StringRES.h"
@@ -41,93 +42,7 @@ using tvemu::Fault;
 using Log = std::vector<std::string>;
 using R = tv::ControllerSettingsRecord;
 
-// Virtual time that notes every blocking pause (over USB there are no per-character waits).
-class PauseClock : public tv::VirtualClock {
- public:
-  PauseClock() : VirtualClock(0) {}
-  void Sleep(int ms) override {
-    pauses.push_back(ms);
-    VirtualClock::Sleep(ms);
-  }
-  std::vector<int> pauses;
-};
-
-class ControllerRows : public tvtest::TransferLink {
- protected:
-  void SetUp() override {
-    TransferLink::SetUp();
-    tv::Frame().ModelSeries = QString::fromLatin1(tv::kModelSeries);
-    tv::ControllerSettings() = R{};
-    tv::SetControllerDefaults(tv::ControllerSettings());
-    tv::Ctrl() = tv::ControllerStateRecord{};
-    ASSERT_TRUE(ConnectUsb());
-    tv::SetClock(&clock_);
-    tree_ = std::make_unique<QTreeWidget>();
-    tv::CtrlTree().CtrlTreeView = tree_.get();
-    tv::BuildCtrlTree();
-  }
-  void TearDown() override {
-    tv::CtrlTree().CtrlTreeView = nullptr;
-    tv::CtrlTree().CtrlTreeNodes.fill(nullptr);
-    tree_.reset();
-    TransferLink::TearDown();
-  }
-  static void Load(int language) {
-    tv::Language() = language;
-    tv::LoadMessages(language);
-    tv::LoadStateLabels(language);
-    tv::LoadTreeLabels(language);
-  }
-  QString W(tv::StateWord w) { return tv::Strings().StateWords[w]; }
-  R& S() { return tv::ControllerSettings(); }
-  QString Node(int id) {
-    QTreeWidgetItem* n = tv::CtrlTreeNode(id);
-    return n ? n->text(0) : QStringLiteral("(none)");
-  }
-  void Rebuild() { tv::BuildCtrlTree(); }
-  // Settings straight into the instrument, then an empty log.
-  void Set(std::initializer_list<const char*> commands) {
-    for (const char* c : commands) instrument_.Execute(c);
-    instrument_.ClearLog();
-  }
-  void Answer(const std::string& query, const std::string& text) { tvtest::AnswerOnce(instrument_, query, text); }
-  void Silent(const std::string& query) { tvtest::FaultOnce(instrument_, query); }
-
-  // OK on a list face holding `value` among `entries` (the value itself when none are given).
-  int List(const QString& key, const QString& value, QStringList entries = {}) {
-    if (entries.isEmpty()) entries = {value};
-    tv::Ctrl().EditKey = key;
-    tv::CtrlDialog d;
-    d.ListFace(QStringLiteral("caption"));
-    d.AddEntries(entries);
-    d.SelectValue(value);
-    return Run(d);
-  }
-  // OK on a time face holding `number`.
-  int Number(const QString& key, const QString& number) {
-    tv::Ctrl().EditKey = key;
-    tv::CtrlDialog d;
-    d.TimeFace(QStringLiteral("caption"), number);
-    return Run(d);
-  }
-  int Run(tv::CtrlDialog& d) {
-    int result = -1;
-    QObject::connect(&d, &QDialog::finished, [&](int r) { result = r; });
-    instrument_.ClearLog();
-    clock_.pauses.clear();
-    d.Apply();
-    return result;
-  }
-  // The log without the identity check that starts every apply.
-  Log Sent() {
-    Log l = Commands();
-    if (!l.empty() && l.front() == "*IDN?") l.erase(l.begin());
-    return l;
-  }
-
-  PauseClock clock_;
-  std::unique_ptr<QTreeWidget> tree_;
-};
+class ControllerRows : public tvtest::ControllerRowsLink {};
 
 // ---- Time base ---------------------------------------------------------------------------------
 
@@ -511,6 +426,51 @@ TEST_F(ControllerRows, RowsKeepWhatTheyCouldNotRead) {
     }
     instrument_.ClearFaults();
   }
+}
+
+// A reply ended by CR LF reads as its text, in a row's read-back and in the time/div list.
+TEST_F(ControllerRows, RepliesEndedByCrLfReadAsTheirText) {
+  S().Ch1Display = W(tv::OffWord);
+  Rebuild();
+  Answer(":CHANNEL1:DISPLAY?", "ON\r");
+  List("CH1Display", W(tv::OnWord));
+  EXPECT_EQ(S().Ch1Display, W(tv::OnWord));
+  EXPECT_EQ(Node(66), "Display [ON]");
+  Answer(":TIMEBASE:FORMAT?", "Y-T\r");
+  tv::CtrlDialog d;
+  tv::SetCtrlDialogTimeDivNum(d);
+  ASSERT_GE(d.Combo->count(), 29);
+  EXPECT_EQ(d.Combo->itemText(d.Combo->count() - 1), "50.00s");
+  EXPECT_TRUE(Messages().isEmpty());
+}
+
+// A read-back that fails after the row's setting went out says so, and names the settings that
+// keep their old values; a row that sent nothing says that.
+TEST_F(ControllerRows, AFailedReadBackSaysWhatWasSentAndWhatKeepsItsValue) {
+  Answer(":TRIGGER:PULSE:SWEEP?", "SOMETIMES");
+  List("TriggerMethod", W(tv::PulseWord));
+  EXPECT_EQ(Sent().front(), ":TRIGGER:MODE PULSE");
+  EXPECT_EQ(Messages(), QStringList{"The new setting was sent to the oscilloscope, but reading back Trigger Mode "
+                                    "failed. These keep their old values: Trigger Source, Trigger Pulse mode, Trigger "
+                                    "Pulse width, Trigger Mode, Trigger Coupling, Trigger Level, Trigger Sensitivity, "
+                                    "Trigger Holdoff."});
+  ui_.messages.clear();
+  Answer(":TRIGGER:PULSE:SOURCE?", "CH9");
+  List("TriggerLevel", "1.00div");
+  EXPECT_EQ(Sent(), Log{":TRIGGER:PULSE:SOURCE?"});
+  EXPECT_EQ(Messages(), QStringList{"The oscilloscope gave no usable answer for Trigger Source; nothing was sent. "
+                                    "These keep their old values: Trigger Level."});
+  // The same in Chinese, from the captions of the language.
+  Load(0);
+  S().TriggerMethod = W(tv::PulseWord);
+  ui_.messages.clear();
+  const auto& t = tv::Strings().TreeLabels;
+  Answer(":TRIGGER:HOLDOFF?", "*");
+  Number(t[24] + t[21], "1E-06");
+  ASSERT_EQ(Messages().size(), 1);
+  EXPECT_EQ(Messages()[0], QString::fromUtf8("新设置已发送到示波器，但读回%1失败。以下设置保持原值：%1。")
+                               .arg(t[24] + u' ' + t[21]));
+  Load(1);
 }
 
 TEST_F(ControllerRows, ALateReplyOrAnUnpluggedInstrumentLeavesTheRowsFieldsAndDoesNotHang) {

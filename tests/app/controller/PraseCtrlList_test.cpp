@@ -6,8 +6,10 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
+#include "controller/ControlFile.h"
 #include "model/ControllerSettings.h"
 #include "controller/CtrlDialog.h"
 #include "controller/CtrlDialogLists.h"
@@ -19,6 +21,7 @@
 #include "core/FrameHooks.h"
 #include "core/MouseControl.h"
 #include "link/VQ4400Cmd.h"
+#include "support/ControllerChecks.h"
 #include "support/ControllerLink.h"
 #include "text/StringRES.h"
 #include "transfer/TransferRun.h"
@@ -291,16 +294,45 @@ TEST_F(ActivationTest, SetTrigTo50WithALogicSourceReadsTheThreshold) {
   EXPECT_EQ(s.EdgeLevel, "1.20div");
 
   // A channel source's level in divisions of its scale, from the centre its offset moves; an
-  // unanswered level keeps the one held.
+  // unanswered level keeps what the read-back would have changed, the source included.
   instrument_.Execute(":TRIGGER:EDGE:SOURCE CHANNEL1");
   instrument_.AddFault({tvemu::Fault::NoReply, 0, ":TRIGGER:EDGE:LEVEL?", 1});
   Activate("VQ4400E\\Running Control\\Set Trig to 50%");
-  EXPECT_EQ(s.EdgeSource, "CH1");
+  EXPECT_EQ(s.EdgeSource, "D3");
   EXPECT_EQ(s.EdgeLevel, "1.20div");
   EXPECT_EQ(tv::CtrlTreeNode(230)->text(0), "Level [1.20div]");
+  Activate("VQ4400E\\Running Control\\Set Trig to 50%");
+  EXPECT_EQ(s.EdgeSource, "CH1");
   instrument_.Execute(":CHANNEL1:OFFSET 1");  // scale 1 V: 0 V at the instrument is +1 division
   Activate("VQ4400E\\Running Control\\Set Trig to 50%");
   EXPECT_EQ(s.EdgeLevel, "1.00div");
+}
+
+// A source reply that names no source is no setting: it is not stored, no threshold is asked for
+// it, the user is told, and the control file saved afterwards opens again.
+TEST_F(ActivationTest, SetTrigTo50KeepsASourceThatIsNone) {
+  tv::ControllerSettingsRecord& s = tv::ControllerSettings();
+  tv::Link().LaPresent = true;
+  tv::BuildCtrlTree();
+  const QString node = tv::CtrlTreeNode(102)->text(0);
+  const QTemporaryDir dir;
+  for (const char* reply : {"XYZ12", "*"}) {
+    SCOPED_TRACE(reply);
+    ui_.messages.clear();
+    instrument_.ClearLog();
+    tvtest::AnswerOnce(instrument_, ":TRIGGER:EDGE:SOURCE?", reply);
+    Activate("VQ4400E\\Running Control\\Set Trig to 50%");
+    EXPECT_EQ(Settled(), (std::vector<std::string>{":TRIG%50", ":TRIGGER:EDGE:SOURCE?"}));
+    EXPECT_EQ(s.EdgeSource, "CH1");
+    EXPECT_EQ(s.LaThreshold, "TTL");
+    EXPECT_EQ(tv::CtrlTreeNode(102)->text(0), node);
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages()[0].contains("Trigger Source"));
+    const QString file = dir.filePath("after.qcf");
+    ASSERT_TRUE(tv::WriteCtrlFile(file));
+    EXPECT_TRUE(tv::ReadCtrlFile(file));
+  }
+  tv::Link().LaPresent = false;
 }
 
 TEST_F(ActivationTest, SetTrigTo50UnderTheAlternationAndTheAcLine) {

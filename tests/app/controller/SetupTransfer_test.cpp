@@ -174,6 +174,27 @@ TEST_F(SetupTransferTest, LevelsWithoutAScaleKeepTheirFields) {
   instrument_.SetZeroScale(false);
 }
 
+// A video or slope source that is a logic channel has no scale: its levels keep their texts (the
+// scale of the pulse trigger read before is not theirs).
+TEST_F(SetupTransferTest, LogicSourcesOfVideoAndSlopeKeepTheirLevels) {
+  instrument_.SetLaPresent(true);
+  for (const char* c : {":CHANNEL1:SCALE 2", ":TRIGGER:PULSE:SOURCE CHANNEL1", ":TRIGGER:VIDEO:SOURCE DIGITAL3",
+                        ":TRIGGER:VIDEO:LEVEL 1", ":TRIGGER:SLOPE:SOURCE DIGITAL12", ":TRIGGER:SLOPE:LEVELA 1"})
+    instrument_.Execute(c);
+  tv::ControllerSettingsRecord& s = tv::ControllerSettings();
+  s.VideoLevel = "0.40div";
+  s.SlopeLevelA = "-0.40div";
+  ASSERT_TRUE(tv::DownloadSetup(Bar()));
+  EXPECT_EQ(s.VideoSource, "D3");
+  EXPECT_EQ(s.SlopeSource, "D12");
+  EXPECT_EQ(s.VideoLevel, "0.40div");
+  EXPECT_EQ(s.SlopeLevelA, "-0.40div");
+  EXPECT_EQ(s.SlopeLevelB, "0.20div");
+  EXPECT_EQ(s.PulseLevel, "0.00div");  // the pulse trigger's own scale still counts for it
+  EXPECT_EQ(Messages(), QStringList());
+  instrument_.SetLaPresent(false);
+}
+
 TEST_F(SetupTransferTest, DownloadThenUploadLeavesTheInstrumentAsItWas) {
   for (bool offset : {false, true}) {
     SCOPED_TRACE(offset ? "CH1 offset 0.5 V, EDGE level 0.3 V" : "instrument defaults");

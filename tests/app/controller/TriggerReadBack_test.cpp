@@ -8,7 +8,6 @@
 
 #include "model/ControllerSettings.h"
 #include "controller/CtrlTree.h"
-#include "controller/SettingReplies.h"
 #include "controller/TriggerReadBack.h"
 #include "core/FrameState.h"
 #include "link/VQ4400Cmd.h"
@@ -43,13 +42,6 @@ class TriggerReadBack : public tvtest::TransferLink {
 };
 
 using Queries = std::vector<std::string>;
-
-TEST(SettingReplies, NumberReplies) {
-  for (const char* good : {"0", "-0.75", "+5.000E-07", ".5", "5.", "1e3", "2E+20"})
-    EXPECT_TRUE(tv::IsNumberReply(good)) << good;
-  for (const char* bad : {"", ".", "-", "E5", "1e", "1e+", "5.000E-07s", " 1", "1 ", "0x10", "1..2", "--1", "１"})
-    EXPECT_FALSE(tv::IsNumberReply(QString::fromUtf8(bad))) << bad;
-}
 
 TEST_F(TriggerReadBack, EdgeOnAChannelAsksSourceScaleOffsetThenTheMethodInOrder) {
   S().TriggerMethod = Word(tv::EdgeWord);

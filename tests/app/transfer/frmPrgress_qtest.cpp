@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QProgressBar>
 #include <QScreen>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -121,6 +122,38 @@ class frmPrgressTest : public QObject {
       }
     });
     QCOMPARE(shown, (QList<int>{0, 43, 43, 99}));
+  }
+
+  // A long pause inside the run (on the real clock) leaves the window painting: a value set by a
+  // timer meanwhile reaches the screen before the pause is over.
+  void keepsPaintingThroughALongPause() {
+    SetClock(nullptr);
+    struct PaintCounter : QObject {
+      int paints = 0;
+      bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+      }
+    } counter;
+    bool pausing = false;
+    int paintsBefore = -1, paintsDuring = -1, shownDuring = -1;
+    RunWith(TransferKind::MeasureCh1, [&] {
+      QPointer<QProgressBar> bar = TransferWindow()->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+      QVERIFY(bar);
+      bar->installEventFilter(&counter);
+      QTimer::singleShot(100, &counter, [] { SetTransferBar(50); });
+      QTimer::singleShot(400, &counter, [&, bar] {
+        if (!pausing || !bar) return;
+        shownDuring = bar->value();
+        paintsDuring = counter.paints;
+      });
+      paintsBefore = counter.paints;
+      pausing = true;
+      Clock().Sleep(600);
+      pausing = false;
+    });
+    QCOMPARE(shownDuring, 50);
+    QVERIFY2(paintsDuring > paintsBefore, "the bar was not repainted during the pause");
   }
 
   void closeIsRefusedDuringTheRun() {
