@@ -255,7 +255,8 @@ void OpenSerialPort() {
   port.Handshaking = 0;
   QString error;
   if (!port.Open(&error)) {
-    ShowMessage(Strings().MessageTexts[30], Strings().MessageTexts[29], MsgButtons::Ok, MsgIcon::Exclamation);
+    ShowMessage(WithSystemText(Strings().MessageTexts[MsgInvalidPort], error), Strings().MessageTexts[MsgRs232InitTitle],
+                MsgButtons::Ok, MsgIcon::Exclamation);
     Link().PortReady = false;
   }
 }
