@@ -15,6 +15,7 @@
 #include "text/OwnMessages.h"
 #include "text/StringFunc.h"
 #include "text/StringRES.h"
+#include "text/SystemErrors.h"
 
 namespace tv {
 namespace {
@@ -295,7 +296,7 @@ bool WriteCtrlFile(const QString& path) {
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
     const QString error = file.errorString();
     file.cancelWriting();
-    ShowFileError(error, path);
+    ShowFileFailure(MsgFileNotSaved, path, error);
     return false;
   }
   return true;
@@ -304,7 +305,7 @@ bool WriteCtrlFile(const QString& path) {
 bool ReadCtrlFile(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    ShowFileError(file.errorString(), path);
+    ShowFileFailure(MsgFileNotOpened, path, file.errorString());
     return false;
   }
   // Enough for the header and the 193 values at their longest; what lies beyond is ignored.

@@ -14,6 +14,7 @@
 #include "model/ControllerSettings.h"
 #include "controller/CtrlState.h"
 #include "controller/CtrlTree.h"
+#include "core/CaptionFit.h"
 #include "core/FrameState.h"
 #include "core/MouseControl.h"
 #include "core/Twips.h"
@@ -59,6 +60,7 @@ frmCtrlList::frmCtrlList(QWidget* parent) : QWidget(parent) {
     SetMousePointer(b, 1);
     FollowScreenPointer(b);
   }
+  KeepPlace(cmdDownload);  // placed from the pane's right edge, below
   CtrlTreeView = new QTreeWidget(this);
   CtrlTreeView->setObjectName(QStringLiteral("CtrlTreeView"));
   CtrlTreeView->setHeaderHidden(true);
@@ -116,10 +118,13 @@ frmCtrlList::frmCtrlList(QWidget* parent) : QWidget(parent) {
   connect(&LinkEvents::Instance(), &LinkEvents::laPresentChanged, this, [] { BuildCtrlTree(); });
 
   CtrlTree().CtrlTreeView = CtrlTreeView;
-  ControllerTreeRebuild() = [] {
+  // Also after a language switch, whose fitting of the new captions put the buttons back at their
+  // drawn places.
+  ControllerTreeRebuild() = [this] {
     SaveTreeExpandState();
     BuildCtrlTree();
     RestoreTreeExpandState();
+    PlaceControls();
   };
   FormLoad();
 }
@@ -149,14 +154,20 @@ void frmCtrlList::FormLoad() {
 void frmCtrlList::ApplyTexts() {
   LoadControllerPaneTexts(this, Language());
   LoadPopupMenuTexts(nullptr, this, Language());
+  PlaceControls();
 }
 
 void frmCtrlList::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  PlaceControls();
+}
+
+void frmCtrlList::PlaceControls() {
   const int w = width(), h = height() - TwipsToPx(400);
   if (h >= 0) CtrlTreeView->setGeometry(TwipsToPx(10), TwipsToPx(400), w, h);
-  // The button keeps its right edge where it was drawn, however wide its caption made it.
-  cmdDownload->move(w - TwipsToPx(40) - cmdDownload->width(), cmdDownload->y());
+  // The button keeps its right edge where it was drawn and grows leftwards as its caption needs.
+  const int buttonWidth = std::max(TwipsToPx(1260), CaptionWidth(cmdDownload));
+  cmdDownload->setGeometry(w - TwipsToPx(40) - buttonWidth, cmdDownload->y(), buttonWidth, cmdDownload->height());
 }
 
 bool frmCtrlList::eventFilter(QObject* watched, QEvent* event) {

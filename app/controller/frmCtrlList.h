@@ -53,6 +53,8 @@ class frmCtrlList : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // The tree fills the pane below the buttons; Download keeps its right edge.
+  void PlaceControls();
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

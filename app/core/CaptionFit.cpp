@@ -31,6 +31,9 @@ constexpr char kReserved[] = "tvReservedCaption";
 constexpr char kDesignPlace[] = "tvDesignPlace";
 constexpr char kFittedPlace[] = "tvFittedPlace";
 constexpr char kKeepPlace[] = "tvKeepPlace";
+// A window's width before the fitting widened it, and the width the fitting gave it.
+constexpr char kDrawnWidth[] = "tvDrawnWidth";
+constexpr char kFittedWidth[] = "tvFittedWidth";
 
 QRect DesignPlace(const QWidget* w) {
   const QVariant fitted = w->property(kFittedPlace);
@@ -198,14 +201,30 @@ void ReserveCaption(QWidget* control, const QString& text) {
   if (control) control->setProperty(kReserved, text);
 }
 
+int RightEdge(const QWidget* window, std::initializer_list<const char*> names) {
+  int right = 0;
+  for (const char* name : names) {
+    if (auto* c = window->findChild<QWidget*>(QLatin1String(name), Qt::FindDirectChildrenOnly))
+      right = std::max(right, c->geometry().right() + 1);
+  }
+  return right;
+}
+
 void KeepPlace(QWidget* area) {
   if (area) area->setProperty(kKeepPlace, true);
 }
 
 void FitCaptions(QWidget* window) {
   if (!window) return;
-  const int need = FitBox(window);
-  if (need <= window->width()) return;
+  int need = FitBox(window);
+  // A window still at the width an earlier fitting gave it goes back as far as its drawn width when
+  // its captions now need less (a switch back to the shorter language); one the user sized keeps it.
+  const QVariant fitted = window->property(kFittedWidth);
+  const bool ownWidth = fitted.isValid() && fitted.toInt() == window->width();
+  if (ownWidth) need = std::max(need, window->property(kDrawnWidth).toInt());
+  if (need == window->width() || (need < window->width() && !ownWidth)) return;
+  if (!ownWidth) window->setProperty(kDrawnWidth, window->width());
+  window->setProperty(kFittedWidth, need);
   const int grow = need - window->width();
   if (window->minimumWidth() == window->maximumWidth()) window->setFixedWidth(need);
   // A shown frame in the document area sizes its window; before that the window's own size counts.

@@ -4,6 +4,8 @@
 // widens every control whose caption needs more room, moves the controls to its right along by
 // as much and grows the boxes around them and the window, keeping the arrangement.
 
+#include <initializer_list>
+
 class QString;
 class QWidget;
 
@@ -20,6 +22,10 @@ void ReserveCaption(QWidget* control, const QString& text);
 // The window places `area` itself from its own size (a picture area that fills the window): the
 // fitting neither moves it nor counts it.
 void KeepPlace(QWidget* area);
+
+// The right edge of `window`'s direct children with the given names (a column of controls that
+// the fitting may have widened), 0 without any.
+int RightEdge(const QWidget* window, std::initializer_list<const char*> names);
 
 // Fits every caption under `window` as described above; the window (and the document area's
 // frame around it) grows when its controls need more room. Never shrinks anything.

@@ -49,6 +49,10 @@ void LibraryLoader::SetOnLoad(SharedLib lib, std::function<void()> action) {
   onLoad_[static_cast<size_t>(lib)] = std::move(action);
 }
 
+void LibraryLoader::SetReport(SharedLib lib, std::function<void(const QString&)> report) {
+  report_[static_cast<size_t>(lib)] = std::move(report);
+}
+
 LibraryLoader::Loaded& LibraryLoader::Entry(SharedLib lib) {
   auto& entry = loaded_[static_cast<size_t>(lib)];
   if (!entry) entry = std::make_unique<Loaded>();
@@ -103,10 +107,8 @@ QFunctionPointer LibraryLoader::Bind(SharedLib lib, const char* function) {
   const bool loaded = entry.library.isLoaded();
   const bool first = loaded ? entry.reported.insert(function).second : !std::exchange(entry.loadReported, true);
   if (first) {
-    // What the user loses without the library, where the file name alone does not say it.
-    if (!loaded && lib == SharedLib::UsbAccess)
-      error = QStringLiteral("The USB library could not be loaded, so no USB instrument can be used.\n") + error;
-    ShowMessage(error, QString(), MsgButtons::Ok, MsgIcon::Critical);
+    if (const auto& report = report_[static_cast<std::size_t>(lib)]) report(error);
+    else ShowMessage(error, QString(), MsgButtons::Ok, MsgIcon::Critical);
   }
   return f;
 }

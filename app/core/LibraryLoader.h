@@ -44,6 +44,9 @@ class LibraryLoader {
   // Runs `action` each time the library has just been loaded (before any of its functions is
   // returned), e.g. to register a callback with it.
   void SetOnLoad(SharedLib lib, std::function<void()> action);
+  // Tells the user of the library's failures (Bind) with `report`, which gets the system's text of
+  // the failure, in place of that text alone.
+  void SetReport(SharedLib lib, std::function<void(const QString& systemError)> report);
 
   // The address of a library function, loading the library first when needed; nullptr when the
   // library or the function is missing, with the reason in *error (when given).
@@ -59,6 +62,7 @@ class LibraryLoader {
   QString folder_;
   std::array<std::unique_ptr<Loaded>, kSharedLibCount> loaded_;
   std::array<std::function<void()>, kSharedLibCount> onLoad_;
+  std::array<std::function<void(const QString&)>, kSharedLibCount> report_;
 };
 
 // The program's one loader.

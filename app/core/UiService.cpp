@@ -114,14 +114,6 @@ void ShowNotice(const QString& text, const QString& title, MsgIcon icon) {
   Ui().Notice({text, title, MsgButtons::Ok, icon});
 }
 
-QString FileErrorText(const QString& description, const QString& path) {
-  return description + QLatin1Char('\n') + QDir::toNativeSeparators(path);
-}
-
-void ShowFileError(const QString& description, const QString& path) {
-  ShowMessage(FileErrorText(description, path), QStringLiteral("Tellovance"), MsgButtons::Ok, MsgIcon::Critical);
-}
-
 QString WithDefaultSuffix(const QString& path, const QString& defaultSuffix, const QString& filter) {
   if (path.isEmpty() || defaultSuffix.isEmpty()) return path;
   QStringList endings{QLatin1Char('.') + defaultSuffix};

@@ -60,12 +60,6 @@ void ShowNotice(const QString& text, const QString& title, MsgIcon icon = MsgIco
 // has already told the user about a failure, so that it does not say so a second time.
 int& MessagesShown();
 
-// A file that could not be read or written: the system's description, then the file's path on
-// a line of its own so the user can tell which file is meant (error icon, program title).
-void ShowFileError(const QString& description, const QString& path);
-// The text of that box, for a caller that shows it in a box of its own.
-QString FileErrorText(const QString& description, const QString& path);
-
 // A scripted service for tests: records every request and answers from queues (Ok / Cancel /
 // empty name when a queue runs dry). A save name gets the request's default suffix as the real
 // dialog gives it.

@@ -13,6 +13,7 @@
 #include "link/VQ4400Cmd.h"
 #include "text/NormValue.h"
 #include "text/StringRES.h"
+#include "text/SystemErrors.h"
 
 namespace tv {
 namespace {
@@ -55,12 +56,6 @@ void ResyncSerialLine() {
 bool FarEndHungUp(const QSerialPort& port) {
   pollfd p{static_cast<int>(port.handle()), 0, 0};
   return ::poll(&p, 1, 0) == 1 && (p.revents & POLLHUP) != 0;
-}
-
-// A message and, on a line of its own, the system's text of the failure when there is one.
-QString WithSystemText(const QString& text, const QString& systemError) {
-  if (systemError.isEmpty()) return text;
-  return text + u'\n' + Strings().MessageTexts[MsgSystemReports] + systemError;
 }
 
 // Stores data(from ..) at ReceivePosition onwards and appends its characters to ReplyText; bytes
@@ -260,7 +255,8 @@ void OpenSerialPort() {
   port.Handshaking = 0;
   QString error;
   if (!port.Open(&error)) {
-    ShowMessage(Strings().MessageTexts[30], Strings().MessageTexts[29], MsgButtons::Ok, MsgIcon::Exclamation);
+    ShowMessage(WithSystemText(Strings().MessageTexts[MsgInvalidPort], error), Strings().MessageTexts[MsgRs232InitTitle],
+                MsgButtons::Ok, MsgIcon::Exclamation);
     Link().PortReady = false;
   }
 }

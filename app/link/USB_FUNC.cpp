@@ -10,6 +10,7 @@
 #include "core/UiService.h"
 #include "link/VQ4400Cmd.h"
 #include "text/StringRES.h"
+#include "text/SystemErrors.h"
 #include "model/TransferBuffers.h"
 
 namespace tv {
@@ -59,6 +60,11 @@ LibraryLoader& UsbLoader() {
   UsbClientState& s = UsbClient();
   if (!s.LoaderHooked) {
     Libraries().SetOnLoad(SharedLib::UsbAccess, &RegisterWithLibrary);
+    // What the user loses without the library, in the language in force, then the loader's reason.
+    Libraries().SetReport(SharedLib::UsbAccess, [](const QString& systemError) {
+      ShowMessage(WithSystemText(Msg(MsgUsbLibraryMissing), systemError), Msg(kTitleInit), MsgButtons::Ok,
+                  MsgIcon::Critical);
+    });
     s.LoaderHooked = true;
   }
   return Libraries();

@@ -8,6 +8,7 @@
 #include "text/LoadLanguage.h"
 #include "text/StringFunc.h"
 #include "text/StringRES.h"
+#include "text/SystemErrors.h"
 
 namespace tv {
 
@@ -38,7 +39,7 @@ QByteArray FormatMeasureExport(const MeasureItem& item, int language) {
 bool SaveExportFile(const QString& path, const QByteArray& bytes) {
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    ShowFileError(file.errorString(), path);
+    ShowFileFailure(MsgFileNotSaved, path, file.errorString());
     return false;
   }
   return true;

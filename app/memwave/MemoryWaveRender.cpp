@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 
-#include "core/ReplicaFont.h"
 #include "model/ControllerSettings.h"
 #include "core/FrameState.h"
 #include "link/SystemData.h"

@@ -31,6 +31,7 @@
 #include "wave/PictureOutput.h"
 #include "wave/WaveViewFunc.h"
 #include "wave/ZoomedPicture.h"
+#include "text/SystemErrors.h"
 
 namespace tv {
 
@@ -306,11 +307,7 @@ void frmOpenWaveform::Form_Resize() {
     const int backTop = data ? bar.top + bar.height + 50 : 100;
     // A window too small for the container keeps the container as it was.
     // The container starts right of the left column, however wide its captions made it.
-    int columnRight = 0;
-    for (const char* name : {"Frame1", "Frame2(0)", "Frame2(1)", "Frame2(2)"}) {
-      if (auto* c = findChild<QWidget*>(QLatin1String(name), Qt::FindDirectChildrenOnly))
-        columnRight = std::max(columnRight, c->geometry().right() + 1);
-    }
+    const int columnRight = RightEdge(this, {"Frame1", "Frame2(0)", "Frame2(1)", "Frame2(2)"});
     const int backLeft = std::max(TwipsToPx(1300), columnRight + TwipsToPx(25));
     if (sw - 1200 > 0 && sh - 100 > 0)
       backPic_->setGeometry(backLeft, TwipsToPx(backTop), TwipsToPx(sw - 1200) - (backLeft - TwipsToPx(1300)),
@@ -369,13 +366,16 @@ void frmOpenWaveform::OpenWaveformFile() {
   if (path.isEmpty()) return;
   QFile file(path);
   WaveformParse parse;
+  QString systemError;
   if (file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) parse = ReadWaveformFile(file);
   else parse.refusal = WaveformRefusal::Unreadable;
+  if (file.error() != QFileDevice::NoError) systemError = file.errorString();
   file.close();
   if (!parse.record) {
     const bool unreadable = parse.refusal == WaveformRefusal::Unreadable;
-    ShowMessage(Strings().MessageTexts[unreadable ? MsgFileUtilityFail : MsgFileFormatError], QString(), MsgButtons::Ok,
-                MsgIcon::None);
+    ShowMessage(unreadable ? WithSystemText(Strings().MessageTexts[MsgFileUtilityFail], systemError)
+                           : Strings().MessageTexts[MsgFileFormatError],
+                QString(), MsgButtons::Ok, MsgIcon::None);
     return;
   }
   const qint64 missing = parse.record->MissingBytes;
@@ -559,7 +559,7 @@ void frmOpenWaveform::CsvFinished(const CsvWriteResult& result, const QString& p
   if (result.cancelled)
     ShowMessage(CancelledExportText(), QString(), MsgButtons::Ok, MsgIcon::Information);
   else if (!result.ok)
-    ShowFileError(result.error, path);
+    ShowFileFailure(MsgFileNotSaved, path, result.error);
 }
 
 void frmOpenWaveform::FlatBttn4_Click() { ExportBitmap(backPic_->Image()); }

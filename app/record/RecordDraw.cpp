@@ -6,7 +6,6 @@
 
 #include <QStringList>
 
-#include "core/ReplicaFont.h"
 #include "core/FrameState.h"
 #include "wave/ScreenCanvas.h"
 #include "text/StringFunc.h"

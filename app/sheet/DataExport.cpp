@@ -5,6 +5,8 @@
 #include "core/UiService.h"
 #include "sheet/DataSheetFile.h"
 #include "sheet/SheetState.h"
+#include "text/StringRES.h"
+#include "text/SystemErrors.h"
 
 namespace tv {
 
@@ -34,7 +36,7 @@ bool ExportDataItem(const QString& path, int slot) {
   QSaveFile file(path);
   const QByteArray bytes = FormatDataExport(Sheet().DataItems[slot]);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    ShowFileError(file.errorString(), path);
+    ShowFileFailure(MsgFileNotSaved, path, file.errorString());
     return false;
   }
   return true;

@@ -18,6 +18,7 @@
 #include "core/UiService.h"
 #include "link/VQ4400Cmd.h"
 #include "text/StringRES.h"
+#include "text/SystemErrors.h"
 
 namespace tv {
 namespace {
@@ -791,13 +792,13 @@ bool WriteDataSheetFile(const QString& path) {
   }
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) {
-    ShowFileError(file.errorString(), path);
+    ShowFileFailure(MsgFileNotSaved, path, file.errorString());
     return false;
   }
   const bool written = WriteSheet(s, Link().LaPresent, file);
   if (!written) file.cancelWriting();
   if (!written || !file.commit()) {
-    ShowFileError(file.errorString(), path);
+    ShowFileFailure(MsgFileNotSaved, path, file.errorString());
     return false;
   }
   return true;
@@ -806,7 +807,7 @@ bool WriteDataSheetFile(const QString& path) {
 std::unique_ptr<SheetTables> ReadDataSheetFile(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-    ShowFileError(file.errorString(), path);
+    ShowFileFailure(MsgFileNotOpened, path, file.errorString());
     ShowInvalidSheetMessage();
     return nullptr;
   }

@@ -59,6 +59,10 @@ constexpr TextPair kMessagePairs[kMessageCount] = {
     {"The system reports: ", "系统报告："},  // 40
     {"A transfer with the oscilloscope is running. Please try again when it has finished.",
      "正在与示波器传输数据，请在传输结束后再试。"},  // 41
+    {"The file could not be opened:", "无法打开文件："},  // 42
+    {"The file could not be saved; a file of that name is left as it was:", "文件未能保存，同名的原有文件保持不变："},  // 43
+    {"The USB library could not be loaded, so no USB instrument can be used.",
+     "无法加载USB库，因此不能使用USB示波器。"},  // 44
 };
 
 constexpr TextPair kStateWordPairs[kStateWordCount] = {

@@ -10,6 +10,7 @@
 #include "core/UiService.h"
 #include "text/LoadLanguage.h"
 #include "text/WindowTexts.h"
+#include "text/SystemErrors.h"
 
 namespace tv {
 namespace {
@@ -18,10 +19,10 @@ const QString kTitle = QStringLiteral("Tellovance");
 
 QString Text(OutputText text) { return OutputTextOf(text, Language()); }
 
-// A file that could not be written: the reason in the language in force, then the system's
-// description and the file's path.
+// A file that could not be written: the reason in the language in force, the system's
+// description, then the file's path.
 void ShowNotWritten(const QString& description, const QString& path) {
-  ShowMessage(Text(OutputFileNotWritten) + QLatin1Char('\n') + FileErrorText(description, path), kTitle,
+  ShowMessage(FileFailureText(Text(OutputFileNotWritten), path, description), kTitle,
               MsgButtons::Ok, MsgIcon::Critical);
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace tv {
 namespace {
@@ -27,6 +28,40 @@ QFont ScreenFont(int pixelSize, const QString& family) {
   font.setPixelSize(pixelSize);
   font.setStyleStrategy(QFont::NoAntialias);  // texts in their exact colour, as the lines are
   return font;
+}
+
+namespace {
+
+// Texts drawn 50 pixels apart at zoom 1 keep a gap of two pixels between them.
+constexpr int kReplicaRoom = 50 - 2;
+constexpr int kReplicaLargest = 12, kReplicaSmallest = 7;
+
+int ReplicaSize() {
+  // The channel scales are drawn plain, the time base bold.
+  const std::pair<QString, bool> widest[] = {
+      {QStringLiteral("CH1 500mV"), false}, {QStringLiteral("CH2 5.00V"), false}, {QStringLiteral("500.0us"), true}};
+  for (int pixels = kReplicaLargest; pixels > kReplicaSmallest; --pixels) {
+    bool fits = true;
+    for (const auto& [text, bold] : widest) {
+      QFont f = ScreenFont(pixels);
+      f.setBold(bold);
+      fits = fits && QFontMetrics(f).horizontalAdvance(text) <= kReplicaRoom;
+    }
+    if (fits) return pixels;
+  }
+  return kReplicaSmallest;
+}
+
+}  // namespace
+
+QFont ReplicaFont(bool bold) {
+  // Made once: a replay frame asks for it several times.
+  static const QFont plain = ScreenFont(ReplicaSize()), heavy = [] {
+    QFont f = plain;
+    f.setBold(true);
+    return f;
+  }();
+  return bold ? heavy : plain;
 }
 
 // ---- Canvas ------------------------------------------------------------------------------

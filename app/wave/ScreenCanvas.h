@@ -77,6 +77,12 @@ struct DrawnPixels {
 // A picture font of `pixelSize` pixels without antialiasing (`family` empty: the system's).
 QFont ScreenFont(int pixelSize, const QString& family = QStringLiteral("Sans Serif"));
 
+// The one font of the screen replicas (Wave, Memory Wave and Record pictures and their cursor
+// readouts): compact, at the largest size at which the screen's widest texts fit the room between
+// the places they are drawn at zoom 1 (a channel's "CH1 500mV" before the next channel's, a time
+// base "500.0us" before "Delay:"). The size is chosen once per run.
+QFont ReplicaFont(bool bold = false);
+
 class ScreenCanvas {
  public:
   ScreenCanvas(QImage& image, const QFont& font, std::vector<DrawnText>* log = nullptr);

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <optional>
 
-#include "core/ReplicaFont.h"
 #include "core/FrameState.h"
 #include "link/VQ4400Cmd.h"
 #include "text/NormValue.h"

@@ -246,13 +246,8 @@ void frmWave::resizeEvent(QResizeEvent* event) {
 
 void frmWave::Form_Resize() {
   BackPic_->ResetScroll();
-  // The picture starts right of the left column, however wide its captions made it. The window's
-  // own dialogs (its print preview) are children too, but no part of the column.
-  int columnRight = 0;
-  for (QWidget* c : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    if (c != BackPic_ && c != BackPic_->HScroll() && c != BackPic_->VScroll() && !c->isWindow())
-      columnRight = std::max(columnRight, c->geometry().right() + 1);
-  }
+  // The picture starts right of the left column, however wide its captions made it.
+  const int columnRight = RightEdge(this, {"cmdRefresh", "Frame1", "Frame2(0)", "Frame2(1)", "Frame2(2)"});
   const int backLeft = std::max(TwipsToPx(1100), columnRight + TwipsToPx(35)), backTop = TwipsToPx(100);
   const int backW = width() - backLeft, backH = height() - backTop;
   if (backW > 0 && backH > 0) BackPic_->setGeometry(backLeft, backTop, backW, backH);

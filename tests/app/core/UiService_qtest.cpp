@@ -97,16 +97,6 @@ class UiServiceTest : public QObject {
       QCOMPARE(Ui().FileName(request), dir.filePath(QString::fromLatin1(chosen)));
     }
   }
-
-  void fileErrorNamesTheFile() {
-    ScriptedUi ui;
-    ScopedUi scoped(ui);
-    ShowFileError(QStringLiteral("Read-only file system"), QStringLiteral("/media/cd/sheet.tvs"));
-    QCOMPARE(ui.messages.size(), 1);
-    QCOMPARE(ui.messages[0].text, QStringLiteral("Read-only file system\n/media/cd/sheet.tvs"));
-    QCOMPARE(ui.messages[0].icon, MsgIcon::Critical);
-    QCOMPARE(ui.messages[0].title, QStringLiteral("Tellovance"));
-  }
 };
 
 QTEST_MAIN(UiServiceTest)

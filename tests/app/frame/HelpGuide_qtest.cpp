@@ -2,6 +2,7 @@
 // force in one help window that is reused and follows a language switch; F1 inside a modal dialog
 // gives a guide that can be read while the dialog is open; a guide that cannot be found is
 // reported; and every window the guide names is one the program shows.
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 #include "Instrument.h"
@@ -35,6 +37,7 @@
 #include "sheet/SheetHooks.h"
 #include "support/EmulatorLink.h"
 #include "support/FrameFixture.h"
+#include "support/ProgramWindows.h"
 #include "support/UsbStandIn.h"
 #include "text/LoadLanguage.h"
 #include "text/StringRES.h"
@@ -76,6 +79,21 @@ QPoint PlaceOf(HelpWindow& help, const QString& text) {
   return help.viewport()->mapTo(&help, help.cursorRect(inside).center());
 }
 
+// Calls `note` with every widget that shows.
+class ShowWatch : public QObject {
+ public:
+  explicit ShowWatch(std::function<void(const QObject&)> note) : note_(std::move(note)) {}
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Show && o->isWidgetType()) note_(*o);
+    return false;
+  }
+
+ private:
+  std::function<void(const QObject&)> note_;
+};
+
 }  // namespace
 
 class HelpGuideTest : public QObject {
@@ -88,12 +106,7 @@ class HelpGuideTest : public QObject {
 
   void OpenMainWindow() {
     // The program's windows, as the program's start installs them.
-    InstallSheetHooks();
-    InstallRecordWindows();
-    InstallMemoryWaveWindows();
-    InstallControllerHooks();
-    InstallMeasureWindows();
-    InstallWaveWindows();
+    tvtest::InstallProgramWindows();
     main_ = std::make_unique<frmMain>();
     main_->Load();
     main_->show();
@@ -199,6 +212,9 @@ class HelpGuideTest : public QObject {
 
     QSet<QString> seen;
     auto note = [&seen](const QObject& w) { seen << w.objectName() << QString::fromLatin1(w.metaObject()->className()); };
+    // Windows that show and go on their own (the progress window of a read) are noted as they show.
+    ShowWatch shown(note);
+    qApp->installEventFilter(&shown);
     ScopedDialogRunner runner([&](QDialog& d) {
       note(d);
       return int(QDialog::Rejected);
@@ -233,6 +249,12 @@ class HelpGuideTest : public QObject {
     activate(labels[10]);  // Coupling: the edit dialog
     activate(labels[8]);   // Volt/Div: its own dialog
     activate(labels[83]);  // Virtual Panel
+    // A Wave Data read: its progress window.
+    auto* data = main_->MDIArea->findChild<QWidget*>(QStringLiteral("frmData"));
+    QVERIFY(data);
+    QTRY_VERIFY(data->findChild<QAbstractButton*>(QStringLiteral("OptionCH(0)"))->isChecked());
+    data->findChild<QToolButton*>(QStringLiteral("cmdRefresh"))->click();
+    QTRY_VERIFY(seen.contains(QStringLiteral("frmPrgress")));
     main_->mnuToolsDisconnect->trigger();
 
     std::string error;
@@ -249,6 +271,7 @@ class HelpGuideTest : public QObject {
     tvtest::ResetLink();
 
     for (QWidget* w : QApplication::allWidgets()) note(*w);
+    qApp->removeEventFilter(&shown);
     for (const QString& name : named)
       QVERIFY2(seen.contains(name), qPrintable(QStringLiteral("the guide names the window \"%1\", which the program never "
                                                               "showed on the user's paths")

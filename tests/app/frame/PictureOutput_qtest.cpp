@@ -266,8 +266,11 @@ class PictureOutputTest : public QObject {
       QCOMPARE(ui_->fileDialogs.size(), 1);
       QCOMPARE(ui_->messages.size(), step.message ? 1 : 0);
       if (step.message) {
-        QVERIFY2(ui_->messages[0].text.startsWith(notWritten + QLatin1Char('\n')), qPrintable(ui_->messages[0].text));
-        QVERIFY(ui_->messages[0].text.endsWith(step.answer));
+        // The reason, the system's own text, then the file.
+        const QStringList lines = ui_->messages[0].text.split(QLatin1Char('\n'));
+        QVERIFY2(lines.size() == 3 && lines[0] == notWritten && lines[2] == step.answer &&
+                     lines[1].startsWith(Strings().MessageTexts[MsgSystemReports]),
+                 qPrintable(ui_->messages[0].text));
         QCOMPARE(ui_->messages[0].icon, MsgIcon::Critical);
       }
     }

@@ -235,7 +235,9 @@ TEST_F(SerialLinkOverPty, PortThatCannotOpen) {
   EXPECT_FALSE(Connect());
   EXPECT_FALSE(tv::Link().PortReady);
   ASSERT_EQ(ui_.messages.size(), 1);  // the port's box, and no identity box
-  EXPECT_EQ(ui_.messages[0].text, "Invalid port number!");
+  // The table's words, then the system's own text of the refusal.
+  EXPECT_TRUE(ui_.messages[0].text.startsWith("Invalid port number!\nThe system reports: ")) << ui_.messages[0].text.toStdString();
+  EXPECT_GT(ui_.messages[0].text.size(), QStringLiteral("Invalid port number!\nThe system reports: ").size());
   EXPECT_EQ(ui_.messages[0].title, "RS232 Init");
   EXPECT_EQ(lamps_, QList<bool>{false});
   EXPECT_TRUE(instrument_.Log().empty());

@@ -138,7 +138,9 @@ class frmOpenWaveformTest : public QObject {
     ui_.messages.clear();
     Choose(dir_.filePath(QStringLiteral("missing.wfm")));
     QCOMPARE(ui_.messages.size(), 1);
-    QCOMPARE(ui_.messages[0].text, MessageTextOf(language, MsgFileUtilityFail));
+    // The table's words, then the system's own text.
+    QCOMPARE(ui_.messages[0].text, MessageTextOf(language, MsgFileUtilityFail) + QLatin1Char('\n') +
+                                       MessageTextOf(language, MsgSystemReports) + QStringLiteral("No such file or directory"));
     QVERIFY(Item() == before);
     // A cancel changes nothing and says nothing.
     ui_.messages.clear();

@@ -408,9 +408,13 @@ TEST_F(SheetFiles, ReadingAFileThatIsNotASheetShowsTheMessageAndGivesNothing) {
 
   ui.messages.clear();
   EXPECT_EQ(ReadDataSheetFile(dir.filePath("missing.tvs")), nullptr);
-  ASSERT_EQ(ui.messages.size(), 2);  // the system's description, then the invalid-file message
-  // The description names the file on a line of its own.
-  EXPECT_TRUE(ui.messages[0].text.endsWith("\n" + dir.filePath("missing.tvs"))) << ui.messages[0].text.toStdString();
+  ASSERT_EQ(ui.messages.size(), 2);  // the failure to open, then the invalid-file message
+  // The program's words, the system's description, then the file on a line of its own.
+  const QStringList opened = ui.messages[0].text.split('\n');
+  ASSERT_EQ(opened.size(), 3) << ui.messages[0].text.toStdString();
+  EXPECT_EQ(opened[0], Strings().MessageTexts[MsgFileNotOpened]);
+  EXPECT_TRUE(opened[1].startsWith(Strings().MessageTexts[MsgSystemReports]));
+  EXPECT_EQ(opened[2], dir.filePath("missing.tvs"));
   EXPECT_EQ(ui.messages[1].text, "Data Sheet File Format is Invaild !");
   EXPECT_EQ(Sheet().WaveItems[0].Name, "Kept");
 }
@@ -459,9 +463,10 @@ TEST_F(SheetFiles, FailedSaveLeavesTheOldFileWhole) {
   EXPECT_FALSE(WriteDataSheetFile(dir.filePath("no-such-folder/sheet.tvs")));
   ASSERT_EQ(ui.messages.size(), 1);
   const QStringList lines = ui.messages[0].text.split('\n');
-  ASSERT_EQ(lines.size(), 2);
-  EXPECT_FALSE(lines[0].isEmpty());
-  EXPECT_EQ(lines[1], dir.filePath("no-such-folder/sheet.tvs"));
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_EQ(lines[0], Strings().MessageTexts[MsgFileNotSaved]);
+  EXPECT_TRUE(lines[1].size() > Strings().MessageTexts[MsgSystemReports].size());
+  EXPECT_EQ(lines[2], dir.filePath("no-such-folder/sheet.tvs"));
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <set>
 
-#include "core/ReplicaFont.h"
 #include "wave/ScreenCanvas.h"
 
 using namespace tv;

@@ -8,11 +8,11 @@
 #include <QRandomGenerator>
 #include <cmath>
 
-#include "core/ReplicaFont.h"
 #include "link/SystemData.h"
 #include "support/QtPrinters.h"
 #include "text/NormValue.h"
 #include "wave/CursorDrag.h"
+#include "wave/ScreenCanvas.h"
 #include "wave/WaveRender.h"
 #include "wave/WaveViewFunc.h"
 

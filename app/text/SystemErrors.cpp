@@ -1,0 +1,28 @@
+#include "text/SystemErrors.h"
+
+#include <QDir>
+
+#include "core/UiService.h"
+#include "text/StringRES.h"
+
+namespace tv {
+
+QString WithSystemText(const QString& text, const QString& systemError) {
+  if (systemError.isEmpty()) return text;
+  return text + u'\n' + Strings().MessageTexts[MsgSystemReports] + systemError;
+}
+
+QString FileFailureText(const QString& words, const QString& path, const QString& systemError) {
+  return WithSystemText(words, systemError) + u'\n' + QDir::toNativeSeparators(path);
+}
+
+QString FileFailureText(int message, const QString& path, const QString& systemError) {
+  return FileFailureText(Strings().MessageTexts[static_cast<std::size_t>(message)], path, systemError);
+}
+
+void ShowFileFailure(int message, const QString& path, const QString& systemError) {
+  ShowMessage(FileFailureText(message, path, systemError), QStringLiteral("Tellovance"), MsgButtons::Ok,
+              MsgIcon::Critical);
+}
+
+}  // namespace tv

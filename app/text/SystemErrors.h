@@ -1,0 +1,20 @@
+#pragma once
+// Failures the system reports (a file, the serial line, a library), told in this program's own
+// words in the language in force, with the system's own text of the failure after them.
+
+#include <QString>
+
+namespace tv {
+
+// `text` and, on a line of its own, "The system reports: " and `systemError` when there is one.
+QString WithSystemText(const QString& text, const QString& systemError);
+
+// The message of a file the system refused: the message table's entry `message`, the system's
+// text, then the file's path on a line of its own.
+QString FileFailureText(int message, const QString& path, const QString& systemError);
+// The same with the program's words `words`.
+QString FileFailureText(const QString& words, const QString& path, const QString& systemError);
+// The same in a message box.
+void ShowFileFailure(int message, const QString& path, const QString& systemError);
+
+}  // namespace tv
