@@ -6,6 +6,7 @@
 
 #include <QIODevice>
 
+#include "core/WidenBytes.h"
 #include "link/SystemData.h"
 #include "text/StringFunc.h"
 
@@ -55,13 +56,6 @@ bool GoodRate(float r) { return std::isfinite(r) && r > 0; }
 bool GoodTimeDiv(double t) { return t > 0; }  // false for NaN too
 bool GoodVoltDiv(std::int32_t microVolts) { return microVolts >= 1000; }
 
-// A list of n elements whose storage the caller fills (no zeroing pass over long blocks).
-QList<std::int16_t> UnfilledList(qsizetype n, std::int16_t** data) {
-  QArrayDataPointer<std::int16_t> d(QTypedArrayData<std::int16_t>::allocate(n), n);
-  *data = d.data();
-  return QList<std::int16_t>(std::move(d));
-}
-
 // Where the bytes come from: a span of a file's bytes, or the file itself, read block by block
 // straight into the arrays. Both see at most the reader's buffer size; bytes past the end read 0.
 class SpanSource {
@@ -73,10 +67,10 @@ class SpanSource {
     if (*got > 0) std::memcpy(dst, f_.data() + at, static_cast<std::size_t>(*got));
     return true;
   }
-  template <typename F>
-  bool Chunks(qint64 at, qint64 n, F&& take) {
-    const qint64 have = std::clamp<qint64>(Size() - at, 0, n);
-    if (have > 0) take(f_.data() + at, have);
+  // Up to n bytes at `at` where they lie.
+  bool Bytes(qint64 at, qint64 n, std::uint8_t* scratch, const std::uint8_t** where, qint64* got) {
+    *got = std::clamp<qint64>(Size() - at, 0, n);
+    *where = *got > 0 ? f_.data() + at : scratch;
     return true;
   }
 
@@ -101,17 +95,10 @@ class DeviceSource {
     }
     return true;
   }
-  template <typename F>
-  bool Chunks(qint64 at, qint64 n, F&& take) {
-    std::array<std::uint8_t, 65536> chunk;
-    for (qint64 done = 0; done < n;) {
-      qint64 got = 0;
-      if (!Copy(at + done, chunk.data(), std::min<qint64>(n - done, chunk.size()), &got)) return false;
-      if (got == 0) break;
-      take(chunk.data(), got);
-      done += got;
-    }
-    return true;
+  // Up to n bytes at `at`, read into the scratch room.
+  bool Bytes(qint64 at, qint64 n, std::uint8_t* scratch, const std::uint8_t** where, qint64* got) {
+    *where = scratch;
+    return Copy(at, scratch, n, got);
   }
 
  private:
@@ -119,22 +106,19 @@ class DeviceSource {
   qint64 size_;
 };
 
-void Widen(const std::uint8_t* __restrict s, std::int16_t* __restrict o, qint64 n, const int addend) {
-  for (qint64 i = 0; i < n; ++i) o[i] = static_cast<std::int16_t>(s[i] + addend);
-}
-
 // A channel block of `count` points at `p`: each byte plus the addend, the element after the last
-// one 0; bytes past the file are 0 (plus the addend).
+// one 0; bytes past the file are 0 (plus the addend). A file's bytes are read into the top half of
+// the samples' own storage and widened where they lie.
 template <typename Source>
 bool ChannelBlock(Source& src, qint64 p, std::int32_t count, int addend, QList<std::int16_t>& out) {
   std::int16_t* d = nullptr;
-  out = UnfilledList(static_cast<qsizetype>(count) + 1, &d);
-  qint64 filled = 0;
-  const bool ok = src.Chunks(p, count, [&](const std::uint8_t* s, qint64 n) {
-    Widen(s, d + filled, n, addend);
-    filled += n;
-  });
-  std::fill(d + filled, d + count, static_cast<std::int16_t>(addend));
+  out = UnfilledSamples(static_cast<qsizetype>(count) + 1, &d);
+  qint64 got = 0;
+  const std::uint8_t* bytes = nullptr;
+  const bool ok = src.Bytes(p, count, reinterpret_cast<std::uint8_t*>(d) + count + 2, &bytes, &got);
+  if (!ok) got = 0;
+  WidenBytes(bytes, d, got, 0, 255, addend);
+  std::fill(d + got, d + count, static_cast<std::int16_t>(addend));
   d[count] = 0;
   return ok;
 }
@@ -222,7 +206,7 @@ WaveformParse Parse(Source& src) {
   }
   if (r.HasLa) {
     std::int16_t* d = nullptr;
-    r.LaSamples = UnfilledList(static_cast<qsizetype>(laBytes) + 1, &d);
+    r.LaSamples = UnfilledSamples(static_cast<qsizetype>(laBytes) + 1, &d);
     qint64 have = 0;
     if (!src.Copy(pLa, d, laBytes, &have)) return Refuse(WaveformRefusal::Unreadable);
     // The bytes the file lacks, the odd byte of a last half word and the element after the block.

@@ -52,6 +52,12 @@ std::vector<Case> Cases() {
   add("a part frame at the end is dropped", RecordRefusal::None, "CH1", 2, [](auto& s) {
     s.last = 3, s.frames = tvfix::RecordFrames(3).chopped(1);
   });
+  add("header numbers fewer frames than inflated", RecordRefusal::None, "CH1", 2, [](auto& s) {
+    s.last = 2, s.frames = tvfix::RecordFrames(3);
+  });
+  add("CH1 off and a stream that fails: the stream is told", RecordRefusal::UtilityFail, "", 0, [](auto& s) {
+    s.ch1On = 0, s.rawStream = true, s.stream = "not a zlib stream";
+  });
   add("last below first: no frames", RecordRefusal::ChannelInvalid, "", 0, [](auto& s) { s.first = 3, s.last = 2; });
   add("less than a frame inflated", RecordRefusal::ChannelInvalid, "", 0, [](auto& s) { s.frames.truncate(1023); });
   add("frame numbers apart by more than 16 bits", RecordRefusal::None, "CH1", 1, [](auto& s) {
@@ -116,6 +122,48 @@ TEST(RecordFile, LargestRecordLoadsWhole) {
   ASSERT_EQ(r.Refusal, RecordRefusal::None);
   EXPECT_EQ(r.Content.LastFrame, 1953);
   EXPECT_EQ(r.Content.Samples[1952 * 1024 + 5], (1953 + 5) % 200);
+}
+
+// The inflate's bound and the stream's own checks, at the edges: the whole stream must end inside
+// the reader's buffer and pass its checksum; bytes after its end do not count.
+TEST(RecordFile, TheStreamMustEndWholeInsideTheBuffer) {
+  auto file = [](qsizetype inflated, auto edit) {
+    RecordFileFields s;
+    s.last = 2000;
+    s.frames = tvfix::RecordFrames(1954).left(inflated);
+    s.rawStream = true;
+    s.stream = qCompress(s.frames).mid(4);  // zlib's stream without Qt's size prefix
+    edit(s.stream);
+    return tvfix::RecordFileBytes(s);
+  };
+  const auto asIs = [](QByteArray&) {};
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    RecordRefusal refusal;
+    int frames;
+  };
+  const Case cases[] = {
+      {"exactly the buffer", file(kRecordBufferSize, asIs), RecordRefusal::None, 1953},
+      {"a byte past the buffer", file(kRecordBufferSize + 1, asIs), RecordRefusal::UtilityFail, 0},
+      {"bytes after the stream's end", file(kRecordBufferSize, [](QByteArray& z) { z.append("tail"); }),
+       RecordRefusal::None, 1953},
+      {"a wrong checksum", file(5000, [](QByteArray& z) { z[z.size() - 1] = static_cast<char>(z.back() ^ 1); }),
+       RecordRefusal::UtilityFail, 0},
+      {"cut before the checksum", file(5000, [](QByteArray& z) { z.chop(4); }), RecordRefusal::UtilityFail, 0},
+      {"a preset dictionary asked for", file(5000, [](QByteArray& z) { z[1] = static_cast<char>(0xBB); }),
+       RecordRefusal::UtilityFail, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RecordReadResult r = ReadRecordFile(c.bytes);
+    EXPECT_EQ(r.Refusal, c.refusal);
+    EXPECT_EQ(r.Content.LastFrame, c.frames);
+    EXPECT_EQ(r.Content.Samples.size(), c.frames * 1024);
+    if (c.frames == 1953) {
+      EXPECT_EQ(r.Content.Samples[1952 * 1024 + 1023], (1953 + 1023) % 200);
+    }
+  }
 }
 
 TEST(RecordFile, BytesBecomeScreenRowsClamped) {
