@@ -5,6 +5,7 @@
 #include "frame/frmMain.h"
 #include "frame/frmSplash.h"
 #include "text/LoadLanguage.h"
+#include "text/SystemErrors.h"
 
 #include <QApplication>
 #include <memory>
@@ -14,6 +15,7 @@ namespace tv {
 int Main(QApplication& /*app*/) {
   QApplication::setStyle(new FrameStyle);  // the application owns it
   LoadLanguageSetting();
+  InstallLibraryReports();
   auto splash = std::make_unique<frmSplash>();
   splash->ShowNow();
   auto main = std::make_unique<frmMain>();

@@ -63,6 +63,8 @@ constexpr TextPair kMessagePairs[kMessageCount] = {
     {"The file could not be saved; a file of that name is left as it was:", "文件未能保存，同名的原有文件保持不变："},  // 43
     {"The USB library could not be loaded, so no USB instrument can be used.",
      "无法加载USB库，因此不能使用USB示波器。"},  // 44
+    {"A library the program draws with could not be loaded, so waveforms and screen pictures cannot be drawn.",
+     "无法加载程序绘图所需的库，因此不能绘制波形和屏幕图像。"},  // 45
 };
 
 constexpr TextPair kStateWordPairs[kStateWordCount] = {

@@ -68,7 +68,7 @@ enum StateWord : int {
   NoneWord = 54,
 };
 
-constexpr int kMessageCount = 45;  // 0..34 the specified table, then the program's own
+constexpr int kMessageCount = 46;  // 0..34 the specified table, then the program's own
 constexpr int kStateWordCount = 55;
 constexpr int kTreeLabelCount = 84;
 constexpr int kMeasureNameCount = 18;
@@ -142,6 +142,7 @@ enum MessageIndex : int {
   MsgFileNotOpened = 42,       // a file that could not be opened for reading
   MsgFileNotSaved = 43,        // a file that could not be written (a save or an export)
   MsgUsbLibraryMissing = 44,   // the USB access library could not be loaded
+  MsgDrawLibraryMissing = 45,  // a zoom, plotting or colour library could not be loaded
 };
 
 // Indexes of TreeLabels that code names: the pattern codes and the first logic channel caption.

@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "core/LibraryLoader.h"
 #include "core/UiService.h"
 #include "text/StringRES.h"
 
@@ -23,6 +24,15 @@ QString FileFailureText(int message, const QString& path, const QString& systemE
 void ShowFileFailure(int message, const QString& path, const QString& systemError) {
   ShowMessage(FileFailureText(message, path, systemError), QStringLiteral("Tellovance"), MsgButtons::Ok,
               MsgIcon::Critical);
+}
+
+void InstallLibraryReports() {
+  for (SharedLib lib : {SharedLib::Kandrel, SharedLib::Trovick, SharedLib::Ombrevo}) {
+    Libraries().SetReport(lib, [](const QString& systemError) {
+      ShowMessage(WithSystemText(Strings().MessageTexts[MsgDrawLibraryMissing], systemError),
+                  QStringLiteral("Tellovance"), MsgButtons::Ok, MsgIcon::Critical);
+    });
+  }
 }
 
 }  // namespace tv

@@ -17,4 +17,8 @@ QString FileFailureText(const QString& words, const QString& path, const QString
 // The same in a message box.
 void ShowFileFailure(int message, const QString& path, const QString& systemError);
 
+// A zoom, plotting or colour library that cannot be loaded (or lacks a function) is told once, in
+// the program's words in the language in force, with the loader's reason after them.
+void InstallLibraryReports();
+
 }  // namespace tv

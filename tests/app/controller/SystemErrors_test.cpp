@@ -1,6 +1,6 @@
 // Failures the system reports, in both languages: a Data Sheet saved into a folder no one may
 // write, a Data Sheet and a control file that are not there, a control file written where no
-// folder is, the USB library missing, and an instrument whose USB interface refuses to open. Each
+// folder is, the USB library or a drawing library missing, and an instrument whose USB interface refuses to open. Each
 // is told in the program's own words in the language in force with the system's own text after
 // them, and names the file where there is one.
 #include <gtest/gtest.h>
@@ -21,6 +21,7 @@
 #include "support/UsbStandIn.h"
 #include "text/LoadLanguage.h"
 #include "text/StringRES.h"
+#include "text/SystemErrors.h"
 
 namespace {
 
@@ -92,6 +93,15 @@ TEST_P(SystemErrors, AreToldInTheProgramsWordsWithTheSystemsTextAfterThem) {
          tv::Link().ScopeIOType = 0;
          tv::ConnectScope();
          EXPECT_FALSE(tv::Link().Connected);
+         return QString();
+       }},
+      {"colour library missing", tv::MsgDrawLibraryMissing, false, true,
+       [](const QString& dir) {
+         tv::InstallLibraryReports();
+         tv::Libraries().SetFolder(dir);  // a folder without the library
+         const std::uint8_t screen[4] = {};
+         std::uint32_t pixels[4] = {};
+         EXPECT_FALSE(tv::CallTransClr(screen, 4, pixels));
          return QString();
        }},
   };
