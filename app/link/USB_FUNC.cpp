@@ -61,10 +61,7 @@ LibraryLoader& UsbLoader() {
   if (!s.LoaderHooked) {
     Libraries().SetOnLoad(SharedLib::UsbAccess, &RegisterWithLibrary);
     // What the user loses without the library, in the language in force, then the loader's reason.
-    Libraries().SetReport(SharedLib::UsbAccess, [](const QString& systemError) {
-      ShowMessage(WithSystemText(Msg(MsgUsbLibraryMissing), systemError), Msg(kTitleInit), MsgButtons::Ok,
-                  MsgIcon::Critical);
-    });
+    ReportLibraryFailures(SharedLib::UsbAccess, MsgUsbLibraryMissing, kTitleInit);
     s.LoaderHooked = true;
   }
   return Libraries();

@@ -2,7 +2,6 @@
 
 #include <QDir>
 
-#include "core/LibraryLoader.h"
 #include "core/UiService.h"
 #include "text/StringRES.h"
 
@@ -26,13 +25,18 @@ void ShowFileFailure(int message, const QString& path, const QString& systemErro
               MsgIcon::Critical);
 }
 
+void ReportLibraryFailures(SharedLib lib, int message, int title) {
+  Libraries().SetReport(lib, [message, title](const QString& systemError) {
+    const auto& texts = Strings().MessageTexts;
+    ShowMessage(WithSystemText(texts[static_cast<std::size_t>(message)], systemError),
+                title < 0 ? QStringLiteral("Tellovance") : texts[static_cast<std::size_t>(title)], MsgButtons::Ok,
+                MsgIcon::Critical);
+  });
+}
+
 void InstallLibraryReports() {
-  for (SharedLib lib : {SharedLib::Kandrel, SharedLib::Trovick, SharedLib::Ombrevo}) {
-    Libraries().SetReport(lib, [](const QString& systemError) {
-      ShowMessage(WithSystemText(Strings().MessageTexts[MsgDrawLibraryMissing], systemError),
-                  QStringLiteral("Tellovance"), MsgButtons::Ok, MsgIcon::Critical);
-    });
-  }
+  for (SharedLib lib : {SharedLib::Kandrel, SharedLib::Trovick, SharedLib::Ombrevo})
+    ReportLibraryFailures(lib, MsgDrawLibraryMissing);
 }
 
 }  // namespace tv

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "core/LibraryLoader.h"
+
 namespace tv {
 
 // `text` and, on a line of its own, "The system reports: " and `systemError` when there is one.
@@ -17,8 +19,12 @@ QString FileFailureText(const QString& words, const QString& path, const QString
 // The same in a message box.
 void ShowFileFailure(int message, const QString& path, const QString& systemError);
 
-// A zoom, plotting or colour library that cannot be loaded (or lacks a function) is told once, in
-// the program's words in the language in force, with the loader's reason after them.
+// A failure of `lib` to load (or a function it lacks) is told once: the message table's entry
+// `message` in the language in force, with the loader's reason after it, under the entry `title`
+// (the program's name when negative).
+void ReportLibraryFailures(SharedLib lib, int message, int title = -1);
+
+// The zoom, plotting and colour libraries' failures, told as above.
 void InstallLibraryReports();
 
 }  // namespace tv

@@ -114,7 +114,9 @@ TEST_P(SystemErrors, AreToldInTheProgramsWordsWithTheSystemsTextAfterThem) {
     const QString shown = ui_.messages[0].text;
     const QStringList lines = shown.split(u'\n');
     EXPECT_EQ(lines[0], texts[f.words]) << shown.toStdString();
-    if (f.namesFile) EXPECT_EQ(lines.last(), QDir::toNativeSeparators(path)) << shown.toStdString();
+    if (f.namesFile) {
+      EXPECT_EQ(lines.last(), QDir::toNativeSeparators(path)) << shown.toStdString();
+    }
     const QString reports = texts[tv::MsgSystemReports];
     if (f.systemDetail) {
       EXPECT_TRUE(lines.value(1).startsWith(reports) && lines.value(1).size() > reports.size()) << shown.toStdString();
