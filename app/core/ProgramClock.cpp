@@ -147,11 +147,12 @@ ProgramClock& Clock() { return g_override ? *g_override : RealClock(); }
 void SetClock(ProgramClock* clock) { g_override = clock; }
 
 void VirtualClock::Sleep(int ms) {
-  for (int left = ms; left > 0;) {
+  // The ClockTimers that fall due during the pause fire in it, in time order, as they do on the
+  // real clock; events are handled once in every tick of it.
+  const qint64 end = now_ + std::max(ms, 0);
+  while (now_ < end) {
     if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
-    const int step = std::min(left, kTickMs);
-    now_ += step;
-    left -= step;
+    Advance(std::min<qint64>(end - now_, kTickMs));
   }
 }
 
@@ -162,18 +163,19 @@ void VirtualClock::WaitEvents(int ms) {
 
 bool VirtualClock::WaitUntil(const std::function<bool()>& done, int ticks) {
   // A wake-up by data costs no virtual time, but a peer that never stops sending must not keep
-  // the wait alive forever: every 64 such wake-ups count as one tick.
+  // the wait alive forever: every 64 such wake-ups count as one tick. The wait ends at its time,
+  // however much of it a handler that waited inside it took.
+  const qint64 end = now_ + static_cast<qint64>(std::max(ticks, 0)) * kTickMs;
   int wakes = 0;
-  for (int t = 0;;) {
+  for (;;) {
     if (done()) return true;
-    if (t >= ticks) return false;
+    if (now_ >= end) return false;
     notified_ = false;
     if (realMsPerTick_ > 0) RunLoopFor(realMsPerTick_, &g_virtualLoops);
     else if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
     if (notified_ && ++wakes < 64) continue;
     wakes = 0;
-    now_ += kTickMs;
-    ++t;
+    Advance(std::min<qint64>(end - now_, kTickMs));
   }
 }
 
@@ -187,7 +189,7 @@ bool VirtualClock::PollUntil(const std::function<bool()>& done, int ticks, int i
     if (now_ >= end) return false;
     if (realMs > 0) RunLoopFor(realMs, &g_virtualLoops);
     else if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
-    now_ += step;
+    Advance(std::min<qint64>(end - now_, step));
   }
 }
 

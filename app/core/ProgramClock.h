@@ -65,14 +65,16 @@ ProgramClock& RealClock();
 
 // Virtual time for tests: pauses advance the clock at once. A wait still processes events and
 // gives peers (a pseudo-terminal, a socket) up to `realMsPerTick` real milliseconds per tick to
-// answer, so an exchange with a live emulator works while silences cost almost nothing.
+// answer, so an exchange with a live emulator works while silences cost almost nothing. Every
+// wait and pause fires the ClockTimers that fall due while it lasts, in time order, as the real
+// clock does: a timer's handler runs inside the pause it falls due in.
 class VirtualClock : public ProgramClock {
  public:
   explicit VirtualClock(int realMsPerTick = 5) : realMsPerTick_(realMsPerTick) {}
   ~VirtualClock() override;
   qint64 NowMs() override { return now_; }
-  // The time moves on by `ms` at once; events are handled once in every tick of it, as they would
-  // be during the pause on the real clock.
+  // The time moves on by `ms`, firing the timers due on the way; events are handled once in every
+  // tick of it, as they would be during the pause on the real clock.
   void Sleep(int ms) override;
   void WaitEvents(int ms) override;
   bool WaitUntil(const std::function<bool()>& done, int ticks) override;

@@ -262,7 +262,7 @@ TEST_F(TransferRunnerTest, TheTickerRaisesTheBarWhileOn) {
     tv::Clock().WaitEvents(160);
     tv::SetTransferTicker(false);
     tv::Clock().WaitEvents(160);
-    // A pause that runs no timer: its three ticks count when the ticker stops.
+    // A pause fires the three ticks that fall due in it, as the real clock does.
     tv::SetTransferTicker(true);
     tv::Clock().Sleep(3 * 16);
     tv::SetTransferTicker(false);
@@ -271,7 +271,7 @@ TEST_F(TransferRunnerTest, TheTickerRaisesTheBarWhileOn) {
     return TransferResult{};
   });
   EXPECT_EQ(Run(kOwnKind).end, TransferEnd::Done);
-  EXPECT_EQ(during, (std::vector<float>{2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 26}));
+  EXPECT_EQ(during, (std::vector<float>{2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26}));
   EXPECT_EQ(bars_, during);
 }
 
