@@ -1,0 +1,159 @@
+// The program at work as a user leaves it running, against the emulator program on the real clock:
+// over USB the Virtual Panel mirrors the screen, over RS-232 the Virtual Keyboard is open, a Measure
+// window refreshes automatically every second, and a key of the panel is pressed every few seconds.
+// No message box comes, every load ends whole, the item's values follow the keys, and the
+// instrument's log holds every query of every load. It runs TV_SOAK_SECONDS (12 by default; the
+// long soak sets it to 1200).
+#include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+#include <set>
+
+#include "EmulatorSocketBus.h"
+#include "Vexalusb.h"
+#include "core/DialogRunner.h"
+#include "core/FrameState.h"
+#include "core/SettingsStore.h"
+#include "link/VQ4400Cmd.h"
+#include "measure/RefreshCycle.h"
+#include "measure/RefreshWindow.h"
+#include "panel/VirtualPanel.h"
+#include "sheet/FileFunc.h"
+#include "sheet/SheetState.h"
+#include "sheet/frmDataSheetTree.h"
+#include "support/EmulatorProcess.h"
+#include "support/ProgramWindows.h"
+#include "support/SettleWindows.h"
+#include "support/UsbStandIn.h"
+#include "transfer/TransferRun.h"
+
+using namespace tv;
+
+class SoakTest : public QObject {
+  Q_OBJECT
+
+  static int Seconds() {
+    bool ok = false;
+    const int s = qEnvironmentVariableIntValue("TV_SOAK_SECONDS", &ok);
+    return ok && s > 0 ? s : 12;
+  }
+
+  // The loads in the instrument's log: each begins with the trigger status and asks the 18
+  // measurements of its channel. Counts {loads, loads with all 18 measurements}.
+  static std::pair<int, int> Loads(const QStringList& log) {
+    int loads = 0, whole = 0, measures = -1;
+    const auto close = [&] {
+      if (measures >= 0) whole += measures == 18 ? 1 : 0;
+    };
+    for (const QString& c : log) {
+      if (c == QLatin1String(":TRIGGER:STATUS?")) {
+        close();
+        ++loads;
+        measures = 0;
+      } else if (c.startsWith(QLatin1String(":MEASURE:")) && c.contains(u'?') && measures >= 0) {
+        ++measures;
+      }
+    }
+    close();
+    return {loads, whole};
+  }
+
+ private slots:
+  void initTestCase() { QVERIFY(!qEnvironmentVariable("TV_BINARY_DIR").isEmpty()); }
+
+  void theProgramKeepsWorking_data() {
+    QTest::addColumn<bool>("serial");
+    QTest::newRow("USB, mirror and Measure") << false;
+    QTest::newRow("RS-232, Virtual Keyboard and Measure") << true;
+  }
+  void theProgramKeepsWorking() {
+    QFETCH(bool, serial);
+    tvtest::ProgramWindows program;
+    tvtest::EmulatorProcess emulator;
+    QVERIFY(!emulator.Start().isEmpty());
+    if (serial) {
+      SaveSetting(QStringLiteral("IO Settings_VQ4400E"), QStringLiteral("COM1_Device"), emulator.Pty());
+      Link().ComPort = 1;
+      Link().ScopeIOType = 2;
+    } else {
+      std::vector<std::unique_ptr<vexalusb::Bus>> buses;
+      buses.push_back(std::make_unique<vexalusb::EmulatorSocketBus>(emulator.UsbSocket().toStdString()));
+      vexalusb::Driver().SetBuses(std::move(buses));
+      Link().ScopeIOType = 0;
+    }
+    program.main.mnuToolsConnect->trigger();
+    QTRY_VERIFY(Link().Connected);
+    Frame().Settings.RefreshType = QStringLiteral("Auto");
+    Frame().Settings.RefreshInterval = 1000;
+
+    auto* browser = program.main.findChild<frmDataSheetTree*>();
+    QVERIFY(browser);
+    browser->mnuAddNewMeasure->trigger();
+    QVERIFY(tvtest::SettleItemWindows());
+    const int slot = Sheet().Count(ItemKind::Measure) - 1;
+    auto* measure = dynamic_cast<RefreshWindow*>(OpenItemWindow(ItemKind::Measure, slot));
+    QVERIFY(measure);
+    // The panel is modal, as the program shows it: the soak runs while it is up.
+    std::set<QString> states;  // the item's values and settings line, as loads left them
+    int presses = 0;
+    bool soaked = false;
+    ScopedDialogRunner runner([&](QDialog& panel) {
+      panel.show();
+      auto* up = panel.findChild<QAbstractButton*>("VK_V_Inc");
+      auto* down = panel.findChild<QAbstractButton*>("VK_V_Dec");
+      if (!up || !down) return int(QDialog::Rejected);
+      measure->cmdRefresh->click();
+      QElapsedTimer run;
+      run.start();
+      qint64 nextPress = 2500;
+      while (run.elapsed() < Seconds() * 1000LL && program.ui.messages.isEmpty()) {
+        QTest::qWait(50);
+        const MeasureItem& item = Sheet().MeasureItems[static_cast<size_t>(slot)];
+        if (item.HasData) {
+          QString state = item.SettingLine;
+          for (const auto& v : item.Values) state += u'|' + v.Value;
+          states.insert(state);
+        }
+        if (run.elapsed() >= nextPress) {
+          // Two up, two down: the volts per division move within their steps.
+          (presses++ % 4 < 2 ? up : down)->click();
+          nextPress += 5000;
+        }
+      }
+      soaked = Refreshes().Flags.MeasureAutoRefresh;
+      measure->cmdRefresh->click();  // ends the automatic refresh
+      (void)QTest::qWaitFor([] { return !Refreshes().Flags.MeasureAutoRefresh && !Transfer().TransferRunning; }, 20000);
+      return int(QDialog::Rejected);
+    });
+    OpenVirtualPanel();
+    QVERIFY(soaked);
+    QTRY_VERIFY_WITH_TIMEOUT(!Refreshes().Flags.MeasureAutoRefresh && !Transfer().TransferRunning, 20000);
+    QTRY_COMPARE(QueuedExchanges() + QueuedActions(), 0);
+    const QStringList log = emulator.Commands();
+    if (qEnvironmentVariableIsSet("TV_SOAK_LOG")) qInfo("%s", qPrintable(log.join(u'\n')));
+    const auto [loads, whole] = Loads(log);
+    int frames = 0;
+    for (const QString& c : log) frames += c == QLatin1String(":LCD:DATA?") ? 1 : 0;
+    qInfo("soak %s: %d s, %d loads (%d with all 18 measurements), %d distinct item states, %d key presses, "
+          "%d screen reads, %d commands in the instrument's log, %d message boxes",
+          serial ? "RS-232" : "USB", Seconds(), loads, whole, int(states.size()), presses, frames, int(log.size()),
+          int(program.ui.messages.size()));
+    QVERIFY2(program.ui.messages.isEmpty(), qPrintable(program.ui.messages.isEmpty() ? QString() : program.ui.messages[0].text));
+    QVERIFY(Link().Connected);
+    // About one load a second; every load asked all its measurements.
+    QVERIFY(loads >= Seconds() / 4);
+    QCOMPARE(whole, loads);
+    if (!serial) QVERIFY(frames >= Seconds());  // the mirror kept reading the screen
+    // The values followed the keys: the settings line changes with the volts per division.
+    if (presses >= 2) QVERIFY(states.size() >= 2);
+    program.main.mnuToolsDisconnect->trigger();
+    emulator.Stop();
+    vexalusb::Driver().RefreshBuses();
+    tvtest::UseOnlyTestInstruments();
+  }
+};
+
+QTEST_MAIN(SoakTest)
+#include "Soak_qtest.moc"
