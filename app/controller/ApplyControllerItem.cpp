@@ -1,16 +1,12 @@
 #include "controller/ApplyControllerItem.h"
 
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPointer>
 #include <QTreeWidget>
 
-#include "controller/CtrlDialog.h"
+#include "controller/CtrlEditorValues.h"
 #include "controller/CtrlState.h"
 #include "controller/CtrlTree.h"
 #include "controller/SettingReplies.h"
 #include "controller/TriggerReadBack.h"
-#include "core/UiService.h"
 #include "link/VQ4400Cmd.h"
 #include "text/NormValue.h"
 #include "text/StringFunc.h"
@@ -197,40 +193,25 @@ void RebuildCtrlTreeSelecting(int nodeId) {
   Ctrl().SelectedNodePath = CtrlNodePath(node);
 }
 
-void ApplyControllerItem(CtrlDialog& dialog) {
-  QPointer<CtrlDialog> editor(&dialog);
-  const CtrlApplyRow* row = FindApplyRow(Ctrl().EditKey);
-  if (!row) {
-    dialog.reject();
-    return;
-  }
+CtrlApplyEnd ApplyControllerItem(const QString& editKey, const CtrlEditorInput& input) {
+  const CtrlApplyRow* row = FindApplyRow(editKey);
+  if (!row) return CtrlApplyEnd::Cancel;
   CtrlApplyInput in;
   in.path = Ctrl().SelectedNodePath;
   if (row->kind == CtrlApplyKind::List) {
-    if (dialog.Combo->currentIndex() < 0) {
-      dialog.reject();
-      return;
-    }
-    in.text = dialog.Combo->currentText();
+    if (!input.entryChosen) return CtrlApplyEnd::Cancel;
+    in.text = input.entry;
   } else {
-    const QString typed = dialog.inputTxt->text();
-    if (!IsNumberText(typed)) {
-      ShowMessage(Strings().MessageTexts[MsgNumberOnly], QStringLiteral("Tellovance"), MsgButtons::Ok,
-                  MsgIcon::Exclamation);
-      return;
-    }
-    in.number = ClampToLimit(LeadingNumber(typed), row->limit);
+    if (!IsNumberText(input.typed)) return CtrlApplyEnd::NotANumber;
+    in.number = ClampToLimit(LeadingNumber(input.typed), row->limit);
     in.text = GeneralNumber(in.number);
   }
   // The instrument must answer before anything is set.
   QString identity;
-  if (!QueryReply(QStringLiteral("*IDN?"), identity) || CutAtLineFeed(identity).isEmpty()) {
-    if (editor) editor->reject();
-    return;
-  }
+  if (!QueryReply(QStringLiteral("*IDN?"), identity) || CutAtLineFeed(identity).isEmpty()) return CtrlApplyEnd::Cancel;
   row->apply(in);
   if (in.changed) Ctrl().ControlFileModified = true;
-  if (editor) editor->accept();
+  return CtrlApplyEnd::Applied;
 }
 
 }  // namespace tv

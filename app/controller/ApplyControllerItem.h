@@ -1,13 +1,14 @@
 #pragma once
-// Applying an edited item of the controller tree: the OK action of the item editor. The edited
-// row is found by EditKey in one key -> row table; the frame around the rows takes the chosen
-// list entry or the typed number, checks it, checks that the instrument answers, runs the row and
-// ends it the same way every time (control file marked modified, editor closed).
+// Applying an edited item of the controller tree: the OK action of the item editor, on plain
+// values (the key and what the editor holds; no dialog). The edited row is found by its key in one
+// key -> row table; the frame around the rows takes the chosen list entry or the typed number,
+// checks it, checks that the instrument answers, runs the row and ends it the same way every time
+// (control file marked modified, the editor told to close).
 //
 // What the frame does before a row runs, in this order (the row sees none of it):
-//   - an EditKey that matches no row closes the editor; nothing is sent or marked modified;
+//   - a key that matches no row closes the editor; nothing is sent or marked modified;
 //   - a list row with no entry selected closes the editor as Cancel does;
-//   - a number row's text that is no number shows "Enter number only!" and keeps the editor open;
+//   - a number row's text that is no number keeps the editor open ("Enter number only!");
 //     a number is clamped by single precision to the row's limit (±1e20, the offsets ±400000);
 //   - "*IDN?" unanswered or answered empty closes the editor; nothing is sent or changed.
 // So a row never sends anything for input it cannot use.
@@ -30,11 +31,10 @@
 #include <optional>
 #include <vector>
 
+#include "controller/CtrlEditorValues.h"
 #include "model/ControllerSettings.h"
 
 namespace tv {
-
-class CtrlDialog;
 
 constexpr float kGeneralNumberLimit = 1e20f;
 constexpr float kOffsetLimit = 400000.f;
@@ -86,8 +86,8 @@ void StoreAndShow(QString ControllerSettingsRecord::*field, int nodeId, int capt
 // Rebuilds the tree keeping its expanded groups and selects the node `nodeId`.
 void RebuildCtrlTreeSelecting(int nodeId);
 
-// The OK action: runs the row of EditKey with what the editor holds, then closes it (except
-// after the number message).
-void ApplyControllerItem(CtrlDialog& dialog);
+// The OK action: runs the row of `editKey` with what the editor holds and says how the editor
+// ends (the editor shows the number message itself).
+CtrlApplyEnd ApplyControllerItem(const QString& editKey, const CtrlEditorInput& input);
 
 }  // namespace tv

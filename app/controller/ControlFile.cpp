@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
 #include <functional>
@@ -291,15 +290,7 @@ bool WriteCtrlFile(const QString& path) {
                 QStringLiteral("Tellovance"), MsgButtons::Ok, MsgIcon::Critical);
     return false;
   }
-  const QByteArray bytes = ControlFileBytes(ControllerSettings());
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    const QString error = file.errorString();
-    file.cancelWriting();
-    ShowFileFailure(MsgFileNotSaved, path, error);
-    return false;
-  }
-  return true;
+  return SaveFileOrTell(path, ControlFileBytes(ControllerSettings()));
 }
 
 bool ReadCtrlFile(const QString& path) {

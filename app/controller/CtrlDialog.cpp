@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScreen>
 
 #include "controller/ApplyControllerItem.h"
@@ -17,7 +16,6 @@
 #include "core/Twips.h"
 #include "core/UiService.h"
 #include "text/LoadLanguage.h"
-#include "text/NormValue.h"
 #include "text/StringRES.h"
 
 namespace tv {
@@ -27,47 +25,15 @@ struct UnitButton {
   const char* caption;
   int left;
   int width;
-  double factor;
 };
-constexpr UnitButton kUnits[5] = {{"m", 270, 255, 1e-3},
-                                  {"u", 630, 255, 1e-6},
-                                  {"n", 990, 255, 1e-9},
-                                  {"p", 1350, 255, 1e-12},
-                                  {"mV", 270, 345, 1e-3}};
+// In the order of CtrlUnit.
+constexpr UnitButton kUnits[5] = {{"m", 270, 255}, {"u", 630, 255}, {"n", 990, 255}, {"p", 1350, 255}, {"mV", 270, 345}};
 
 // Tops of the list, the field and the unit buttons, by layout.
 constexpr int kComboTop = 510, kInputTop = 390, kUnitTop = 750;
 constexpr int kThresholdComboTop = 235, kThresholdInputTop = 595, kThresholdUnitTop = 925;
 
-// The LA threshold presets: the entry and the volts it stands for.
-struct ThresholdPreset {
-  const char* entry;
-  const char* volts;
-};
-constexpr ThresholdPreset kThresholdPresets[] = {{"TTL", "1.4"}, {"ECL", "-1.3"}, {"CMOS", "2.5"}};
-
 }  // namespace
-
-std::optional<QString> ThresholdPresetVolts(const QString& entry) {
-  for (const ThresholdPreset& p : kThresholdPresets)
-    if (entry == QLatin1String(p.entry)) return QString::fromLatin1(p.volts);
-  return std::nullopt;
-}
-
-double CtrlUnitFactor(int index) { return index >= 0 && index < 5 ? kUnits[index].factor : 1.0; }
-
-bool IsNumberText(const QString& text) {
-  static const QRegularExpression kNumber(
-      QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$)"));
-  return kNumber.match(text).hasMatch();
-}
-
-QString GeneralNumber(double value) {
-  QString t = GeneralNumberText(value, false);
-  if (t.startsWith(u'.')) t.prepend(u'0');
-  else if (t.startsWith(QLatin1String("-."))) t.insert(1, u'0');
-  return t;
-}
 
 CtrlDialog::CtrlDialog(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("CtrlDialog"));
@@ -160,15 +126,44 @@ void CtrlDialog::ThresholdLayout() {
     cmdEnter[static_cast<size_t>(i)]->move(TwipsToPx(kUnits[i].left), TwipsToPx(kThresholdUnitTop));
 }
 
+void CtrlDialog::ShowFace(const CtrlEditorFace& face) {
+  Neutral();
+  threshold_ = face.kind == CtrlEditorFace::Kind::Threshold;
+  switch (face.kind) {
+    case CtrlEditorFace::Kind::List:
+    case CtrlEditorFace::Kind::Threshold:
+      if (threshold_) ThresholdLayout();
+      ListFace(face.caption);
+      AddEntries(face.entries);
+      SelectValue(face.value);
+      if (threshold_) ThresholdField(face.number, face.numberEditable);
+      break;
+    case CtrlEditorFace::Kind::Time: TimeFace(face.caption, face.number); break;
+    case CtrlEditorFace::Kind::Millivolt: MillivoltFace(face.caption, face.number); break;
+  }
+}
+
+CtrlEditorInput CtrlDialog::Input() const {
+  CtrlEditorInput in;
+  in.entryChosen = Combo->currentIndex() >= 0;
+  if (in.entryChosen) in.entry = Combo->currentText();
+  in.typed = inputTxt->text();
+  return in;
+}
+
+void CtrlDialog::ShowNumberOnly() {
+  ShowMessage(Strings().MessageTexts[MsgNumberOnly], QStringLiteral("Tellovance"), MsgButtons::Ok,
+              MsgIcon::Exclamation);
+}
+
 void CtrlDialog::PressUnit(int index) {
   if (applying_) return;
-  const QString text = inputTxt->text();
-  if (!IsNumberText(text)) {
-    ShowMessage(Strings().MessageTexts[MsgNumberOnly], QStringLiteral("Tellovance"), MsgButtons::Ok,
-                MsgIcon::Exclamation);
+  const std::optional<QString> scaled = ScaledByUnit(inputTxt->text(), index);
+  if (!scaled) {
+    ShowNumberOnly();
     return;
   }
-  inputTxt->setText(GeneralNumber(LeadingNumber(text) * CtrlUnitFactor(index)));
+  inputTxt->setText(*scaled);
   Apply();
 }
 
@@ -176,8 +171,15 @@ void CtrlDialog::Apply() {
   if (applying_) return;
   applying_ = true;
   QPointer<CtrlDialog> self(this);
-  ApplyControllerItem(*this);
-  if (self) applying_ = false;
+  const CtrlApplyEnd end = ApplyControllerItem(Ctrl().EditKey, Input());
+  // The apply waited for the instrument: the dialog may have gone meanwhile.
+  if (!self) return;
+  applying_ = false;
+  switch (end) {
+    case CtrlApplyEnd::Cancel: reject(); break;
+    case CtrlApplyEnd::NotANumber: ShowNumberOnly(); break;
+    case CtrlApplyEnd::Applied: accept(); break;
+  }
 }
 
 bool CtrlDialog::eventFilter(QObject* watched, QEvent* event) {
@@ -196,10 +198,9 @@ bool CtrlDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CtrlDialog::ComboClick(int index) {
-  const auto& t = Strings().TreeLabels;
-  if (Ctrl().EditKey != t[14] + t[17] || index < 0) return;
-  const std::optional<QString> preset = ThresholdPresetVolts(Combo->itemText(index));
-  ThresholdField(preset.value_or(QStringLiteral("1.0")), !preset);
+  if (!threshold_ || index < 0) return;
+  const ThresholdFieldValue field = ThresholdFieldFor(Combo->itemText(index));
+  ThresholdField(field.volts, field.editable);
 }
 
 void CtrlDialog::ThresholdField(const QString& volts, bool editable) {

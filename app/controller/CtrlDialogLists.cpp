@@ -66,15 +66,17 @@ const QStringList& LaSourceEntries() {
   return entries;
 }
 
-void SetCtrlDialogTimeDivNum(CtrlDialog& dialog) {
+QStringList TimeDivEntriesNow() {
   // Nothing was sent: a format reply that is no setting leaves the list empty and is told.
   InstrumentReadBack read(false);
   const auto format = read.Ask(QStringLiteral(":TIMEBASE:FORMAT?"), FormatRule(),
                                ReadBackSetting({kTimeBaseCaption, kFormatCaption}),
                                &ControllerSettingsRecord::TimeFormat);
   read.Commit();
-  dialog.AddEntries(TimeDivEntries(format ? format->reply : QString(), Link().BandwidthClass));
+  return TimeDivEntries(format ? format->reply : QString(), Link().BandwidthClass);
 }
+
+void SetCtrlDialogTimeDivNum(CtrlDialog& dialog) { dialog.AddEntries(TimeDivEntriesNow()); }
 
 void SetCtrlDialogTrigLevelNum(CtrlDialog& dialog) { dialog.AddEntries(TrigLevelEntries()); }
 

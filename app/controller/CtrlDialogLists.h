@@ -21,7 +21,10 @@ const QStringList& TrigSensitivityEntries();
 // "D0" .. "D15".
 const QStringList& LaSourceEntries();
 
-// Asks the instrument for its time-base format, then appends the time/div entries.
+// Asks the instrument for its time-base format; the time/div entries for it.
+QStringList TimeDivEntriesNow();
+
+// The dialog's fillers: the lists above appended to the editor's list.
 void SetCtrlDialogTimeDivNum(CtrlDialog& dialog);
 void SetCtrlDialogTrigLevelNum(CtrlDialog& dialog);
 void SetCtrlDialogTrigSensitivityNum(CtrlDialog& dialog);

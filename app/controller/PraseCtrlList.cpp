@@ -1,7 +1,5 @@
 #include "controller/PraseCtrlList.h"
 
-#include <QComboBox>
-#include <QGroupBox>
 #include <QPointer>
 #include <functional>
 #include <vector>
@@ -55,7 +53,7 @@ struct ActivationRow {
   Kind kind;
   KeyForm key = KeyForm::GroupItem;
   std::function<QStringList(const CtrlPathParts&)> entries = {};  // List rows
-  void (*fill)(CtrlDialog&) = nullptr;                            // Filled rows
+  QStringList (*fill)() = nullptr;                                // Filled rows
   std::function<void(const CtrlPathParts&)> run = {};             // Run rows (no editor)
 };
 
@@ -146,6 +144,9 @@ void AutoSet(const CtrlPathParts&) {
   if (MouseControl1().Cursor() == 11) MouseControl1().SetCursor(0);
 }
 
+QStringList LevelEntries() { return TrigLevelEntries(); }
+QStringList SensitivityEntries() { return TrigSensitivityEntries(); }
+
 auto Immediate(const char* command) {
   return [command](const CtrlPathParts&) { SendCommand(QString::fromLatin1(command)); };
 }
@@ -167,7 +168,7 @@ std::vector<ActivationRow> ChannelRows(int group) {
 // The rows of one trigger item, main (Match::Item) or per channel (Match::ChannelSub).
 std::vector<ActivationRow> TriggerRows(Match m) {
   const KeyForm k = m == Match::Item ? KeyForm::GroupItem : KeyForm::GroupChannelSub;
-  auto filled = [m, k](int caption, void (*fill)(CtrlDialog&)) {
+  auto filled = [m, k](int caption, QStringList (*fill)()) {
     return ActivationRow{kTrigger, m, caption, Kind::Filled, k, {}, fill};
   };
   auto list = [m, k](int caption, std::function<QStringList(const CtrlPathParts&)> entries) {
@@ -184,8 +185,8 @@ std::vector<ActivationRow> TriggerRows(Match m) {
     rows.push_back(list(kTrigType, WordList({EdgeWord, PulseWord, VideoWord, SlopeWord})));
   }
   rows.push_back(list(kCoupling, WordList({DcWord, AcWord, HfWord, LfWord})));
-  rows.push_back(filled(kLevel, SetCtrlDialogTrigLevelNum));
-  rows.push_back(filled(kSensitivity, SetCtrlDialogTrigSensitivityNum));
+  rows.push_back(filled(kLevel, LevelEntries));
+  rows.push_back(filled(kSensitivity, SensitivityEntries));
   rows.push_back(time(kHoldoff));
   rows.push_back(list(kSlope, main ? WordList({RisingWord, FallingWord, BothEdgesWord})
                                    : WordList({RisingWord, FallingWord})));
@@ -201,8 +202,8 @@ std::vector<ActivationRow> TriggerRows(Match m) {
   rows.push_back(time(kPulseWidth));
   rows.push_back(list(kSlopeMode, WordList(kSlopeConditions)));
   rows.push_back(time(kSlopeTime));
-  rows.push_back(filled(kLevelA, SetCtrlDialogTrigLevelNum));
-  rows.push_back(filled(kLevelB, SetCtrlDialogTrigLevelNum));
+  rows.push_back(filled(kLevelA, LevelEntries));
+  rows.push_back(filled(kLevelB, LevelEntries));
   if (main) {
     rows.push_back({kTrigger, Match::ItemWithSub, kCode, Kind::List, KeyForm::GroupItemSub, CodeEntries});
     rows.push_back(list(kQualifier, WordList({LessThanWord, GreaterThanWord, EqualWord})));
@@ -230,10 +231,10 @@ const std::vector<ActivationRow>& ActivationRows() {
          [](const CtrlPathParts&) { return Numbers(0, 15); }},
         {kLa, Match::Item, kThreshold, Kind::Threshold},
         {kLa, Match::Item, kReset, Kind::Run, KeyForm::GroupItem, {}, nullptr, Immediate(":LA:POSITION:RESET")},
-        {kTimeBase, Match::Item, kTimeDiv, Kind::Filled, KeyForm::GroupItem, {}, SetCtrlDialogTimeDivNum},
+        {kTimeBase, Match::Item, kTimeDiv, Kind::Filled, KeyForm::GroupItem, {}, TimeDivEntriesNow},
         {kTimeBase, Match::Item, kDelay, Kind::Time},
         {kTimeBase, Match::Item, kFormat, Kind::List, KeyForm::GroupItem, FixedList({"Y-T", "X-Y", "Roll"})},
-        {kTimeBase, Match::ChannelSub, kTimeDiv, Kind::Filled, KeyForm::GroupChannelSub, {}, SetCtrlDialogTimeDivNum},
+        {kTimeBase, Match::ChannelSub, kTimeDiv, Kind::Filled, KeyForm::GroupChannelSub, {}, TimeDivEntriesNow},
         {kTimeBase, Match::ChannelSub, kDelay, Kind::Time, KeyForm::GroupChannelSub},
     };
     t.insert(t.end(), rest.begin(), rest.end());
@@ -279,60 +280,53 @@ QString KeyOf(const ActivationRow& row, const CtrlPathParts& p) {
 }
 
 // The LA threshold: the list of presets and the user's own above a field with its volts.
-void PrepareThreshold(CtrlDialog& d, const CtrlPathParts& p) {
-  Ctrl().EditKey = p.group + p.item;
-  d.ThresholdLayout();
-  d.ListFace(p.item);
-  d.AddEntries(Fixed({"TTL", "ECL", "CMOS"}) << Strings().StateWords[UserWord]);
+CtrlEditorFace ThresholdFace(const CtrlPathParts& p) {
+  CtrlEditorFace f;
+  f.kind = CtrlEditorFace::Kind::Threshold;
+  f.caption = p.item;
+  f.entries = Fixed({"TTL", "ECL", "CMOS"}) << Strings().StateWords[UserWord];
+  f.editKey = p.group + p.item;
   if (const std::optional<QString> volts = ThresholdPresetVolts(p.value)) {
-    d.SelectValue(p.value);
-    d.ThresholdField(*volts, false);
-    return;
+    f.value = p.value;
+    f.number = *volts;
+    f.numberEditable = false;
+    return f;
   }
-  d.SelectValue(Strings().StateWords[UserWord]);
+  f.value = Strings().StateWords[UserWord];
   // The stored threshold less its unit ("1.20V" gives 1.20).
   QString text = ControllerSettings().LaThreshold;
   while (!text.isEmpty() && !IsNumberText(text)) text.chop(1);
-  d.ThresholdField(text, true);
+  f.number = text;
+  return f;
 }
 
-// Prepares the editor for a dialog row; false for a row that opens no editor.
-bool Prepare(CtrlDialog& d, const ActivationRow& row, const CtrlPathParts& p) {
-  const QString caption = row.match == Match::Item ? p.item : p.sub;
+// The editor's face for a dialog row; none for a row that opens no editor.
+std::optional<CtrlEditorFace> FaceOf(const ActivationRow& row, const CtrlPathParts& p) {
+  CtrlEditorFace f;
+  f.caption = row.match == Match::Item ? p.item : p.sub;
   switch (row.kind) {
     case Kind::List:
-      d.ListFace(caption);
-      d.AddEntries(row.entries(p));
-      d.SelectValue(p.value);
-      break;
     case Kind::Filled:
-      d.ListFace(caption);
-      row.fill(d);
-      d.SelectValue(p.value);
+      f.entries = row.kind == Kind::List ? row.entries(p) : row.fill();
+      f.value = p.value;
       break;
     case Kind::Time:
-      d.TimeFace(caption, TimeReplyToText(p.value));
+      f.kind = CtrlEditorFace::Kind::Time;
+      f.number = TimeReplyToText(p.value);
       break;
     case Kind::Millivolt:
-      d.MillivoltFace(caption, GeneralNumber(ParseVoltageReply(p.value)));
+      f.kind = CtrlEditorFace::Kind::Millivolt;
+      f.number = GeneralNumber(ParseVoltageReply(p.value));
       break;
-    case Kind::Threshold:
-      PrepareThreshold(d, p);
-      return true;
-    case Kind::Run:
-      return false;
+    case Kind::Threshold: return ThresholdFace(p);
+    case Kind::Run: return std::nullopt;
   }
-  Ctrl().EditKey = KeyOf(row, p);
-  return true;
+  f.editKey = KeyOf(row, p);
+  return f;
 }
 
-// Runs the activation; false when the path is to be kept (the panel refused during a transfer).
-bool Activate(const CtrlPathParts& p) {
-  // Every activation starts from a fresh editor in its neutral state.
-  QPointer<CtrlDialog> dialog = new CtrlDialog(PaneWindow(QStringLiteral("Controller")));
-  const auto discard = [&dialog] {
-    if (dialog) dialog->deleteLater();
-  };
+// The row the path names; null when it names none.
+const ActivationRow* FindRow(const CtrlPathParts& p) {
   const std::vector<ActivationRow>& rows = ActivationRows();
   int group = -1;
   for (const ActivationRow& row : rows)
@@ -340,21 +334,26 @@ bool Activate(const CtrlPathParts& p) {
       group = row.group;
       break;
     }
-  for (const ActivationRow& row : rows) {
-    if (row.group != group || !Matches(row, p)) continue;
-    if (row.group == kVirtualPanel) {
-      discard();
-      return OpenVirtualPanel();
-    }
-    if (!dialog) return true;
-    if (Prepare(*dialog, row, p)) {
-      if (dialog) RunDialog(*dialog);
-    } else if (row.run) {
-      row.run(p);
-    }
-    break;
+  for (const ActivationRow& row : rows)
+    if (row.group == group && Matches(row, p)) return &row;
+  return nullptr;
+}
+
+// Runs the activation; false when the path is to be kept (the panel refused during a transfer).
+bool Activate(const CtrlPathParts& p) {
+  const ActivationRow* row = FindRow(p);
+  if (!row) return true;
+  if (row->group == kVirtualPanel) return OpenVirtualPanel();
+  if (const std::optional<CtrlEditorFace> face = FaceOf(*row, p)) {
+    Ctrl().EditKey = face->editKey;
+    // Every activation starts from a fresh editor in its neutral state.
+    QPointer<CtrlDialog> dialog = new CtrlDialog(PaneWindow(QStringLiteral("Controller")));
+    dialog->ShowFace(*face);
+    RunDialog(*dialog);
+    if (dialog) dialog->deleteLater();
+  } else if (row->run) {
+    row->run(p);
   }
-  discard();
   return true;
 }
 
@@ -389,6 +388,13 @@ CtrlPathParts SplitCtrlPath(const QString& path) {
   parts.value = open < 0 ? p : p.mid(open + 1);
   parts.value.chop(1);
   return parts;
+}
+
+std::optional<CtrlEditorFace> CtrlEditorFaceFor(const QString& path) {
+  const CtrlPathParts p = SplitCtrlPath(path);
+  const ActivationRow* row = FindRow(p);
+  if (!row || row->group == kVirtualPanel) return std::nullopt;
+  return FaceOf(*row, p);
 }
 
 void PraseCtrlList(const QString& cmd) {

@@ -6,6 +6,9 @@
 // immediate command, or opens the virtual front panel. A path that names no row does nothing.
 
 #include <QString>
+#include <optional>
+
+#include "controller/CtrlEditorValues.h"
 
 namespace tv {
 
@@ -20,6 +23,11 @@ struct CtrlPathParts {
 // path does not have repeats the last one it has (the group node "root\CH1" gives group and
 // item "CH1").
 CtrlPathParts SplitCtrlPath(const QString& path);
+
+// The face the item editor opens with for the row of `path`, as plain values (nothing is shown;
+// a time/div list asks the instrument for its format). None for a row that opens no editor: an
+// immediate command, the Volt/Div dialog, the Virtual Panel, or a path that names no row.
+std::optional<CtrlEditorFace> CtrlEditorFaceFor(const QString& path);
 
 // Runs the activation for `cmd` (a copy is worked on) and returns once the opened dialog has
 // closed or the immediate command has run. SelectedNodePath is "" afterwards, except when the

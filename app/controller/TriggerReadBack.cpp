@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "controller/CtrlDialog.h"
+#include "controller/CtrlEditorValues.h"
 #include "controller/CtrlTree.h"
 #include "controller/SettingReplies.h"
 #include "controller/TriggerLevel.h"
@@ -437,9 +437,5 @@ bool GetTimeBaseParameter() {
   if (r.ok) RewriteCtrlNode(kDelayNode, Strings().TreeLabels[kDelay], ControllerSettings().Delay);
   return r.ok;
 }
-
-bool CtrlDialog::GetTriggerMethod() { return tv::GetTriggerMethod(); }
-bool CtrlDialog::GetTriggerAltTrigType(std::uint8_t ChannelSel) { return tv::GetTriggerAltTrigType(ChannelSel).ok; }
-bool CtrlDialog::GetTimeBaseParameter() { return tv::GetTimeBaseParameter(); }
 
 }  // namespace tv

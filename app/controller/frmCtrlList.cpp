@@ -24,6 +24,7 @@
 #include "text/ControllerDefaults.h"
 #include "text/LoadLanguage.h"
 #include "text/StringRES.h"
+#include "text/TransferRefusal.h"
 #include "transfer/TransferRun.h"
 
 namespace tv {
@@ -92,11 +93,11 @@ frmCtrlList::frmCtrlList(QWidget* parent) : QWidget(parent) {
   separator("mnuBar3");
   mnuExpand = entry("mnuExpand", "&Expand All");
 
-  // While a transfer runs, the file and link commands wait: they would change the setup or the
-  // link under the running transfer.
+  // While a transfer runs, the file and link commands are refused: they would change the setup or
+  // the link under the running transfer.
   auto idle = [](auto f) {
     return [f] {
-      if (!Transfer().TransferRunning) f();
+      if (!RefusedDuringTransfer()) f();
     };
   };
   connect(mnuNewCtrl, &QAction::triggered, this, idle([this] { mnuNewCtrl_Click(); }));
@@ -289,24 +290,26 @@ void frmCtrlList::DownloadfromDSO() {
 }
 
 void frmCtrlList::Upload() {
+  // Before the wait for an idle link: a command refused now must not run once the transfer is over.
+  if (RefusedDuringTransfer()) return;
   if (WhenLinkIdle(this, [this] { Upload(); })) return;
   if (!Link().Connected) {
     ShowConnectFirst();
     return;
   }
-  if (Transfer().TransferRunning) return;
   ControllerSettingsRecord& s = ControllerSettings();
   s.Ch1Invert = s.Ch2Invert = s.FiledText2 = Strings().StateWords[OffWord];
   UploadToDSO();
 }
 
 void frmCtrlList::Download() {
+  // Before the wait for an idle link: a command refused now must not run once the transfer is over.
+  if (RefusedDuringTransfer()) return;
   if (WhenLinkIdle(this, [this] { Download(); })) return;
   if (!Link().Connected) {
     ShowConnectFirst();
     return;
   }
-  if (Transfer().TransferRunning) return;
   DownloadfromDSO();
 }
 

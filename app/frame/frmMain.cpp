@@ -19,6 +19,7 @@
 #include "frame/frmOptions.h"
 #include "text/LoadLanguage.h"
 #include "text/StringRES.h"
+#include "text/TransferRefusal.h"
 #include "model/TransferState.h"
 
 #include <QAbstractButton>
@@ -96,14 +97,6 @@ class HelpKey final : public QObject {
  private:
   frmMain* main_;
 };
-
-// While a transfer runs the commands that would open a dialog over it, change what it fills or
-// change the link under it wait for its end (the user is told).
-bool Refused() {
-  if (!Transfer().TransferRunning) return false;
-  ShowNotice(Strings().MessageTexts[MsgTransferRunning], kTitle);
-  return true;
-}
 
 }  // namespace
 
@@ -262,10 +255,10 @@ void frmMain::BuildMenus() {
   connect(mnuViewController, &QAction::triggered, this, [this] { ShowPane(QStringLiteral("Controller")); });
   connect(mnuViewDataBrowser, &QAction::triggered, this, [this] { ShowPane(QStringLiteral("DataSheet")); });
   connect(mnuToolsConnect, &QAction::triggered, this, [] {
-    if (!Refused()) ConnectScope();
+    if (!RefusedDuringTransfer()) ConnectScope();
   });
   connect(mnuToolsDisconnect, &QAction::triggered, this, [] {
-    if (!Refused()) DisconnectScope();
+    if (!RefusedDuringTransfer()) DisconnectScope();
   });
   connect(mnuToolsOptions, &QAction::triggered, this, &frmMain::mnuToolsOptions_Click);
   connect(mnuWindowCascade, &QAction::triggered, MDIArea, &QMdiArea::cascadeSubWindows);
@@ -566,7 +559,7 @@ bool frmMain::Unload() {
 void frmMain::closeEvent(QCloseEvent* e) {
   // Whatever asks for the close, a running transfer finishes first: its requester and the
   // instrument are in the middle of it.
-  if (Refused()) {
+  if (RefusedDuringTransfer()) {
     e->ignore();
     return;
   }
@@ -588,7 +581,7 @@ void frmMain::closeEvent(QCloseEvent* e) {
 
 bool frmMain::EndSession(bool interactionAllowed) {
   if (Transfer().TransferRunning) {
-    if (interactionAllowed) Refused();
+    if (interactionAllowed) RefusedDuringTransfer();
     return false;
   }
   // Without a word with the user the questions cannot be asked: the settings and the unlock
@@ -605,7 +598,7 @@ void frmMain::Quitting() {
 }
 
 void frmMain::mnuFileNew_Click() {
-  if (Refused()) return;
+  if (RefusedDuringTransfer()) return;
   Frame().DialogOK = false;
   frmNewDoc dialog(this);
   RunDialog(dialog);
@@ -618,7 +611,7 @@ void frmMain::mnuFileNew_Click() {
 }
 
 void frmMain::mnuFileOpen_Click() {
-  if (Refused()) return;
+  if (RefusedDuringTransfer()) return;
   Frame().DialogOK = false;
   frmOpenDoc dialog(this);
   RunDialog(dialog);
@@ -642,19 +635,19 @@ void frmMain::mnuFileSaveAll_Click() {
 }
 
 void frmMain::mnuFilePageSetup_Click() {
-  if (Refused()) return;
+  if (RefusedDuringTransfer()) return;
   QPageSetupDialog dialog(&SharedPrinter(), this);
   dialog.setWindowTitle(QStringLiteral("Page Setup"));
   RunDialog(dialog);  // cancelling changes nothing
 }
 
 void frmMain::mnuFileRecentCtrl_Click(int index) {
-  if (Refused()) return;
+  if (RefusedDuringTransfer()) return;
   if (index >= 0 && index < mnuFileRecentCtrl.size()) CallHook(Hooks().OpenCtrl, EntryPath(mnuFileRecentCtrl[index]));
 }
 
 void frmMain::mnuFileRecentSheet_Click(int index) {
-  if (Refused()) return;
+  if (RefusedDuringTransfer()) return;
   if (index >= 0 && index < mnuFileRecentSheet.size()) {
     CallHook(Hooks().OpenDataSheet, EntryPath(mnuFileRecentSheet[index]));
   }
@@ -665,7 +658,7 @@ void frmMain::mnuViewToolbar_Click() { tbToolBar->setVisible(mnuViewToolbar->isC
 void frmMain::mnuViewStatusBar_Click() { statusBar()->setVisible(mnuViewStatusBar->isChecked()); }
 
 void frmMain::mnuToolsOptions_Click() {
-  if (Refused()) return;
+  if (RefusedDuringTransfer()) return;
   Frame().DialogOK = false;
   frmOptions dialog(this);
   RunDialog(dialog);
@@ -755,7 +748,7 @@ void frmMain::mnuHelpContents_Click() {
 }
 
 void frmMain::mnuHelpAbout_Click() {
-  if (Refused()) return;
+  if (RefusedDuringTransfer()) return;
   frmAbout dialog(this);
   RunDialog(dialog);
 }

@@ -1,6 +1,5 @@
 #include "measure/MeasureExport.h"
 
-#include <QSaveFile>
 
 #include "core/FrameState.h"
 #include "core/UiService.h"
@@ -36,14 +35,7 @@ QByteArray FormatMeasureExport(const MeasureItem& item, int language) {
   return out;
 }
 
-bool SaveExportFile(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    ShowFileFailure(MsgFileNotSaved, path, file.errorString());
-    return false;
-  }
-  return true;
-}
+bool SaveExportFile(const QString& path, const QByteArray& bytes) { return SaveFileOrTell(path, bytes); }
 
 FileDialogRequest ExportDialogRequest(int language) {
   FileDialogRequest request;

@@ -17,6 +17,7 @@
 #include "core/UiService.h"
 #include "link/VQ4400Cmd.h"
 #include "measure/DataTableModel.h"
+#include "measure/ItemRead.h"
 #include "measure/MeasureExport.h"
 #include "sheet/DataExport.h"
 #include "sheet/FileFunc.h"
@@ -150,37 +151,22 @@ void frmData::LoadData() {
   else if (OptionCH[2]->isChecked()) kind = TransferKind::WaveDataLa;
   else return;  // no channel: the runner would transfer nothing
   if (!OptionCH[0]->isEnabled() && !OptionCH[1]->isEnabled()) return;
-  const int slot = Slot();
-  if (slot < 0) return;
-  QTreeWidgetItem* node = ItemTreeNode(ItemKind::Data, slot);
   QPointer<frmData> self(this);
-  const TransferStatus status = RunTransfer(kind, slot).status();
-  if (self) SetMousePointer(self->cmdRefresh, MouseControl1().Cursor());
-  if (status != TransferStatus::Succeeded) {
-    if (status == TransferStatus::Refused && !Link().Connected)
-      ShowMessage(Strings().MessageTexts[MsgConnectFirst], QString(), MsgButtons::Ok, MsgIcon::Exclamation);
-    return;
-  }
-  const TransferResultsRecord& r = TransferResults();
-  // A row count outside the columns' range is no table. The columns themselves are read in
-  // bounds wherever they are shown or written, so a short one only leaves cells empty.
-  if (r.TransferRows < 0 || r.TransferRows > kDataRowsMax) return;
-  int target = slot;
-  if (node) {
-    target = -1;
-    for (int i = 0; i < Sheet().DataCount; ++i)
-      if (ItemTreeNode(ItemKind::Data, i) == node) target = i;
-  }
-  if (target < 0) return;
-  SheetState& s = Sheet();
-  DataItem& item = s.DataItems[target];
-  item.HasData = true;
-  s.DataSheetModified = true;
-  item.Rows = r.TransferRows;
-  item.Header = r.TransferHeader;
-  item.VoltageTexts = r.VoltageColumn;
-  item.TimeTexts = r.TimeColumn;
-  if (!self || self->Slot() != target) return;
+  const ItemReadOutcome read = ReadIntoItem(ItemKind::Data, Slot(), kind, [](int target) {
+    const TransferResultsRecord& r = TransferResults();
+    // A row count outside the columns' range is no table. The columns themselves are read in
+    // bounds wherever they are shown or written, so a short one only leaves cells empty.
+    if (r.TransferRows < 0 || r.TransferRows > kDataRowsMax) return false;
+    DataItem& item = Sheet().DataItems[static_cast<std::size_t>(target)];
+    item.Rows = r.TransferRows;
+    item.Header = r.TransferHeader;
+    item.VoltageTexts = r.VoltageColumn;
+    item.TimeTexts = r.TimeColumn;
+    return true;
+  });
+  if (!self) return;
+  SetMousePointer(cmdRefresh, MouseControl1().Cursor());
+  if (read.slot < 0 || Slot() != read.slot) return;
   ShowDataTable();
   Layout();
 }

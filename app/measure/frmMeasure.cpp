@@ -16,6 +16,7 @@
 #include "core/Twips.h"
 #include "core/UiService.h"
 #include "link/VQ4400Cmd.h"
+#include "measure/ItemRead.h"
 #include "measure/MeasureExport.h"
 #include "measure/MeasureRows.h"
 #include "measure/frmPassFailed.h"
@@ -154,35 +155,18 @@ void frmMeasure::LoadMeasure() {
   if (OptionCH[0]->isChecked()) kind = TransferKind::MeasureCh1;
   else if (OptionCH[1]->isChecked()) kind = TransferKind::MeasureCh2;
   else return;  // no channel: the runner would transfer nothing
-  const int slot = Slot();
-  if (slot < 0) return;
-  // The item is followed by its Data Browser node, which moves with the record when an earlier
-  // item is removed during the load.
-  QTreeWidgetItem* node = ItemTreeNode(ItemKind::Measure, slot);
   QPointer<frmMeasure> self(this);
-  const TransferStatus status = RunTransfer(kind, slot).status();
-  if (self) SetMousePointer(self->cmdRefresh, 1);  // the arrow after a load
-  if (status != TransferStatus::Succeeded) {
-    if (status == TransferStatus::Refused && !Link().Connected)
-      ShowMessage(Strings().MessageTexts[MsgConnectFirst], QString(), MsgButtons::Ok, MsgIcon::Exclamation);
-    return;
-  }
-  int target = slot;
-  if (node) {
-    target = -1;
-    for (int i = 0; i < Sheet().MeasureCount; ++i)
-      if (ItemTreeNode(ItemKind::Measure, i) == node) target = i;
-  }
-  if (target < 0) return;
-  SheetState& s = Sheet();
-  MeasureItem& m = s.MeasureItems[target];
-  const TransferResultsRecord& r = TransferResults();
-  m.HasData = true;
-  s.DataSheetModified = true;
-  for (int k = 0; k < kMeasureValueCount; ++k) m.Values[k].Value = r.MeasureResults[k].Value;
-  m.SettingLine = r.TransferHeader;
-  if (!self || self->Slot() != target) return;
-  DispMeasure(target);
+  const ItemReadOutcome read = ReadIntoItem(ItemKind::Measure, Slot(), kind, [](int target) {
+    MeasureItem& m = Sheet().MeasureItems[static_cast<std::size_t>(target)];
+    const TransferResultsRecord& r = TransferResults();
+    for (int k = 0; k < kMeasureValueCount; ++k) m.Values[k].Value = r.MeasureResults[k].Value;
+    m.SettingLine = r.TransferHeader;
+    return true;
+  });
+  if (!self) return;
+  SetMousePointer(cmdRefresh, 1);  // the arrow after a load
+  if (read.slot < 0 || Slot() != read.slot) return;
+  DispMeasure(read.slot);
   Layout();
 }
 

@@ -3,7 +3,6 @@
 #include <QIODevice>
 #include <QMetaObject>
 #include <QPointer>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/SaveFile.h"
 #include "link/SystemData.h"
 #include "memwave/ScreenData.h"
 #include "text/StringFunc.h"
@@ -216,20 +216,15 @@ CsvWriteResult WriteMemoryWaveCsv(const MemoryWaveCsvSnapshot& s, QIODevice& out
 
 CsvWriteResult SaveMemoryWaveCsv(const MemoryWaveCsvSnapshot& s, const QString& path, const std::atomic<bool>* cancel,
                                  const std::function<void(int, std::int32_t)>& progress) {
-  QSaveFile file(path);
   CsvWriteResult result;
-  if (!file.open(QIODevice::WriteOnly)) {
-    result.error = file.errorString();
-    return result;
-  }
-  result = WriteMemoryWaveCsv(s, file, cancel, progress);
-  if (!result.ok) {
-    file.cancelWriting();
-    return result;
-  }
-  if (!file.commit()) {
+  const FileSaveResult saved = SaveWholeFile(path, [&](QIODevice& file) {
+    result = WriteMemoryWaveCsv(s, file, cancel, progress);
+    return result.ok;
+  });
+  // Not opened or not committed: the writer's result does not know it.
+  if (!saved && !saved.systemError.isEmpty()) {
     result.ok = false;
-    result.error = file.errorString();
+    result.error = saved.systemError;
   }
   return result;
 }

@@ -1,6 +1,5 @@
 #include "sheet/DataExport.h"
 
-#include <QSaveFile>
 
 #include "core/UiService.h"
 #include "sheet/DataSheetFile.h"
@@ -33,13 +32,7 @@ QByteArray FormatDataExport(const DataItem& item) {
 
 bool ExportDataItem(const QString& path, int slot) {
   if (slot < 0 || slot >= kDataSlots) return false;
-  QSaveFile file(path);
-  const QByteArray bytes = FormatDataExport(Sheet().DataItems[slot]);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    ShowFileFailure(MsgFileNotSaved, path, file.errorString());
-    return false;
-  }
-  return true;
+  return SaveFileOrTell(path, FormatDataExport(Sheet().DataItems[slot]));
 }
 
 }  // namespace tv

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QMetaObject>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QWidget>
 #include <algorithm>
@@ -790,18 +789,7 @@ bool WriteDataSheetFile(const QString& path) {
     QWidget* w = s.RecordWindows[i];
     if (!w || !QMetaObject::invokeMethod(w, "RecordReplayPause")) rec.ReplayState = 1;
   }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    ShowFileFailure(MsgFileNotSaved, path, file.errorString());
-    return false;
-  }
-  const bool written = WriteSheet(s, Link().LaPresent, file);
-  if (!written) file.cancelWriting();
-  if (!written || !file.commit()) {
-    ShowFileFailure(MsgFileNotSaved, path, file.errorString());
-    return false;
-  }
-  return true;
+  return SaveFileOrTell(path, [&s](QIODevice& file) { return WriteSheet(s, Link().LaPresent, file); });
 }
 
 std::unique_ptr<SheetTables> ReadDataSheetFile(const QString& path) {

@@ -15,6 +15,7 @@
 #include "sheet/RecentFiles.h"
 #include "text/LoadLanguage.h"
 #include "text/StringRES.h"
+#include "text/TransferRefusal.h"
 #include "model/TransferState.h"
 
 namespace tv {
@@ -57,14 +58,6 @@ void ForItemsOfNode(QTreeWidgetItem* node, F&& f) {
 // A name that would break the file's one-value-per-line form (or end its quotes early).
 bool NameBreaksFile(const QString& name) {
   return name.contains(QLatin1Char('"')) || name.contains(QLatin1Char('\r')) || name.contains(QLatin1Char('\n'));
-}
-
-// A transfer fills items of the open sheet and its requester waits for it: the sheet and its items
-// stay put until it has finished.
-bool RefusedDuringTransfer() {
-  if (!Transfer().TransferRunning) return false;
-  ShowNotice(Strings().MessageTexts[MsgTransferRunning], ByLanguage("数据浏览器", "Data Browser"));
-  return true;
 }
 
 }  // namespace

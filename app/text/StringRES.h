@@ -68,7 +68,9 @@ enum StateWord : int {
   NoneWord = 54,
 };
 
-constexpr int kMessageCount = 46;  // 0..34 the specified table, then the program's own
+// 0..34 the instrument family's message table (every text kept as that table words it, slips
+// included, with gaps where it has no text), then the program's own messages.
+constexpr int kMessageCount = 46;
 constexpr int kStateWordCount = 55;
 constexpr int kTreeLabelCount = 84;
 constexpr int kMeasureNameCount = 18;

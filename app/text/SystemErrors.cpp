@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "core/SaveFile.h"
 #include "core/UiService.h"
 #include "text/StringRES.h"
 
@@ -23,6 +24,23 @@ QString FileFailureText(int message, const QString& path, const QString& systemE
 void ShowFileFailure(int message, const QString& path, const QString& systemError) {
   ShowMessage(FileFailureText(message, path, systemError), QStringLiteral("Tellovance"), MsgButtons::Ok,
               MsgIcon::Critical);
+}
+
+namespace {
+
+bool ToldUnlessSaved(const QString& path, const FileSaveResult& saved) {
+  if (!saved) ShowFileFailure(MsgFileNotSaved, path, saved.systemError);
+  return bool(saved);
+}
+
+}  // namespace
+
+bool SaveFileOrTell(const QString& path, const std::function<bool(QIODevice&)>& write) {
+  return ToldUnlessSaved(path, SaveWholeFile(path, write));
+}
+
+bool SaveFileOrTell(const QString& path, const QByteArray& bytes) {
+  return ToldUnlessSaved(path, SaveWholeFile(path, bytes));
 }
 
 void ReportLibraryFailures(SharedLib lib, int message, int title) {

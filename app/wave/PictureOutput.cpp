@@ -5,8 +5,8 @@
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QSaveFile>
 
+#include "core/SaveFile.h"
 #include "core/UiService.h"
 #include "text/LoadLanguage.h"
 #include "text/WindowTexts.h"
@@ -44,24 +44,16 @@ void Prepare(QPrinter& printer) {
 
 }  // namespace
 
-QString SaveBitmapFile(const QImage& image, const QString& path) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-  if (image.isNull() || !image.save(&file, "BMP")) {
-    file.cancelWriting();
-    return QStringLiteral("The bitmap could not be written.");
-  }
-  if (!file.commit()) return file.errorString();
-  return {};
+FileSaveResult SaveBitmapFile(const QImage& image, const QString& path) {
+  return SaveWholeFile(path, [&image](QIODevice& file) { return !image.isNull() && image.save(&file, "BMP"); });
 }
 
 bool ExportBitmap(const QImage& picture) {
   const QString path = AskFileToWrite(OutputExportTitle, OutputBitmapFilter, QStringLiteral("bmp"));
   if (path.isEmpty()) return false;
-  const QString failure = SaveBitmapFile(picture, path);
-  if (failure.isEmpty()) return true;
-  ShowNotWritten(failure, path);
-  return false;
+  const FileSaveResult saved = SaveBitmapFile(picture, path);
+  if (!saved) ShowNotWritten(saved.systemError, path);
+  return bool(saved);
 }
 
 QRectF PrintPlacementInches(bool preview) { return {preview ? 0.6 : 1.1, 2.0, 7.28, 5.2}; }
@@ -81,20 +73,14 @@ bool PaintPrintPage(QPagedPaintDevice& device, const QImage& picture, bool previ
 }
 
 QString SavePrintPdf(const QImage& picture, const QString& path, bool preview) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-  bool painted;
-  {
-    QPdfWriter pdf(&file);
+  const FileSaveResult saved = SaveWholeFile(path, [&](QIODevice& file) {
+    QPdfWriter pdf(&file);  // writes the page out as it goes, before the file is committed
     pdf.setResolution(300);
-    painted = PaintPrintPage(pdf, picture, preview);
-  }
-  if (!painted) {
-    file.cancelWriting();
-    return Text(OutputPrintFailed);
-  }
-  if (!file.commit()) return file.errorString();
-  return {};
+    return PaintPrintPage(pdf, picture, preview);
+  });
+  if (saved) return {};
+  // A page that could not be painted, with no failure of the system's behind it.
+  return saved.systemError.isEmpty() ? Text(OutputPrintFailed) : saved.systemError;
 }
 
 PrintSettings& PrintSetup() {

@@ -16,15 +16,16 @@
 #include <QString>
 #include <functional>
 
+#include "core/SaveFile.h"
+
 class QPagedPaintDevice;
 class QPrinter;
 class QWidget;
 
 namespace tv {
 
-// Writes `image` as a Windows bitmap through a save file. The failure's description, empty on
-// success.
-QString SaveBitmapFile(const QImage& image, const QString& path);
+// Writes `image` as a Windows bitmap through a save file (a null image is not written).
+FileSaveResult SaveBitmapFile(const QImage& image, const QString& path);
 
 // The bitmap export of a window: the save dialog (asks before overwriting; a name without an
 // ending gets ".bmp"), then `picture` saved there. A cancelled dialog does nothing; a failure

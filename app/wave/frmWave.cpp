@@ -20,6 +20,7 @@
 #include "core/Twips.h"
 #include "core/UiService.h"
 #include "link/VQ4400Cmd.h"
+#include "measure/ItemRead.h"
 #include "sheet/FileFunc.h"
 #include "sheet/SheetState.h"
 #include "text/LoadLanguage.h"
@@ -376,16 +377,13 @@ void frmWave::LoadData() {
   Transfer().WaveProgress = 1;
   ShowWaveProgress(this, 1);
   QPointer<frmWave> self(this);
-  const TransferStatus status = RunTransfer(TransferKind::WaveformRead, slot).status();
+  // Only a read that succeeded holds new data; a failed one left the item as it was.
+  ReadIntoItem(ItemKind::Wave, slot, TransferKind::WaveformRead, [](int target) {
+    Sheet().WaveItems[static_cast<std::size_t>(target)].ReadEModel = Link().EModel;
+    return true;
+  });
   if (!self) return;
   BackPic_->ProgressBox()->hide();
-  // Only a read that succeeded holds new data; a failed one left the item as it was.
-  if (status == TransferStatus::Succeeded) {
-    WaveItem& read = Sheet().WaveItems[static_cast<std::size_t>(slot)];
-    read.HasData = true;
-    read.ReadEModel = Link().EModel;
-    Sheet().DataSheetModified = true;
-  }
   SetMousePointer(cmdRefresh_, MouseControl1().Cursor());
   Form_Resize();
 }

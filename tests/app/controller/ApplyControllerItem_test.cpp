@@ -186,8 +186,13 @@ TEST_F(ApplyTest, UnitButtonsScaleThenApply) {
 }
 
 TEST_F(ApplyTest, ThresholdPresetsFillTheField) {
-  auto d = List("LAThreshold", {"TTL", "ECL", "CMOS", "USER"}, "USER");
-  d->ThresholdField("1.20", true);
+  auto d = Editor("LAThreshold");
+  tv::CtrlEditorFace face;
+  face.kind = tv::CtrlEditorFace::Kind::Threshold;
+  face.entries = {"TTL", "ECL", "CMOS", "USER"};
+  face.value = "USER";
+  face.number = "1.20";
+  d->ShowFace(face);
   struct Case {
     int entry;
     const char* field;

@@ -232,7 +232,8 @@ class CtrlListTest : public QObject {
     emit pane_->CtrlTreeView->itemDoubleClicked(CtrlTreeNode(65), 0);
     QTest::keyClick(pane_->CtrlTreeView, Qt::Key_Enter);
     QCOMPARE(paths, QStringList({"VQ4400E\\Running Control\\Run|Stop [RUN]", ""}));
-    // A transfer in progress holds activation and the file and link commands back.
+    // A transfer in progress holds activation back, and refuses the file and link commands with
+    // the message the main menu gives.
     Transfer().TransferRunning = true;
     Ctrl().ControlFileModified = true;
     ControllerSettings().Ch1VoltDiv = "5.00V";
@@ -243,7 +244,7 @@ class CtrlListTest : public QObject {
     QCOMPARE(paths.size(), 2);
     QVERIFY(Link().Connected);
     QCOMPARE(ControllerSettings().Ch1VoltDiv, QStringLiteral("5.00V"));
-    QVERIFY(ui_->messages.isEmpty());
+    QCOMPARE(Texts(), QStringList(3, Strings().MessageTexts[MsgTransferRunning]));
   }
 
   void uploadAndDownloadHandTheirTransferOver() {

@@ -28,17 +28,20 @@ TEST(PictureOutput, ASavedBitmapReadsBackAndAFailedSaveKeepsTheOldFile) {
   picture.fill(qRgb(10, 200, 30));
   picture.setPixel(5, 7, qRgb(255, 0, 0));
   const QString path = dir.filePath("screen.bmp");
-  EXPECT_EQ(SaveBitmapFile(picture, path), "");
+  EXPECT_TRUE(SaveBitmapFile(picture, path));
   EXPECT_EQ(QImage(path, "BMP").convertToFormat(QImage::Format_RGB32), picture);
   EXPECT_TRUE(Bytes(path).startsWith("BM"));
 
   // A folder that does not exist, and a path that is a folder: a reason, nothing written.
-  EXPECT_NE(SaveBitmapFile(picture, dir.filePath("no/such/folder/x.bmp")), "");
   ASSERT_TRUE(QDir(dir.path()).mkdir("taken.bmp"));
-  EXPECT_NE(SaveBitmapFile(picture, dir.filePath("taken.bmp")), "");
+  for (const QString& bad : {dir.filePath("no/such/folder/x.bmp"), dir.filePath("taken.bmp")}) {
+    const FileSaveResult r = SaveBitmapFile(picture, bad);
+    EXPECT_FALSE(r.saved);
+    EXPECT_NE(r.systemError, "");
+  }
   // An image that cannot be written keeps the old file whole.
   const QByteArray before = Bytes(path);
-  EXPECT_NE(SaveBitmapFile(QImage(), path), "");
+  EXPECT_FALSE(SaveBitmapFile(QImage(), path));
   EXPECT_EQ(Bytes(path), before);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"screen.bmp"});
 }
