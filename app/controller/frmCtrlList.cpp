@@ -66,6 +66,13 @@ frmCtrlList::frmCtrlList(QWidget* parent) : QWidget(parent) {
   CtrlTreeView->setHeaderHidden(true);
   CtrlTreeView->setContextMenuPolicy(Qt::CustomContextMenu);
   CtrlTreeView->setExpandsOnDoubleClick(false);
+  // A row shows its caption and value whole: the column is as wide as the widest row shown, and the
+  // tree scrolls sideways to it rather than cut a value short.
+  CtrlTreeView->header()->setStretchLastSection(false);
+  CtrlTreeView->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  CtrlTreeView->setTextElideMode(Qt::ElideNone);
+  CtrlTreeView->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  KeepPlace(CtrlTreeView);  // it fills the pane below the buttons; its rows do not widen the pane
   CtrlTreeView->setGeometry(TwipsToPx(60), TwipsToPx(390), TwipsToPx(3615), TwipsToPx(5595));
   CtrlTreeView->installEventFilter(this);
   CtrlTreeView->viewport()->installEventFilter(this);
