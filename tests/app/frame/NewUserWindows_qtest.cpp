@@ -1,15 +1,30 @@
 // What a new user meets, in both languages, at the desktop's font, with every window opened by the
-// main window's own commands: the controller tree shows its rows whole.
+// main window's own commands: the controller tree shows its rows whole; no control of the Memory
+// Wave strip lies under another.
+#include <QAction>
 #include <QDockWidget>
+#include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QScrollBar>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QtTest>
+#include <algorithm>
+#include <cstdlib>
 
 #include "controller/frmCtrlList.h"
 #include "controller/CtrlTree.h"
+#include "fixtures/WaveformFixtures.h"
 #include "frame/frmMain.h"
+#include "core/Twips.h"
+#include "memwave/MemoryWave.h"
+#include "memwave/frmOpenWaveform.h"
+#include "sheet/FileFunc.h"
+#include "sheet/SheetState.h"
 #include "support/ProgramWindows.h"
 
 using namespace tv;
@@ -44,12 +59,57 @@ QStringList CutRows(QTreeWidget* tree) {
   return cut;
 }
 
+// Adds an item by the main window's tool bar button and returns its window once its first tick
+// has run.
+QWidget* AddItem(frmMain& w, const char* key, ItemKind kind, int slot) {
+  w.tbToolBar->findChild<QAction*>(QLatin1String(key))->trigger();
+  if (!QTest::qWaitFor([&] { return ItemWindowOpen(kind, slot); })) return nullptr;
+  return OpenItemWindow(kind, slot);
+}
+
+// The pairs of shown strip controls that overlap on the window, a control and the frame around it
+// aside. The strip's outer frame only holds the others.
+QStringList StripOverlaps(QWidget* window) {
+  QList<QWidget*> shown;
+  for (int i = 0; i < kStripControls; ++i) {
+    auto* c = window->findChild<QWidget*>(QLatin1String(StripControlName(i)));
+    if (c && i != framRefresh && c->isVisibleTo(window)) shown << c;
+  }
+  // A label counts as far as its caption reaches: its drawn box runs on under the box beside it.
+  auto place = [&](QWidget* c) {
+    QSize size = c->size();
+    if (auto* label = qobject_cast<QLabel*>(c); label && label->alignment() & Qt::AlignLeft)
+      size.setWidth(std::min(size.width(), label->sizeHint().width()));
+    return QRect(c->mapTo(window, QPoint(0, 0)), size);
+  };
+  QStringList overlaps;
+  for (int i = 0; i < shown.size(); ++i)
+    for (int j = i + 1; j < shown.size(); ++j) {
+      QWidget *a = shown[i], *b = shown[j];
+      if (a->isAncestorOf(b) || b->isAncestorOf(a) || !place(a).intersects(place(b))) continue;
+      overlaps << a->objectName() + QLatin1String(" / ") + b->objectName();
+    }
+  return overlaps;
+}
+
 }  // namespace
 
 class NewUserWindowsTest : public QObject {
   Q_OBJECT
+  QTemporaryDir files_;
+
+  QString Write(const QString& name, const QByteArray& bytes) {
+    const QString path = files_.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) qFatal("cannot write a fixture");
+    return path;
+  }
 
  private slots:
+  // Each test starts with no Data Sheet held; the main window's load opens an untitled one.
+  void init() { test::ResetSheetState(); }
+  void cleanup() { Sheet().MakeItemWindow = {}; }
+
   void controllerRowsShowWhole_data() { LanguageRows(); }
   void controllerRowsShowWhole() {
     QFETCH(int, language);
@@ -83,6 +143,37 @@ class NewUserWindowsTest : public QObject {
                             .arg(widest->text(0))
                             .arg(place.left() + need)
                             .arg(tree->viewport()->width())));
+  }
+
+  void memoryWaveStripControlsLieApart_data() { LanguageRows(); }
+  void memoryWaveStripControlsLieApart() {
+    QFETCH(int, language);
+    tvtest::ProgramWindows program;
+    frmMain& w = program.main;
+    w.SwitchLanguage(language);
+    QWidget* window = AddItem(w, "AddNewMemoryWaveform", ItemKind::MemoryWave, 0);
+    QVERIFY(window);
+    tvfix::WfmFields alternation;
+    alternation.ch2On = 1;
+    alternation.trigger = 4;
+    program.ui.fileNames << Write(QStringLiteral("alternation.wfm"), tvfix::WriteWfm(alternation));
+    window->findChild<QToolButton*>(QStringLiteral("FlatBttn1"))->click();
+    QVERIFY(Sheet().MemoryWaveItems[0].FileLoaded);
+    QVERIFY(window->findChild<QWidget*>(QStringLiteral("framAltTimeDiv"))->isVisible());
+    const QStringList overlaps = StripOverlaps(window);
+    QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(QLatin1String(", "))));
+    // The time bases keep the layout's gap after the volts frame, and Reset stays on the window.
+    auto* view = qobject_cast<frmOpenWaveform*>(window);
+    const auto& design = view->Strip().place;
+    auto onWindow = [&](const char* name) {
+      auto* c = window->findChild<QWidget*>(QLatin1String(name));
+      return QRect(c->mapTo(window, QPoint(0, 0)), c->size());
+    };
+    const int gap = onWindow("framAltTimeDiv").left() - (onWindow("framVoltDiv").right() + 1);
+    const int layoutGap = TwipsToPx(design[framAltTimeDiv].left - (design[framRefresh].left + design[framVoltDiv].left +
+                                                                  design[framVoltDiv].width));
+    QVERIFY2(std::abs(gap - layoutGap) <= 1, qPrintable(QStringLiteral("gap %1 px, layout %2 px").arg(gap).arg(layoutGap)));
+    QVERIFY(onWindow("Reset").right() < window->width());
   }
 };
 
