@@ -1,11 +1,12 @@
 // What a new user meets, in both languages, at the desktop's font, with every window opened by the
 // main window's own commands: the controller tree shows its rows whole; no control of the Memory
-// Wave strip lies under another.
+// Wave strip lies under another; the Record window's status line reads at the window's font.
 #include <QAction>
 #include <QDockWidget>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -23,6 +24,7 @@
 #include "core/Twips.h"
 #include "memwave/MemoryWave.h"
 #include "memwave/frmOpenWaveform.h"
+#include "record/frmRecordPlay.h"
 #include "sheet/FileFunc.h"
 #include "sheet/SheetState.h"
 #include "support/ProgramWindows.h"
@@ -90,6 +92,15 @@ QStringList StripOverlaps(QWidget* window) {
       overlaps << a->objectName() + QLatin1String(" / ") + b->objectName();
     }
   return overlaps;
+}
+
+// The box around the pixels of `colour` in `image` (empty when there are none).
+QRect Ink(const QImage& image, QRgb colour) {
+  QRect box;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if ((image.pixel(x, y) & 0xFFFFFFu) == (colour & 0xFFFFFFu)) box |= QRect(x, y, 1, 1);
+  return box;
 }
 
 }  // namespace
@@ -174,6 +185,49 @@ class NewUserWindowsTest : public QObject {
                                                                   design[framVoltDiv].width));
     QVERIFY2(std::abs(gap - layoutGap) <= 1, qPrintable(QStringLiteral("gap %1 px, layout %2 px").arg(gap).arg(layoutGap)));
     QVERIFY(onWindow("Reset").right() < window->width());
+  }
+
+  // The prompt of a new Record item stands at (30, 8) of the status line, as tall as the same
+  // words drawn at the window's caption font, in bold: a Chinese glyph reads at that size.
+  void recordStatusLineReadsAtTheCaptionFont_data() { LanguageRows(); }
+  void recordStatusLineReadsAtTheCaptionFont() {
+    QFETCH(int, language);
+    tvtest::ProgramWindows program;
+    frmMain& w = program.main;
+    w.SwitchLanguage(language);
+    auto* window = qobject_cast<frmRecordPlay*>(AddItem(w, "AddNewRecord", ItemKind::Record, 0));
+    QVERIFY(window);
+    const QString prompt = Sheet().RecordItems[0].StateText;
+    QVERIFY(!prompt.isEmpty());
+    const QImage line = window->PicMsg->Image();
+    const QRect drawn = Ink(line, 0xFFFFFFu);
+    QFont caption = window->font();
+    caption.setBold(true);
+    caption.setStyleStrategy(QFont::NoAntialias);  // as the window's pictures draw
+    QImage reference(line.size(), QImage::Format_RGB32);
+    reference.fill(Qt::black);
+    {
+      QPainter p(&reference);
+      p.setFont(caption);
+      p.setPen(Qt::white);
+      p.drawText(QPoint(30, 8 + QFontMetrics(caption).ascent()), prompt);
+    }
+    const QRect expected = Ink(reference, 0xFFFFFFu);
+    QVERIFY2(drawn.height() >= expected.height() - 1 && drawn.width() >= expected.width() - 2,
+             qPrintable(QStringLiteral("\"%1\" drawn %2 x %3 px, at the caption font %4 x %5 px")
+                            .arg(prompt)
+                            .arg(drawn.width())
+                            .arg(drawn.height())
+                            .arg(expected.width())
+                            .arg(expected.height())));
+    // Its place: the pen at (30, 8), the whole line inside the picture.
+    QVERIFY2(std::abs(drawn.left() - expected.left()) <= 1 && std::abs(drawn.top() - expected.top()) <= 1,
+             qPrintable(QStringLiteral("drawn from (%1, %2), expected from (%3, %4)")
+                            .arg(drawn.left())
+                            .arg(drawn.top())
+                            .arg(expected.left())
+                            .arg(expected.top())));
+    QVERIFY(drawn.bottom() < line.height() && drawn.right() < line.width());
   }
 };
 
