@@ -1,11 +1,14 @@
 // What a new user meets, in both languages, at the desktop's font, with every window opened by the
 // main window's own commands: the controller tree shows its rows whole; no control of the Memory
-// Wave strip lies under another; the Record window's status line reads at the window's font.
+// Wave strip lies under another; the Record window's status line reads at the window's font; new
+// item windows open inside the document area.
 #include <QAction>
 #include <QDockWidget>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -16,6 +19,7 @@
 #include <QtTest>
 #include <algorithm>
 #include <cstdlib>
+#include <tuple>
 
 #include "controller/frmCtrlList.h"
 #include "controller/CtrlTree.h"
@@ -228,6 +232,56 @@ class NewUserWindowsTest : public QObject {
                             .arg(expected.left())
                             .arg(expected.top())));
     QVERIFY(drawn.bottom() < line.height() && drawn.right() < line.width());
+  }
+
+  // At a 1500 x 950 main window each new item window, and a Memory Wave window that its file
+  // widens, lies wholly inside the document area.
+  void newItemWindowsOpenInsideTheArea_data() { LanguageRows(); }
+  void newItemWindowsOpenInsideTheArea() {
+    QFETCH(int, language);
+    tvtest::ProgramWindows program;
+    frmMain& w = program.main;
+    w.SwitchLanguage(language);
+    w.resize(1500, 950);
+    QTRY_COMPARE(w.size(), QSize(1500, 950));
+    QStringList outside;
+    auto check = [&](ItemKind kind, int slot, const QString& what) {
+      auto* frame = qobject_cast<QMdiSubWindow*>(OpenItemWindow(kind, slot)->parentWidget());
+      const QRect area = w.MDIArea->viewport()->rect();
+      if (frame->width() <= area.width() && frame->height() <= area.height() && !area.contains(frame->geometry()))
+        outside << QStringLiteral("%1 at (%2, %3) %4 x %5 in an area %6 x %7")
+                       .arg(what)
+                       .arg(frame->x())
+                       .arg(frame->y())
+                       .arg(frame->width())
+                       .arg(frame->height())
+                       .arg(area.width())
+                       .arg(area.height());
+    };
+    const std::tuple<const char*, ItemKind, int, const char*> adds[] = {
+        {"AddNewWaveform", ItemKind::Wave, 0, "first Wave"},
+        {"AddNewWaveform", ItemKind::Wave, 1, "second Wave"},
+        {"AddNewMeasure", ItemKind::Measure, 0, "Measure"},
+        {"AddNewRecord", ItemKind::Record, 0, "Record"},
+        {"AddNewData", ItemKind::Data, 0, "Wave Data"},
+        {"AddNewMemoryWaveform", ItemKind::MemoryWave, 0, "Memory Wave"},
+        {"AddNewRecord", ItemKind::Record, 1, "second Record"},
+        {"AddNewWaveform", ItemKind::Wave, 2, "third Wave"}};
+    for (const auto& [key, kind, slot, what] : adds) {
+      QVERIFY2(AddItem(w, key, kind, slot), what);
+      check(kind, slot, QLatin1String(what));
+    }
+    tvfix::WfmFields alternation;
+    alternation.ch2On = 1;
+    alternation.trigger = 4;
+    program.ui.fileNames << Write(QStringLiteral("wide.wfm"), tvfix::WriteWfm(alternation));
+    QWidget* memoryWave = OpenItemWindow(ItemKind::MemoryWave, 0);
+    BringItemWindowToFront(memoryWave);
+    const int before = memoryWave->width();
+    memoryWave->findChild<QToolButton*>(QStringLiteral("FlatBttn1"))->click();
+    QVERIFY(memoryWave->width() > before);  // the file's strip widened it
+    check(ItemKind::MemoryWave, 0, QStringLiteral("widened Memory Wave"));
+    QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QLatin1String("; "))));
   }
 };
 
