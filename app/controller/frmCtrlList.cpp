@@ -15,6 +15,7 @@
 #include "controller/CtrlState.h"
 #include "controller/CtrlTree.h"
 #include "core/CaptionFit.h"
+#include "core/FileFolders.h"
 #include "core/FrameState.h"
 #include "core/MouseControl.h"
 #include "core/Twips.h"
@@ -254,7 +255,7 @@ void frmCtrlList::mnuOpenCtrl_Click() {
   FileDialogRequest request;
   request.title = ByLanguage("打开", "Open");
   request.filter = Filter(false);
-  const QString path = Ui().FileName(request);
+  const QString path = AskFileName(request, QStringLiteral("ControlFile"));
   if (path.isEmpty()) return;
   OpenFile(path);
 }
@@ -267,7 +268,7 @@ SaveOutcome frmCtrlList::SaveTo(bool askForPath, bool saveAs) {
     request.title = saveAs ? ByLanguage("另存为", "Save As") : ByLanguage("保存", "Save");
     request.filter = Filter(saveAs);
     request.defaultSuffix = QStringLiteral("qcf");  // else the Open dialog's filter hides the file
-    const QString path = Ui().FileName(request);
+    const QString path = AskFileName(request, QStringLiteral("ControlFile"));
     if (path.isEmpty()) return SaveOutcome::Cancelled;
     c.ControlFilePath = path;
   }

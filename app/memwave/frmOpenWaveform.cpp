@@ -16,6 +16,7 @@
 
 #include "core/CaptionFit.h"
 #include "core/DialogRunner.h"
+#include "core/FileFolders.h"
 #include "core/FrameHooks.h"
 #include "core/FrameState.h"
 #include "core/Twips.h"
@@ -374,7 +375,7 @@ void frmOpenWaveform::OpenWaveformFile() {
   FileDialogRequest request;
   request.title = ByLanguage("打开波形文件", "Open Waveform Files");
   request.filter = ByLanguage("波形文件 (*.wfm)", "Waveform Files (*.wfm)");
-  const QString path = Ui().FileName(request);
+  const QString path = AskFileName(request, QStringLiteral("Waveform"));
   // A cancel keeps the file on show.
   if (path.isEmpty()) return;
   QFile file(path);
@@ -550,7 +551,7 @@ void frmOpenWaveform::FlatBttn3_Click() {
   request.title = ByLanguage("保存到CSV文件", "Save To CSV file");
   request.filter = ByLanguage("CSV文件 (*.csv)", "CSV Files (*.csv)");
   request.defaultSuffix = QStringLiteral("csv");
-  const QString path = Ui().FileName(request);
+  const QString path = AskFileName(request, QStringLiteral("Csv"));
   if (path.isEmpty()) return;
   QWidget* owner = MainWindowWidget();
   progress_ = new frmPrgressSave(owner ? owner : this);

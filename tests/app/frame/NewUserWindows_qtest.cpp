@@ -1,8 +1,11 @@
 // What a new user meets, in both languages, at the desktop's font, with every window opened by the
 // main window's own commands: the controller tree shows its rows whole; no control of the Memory
 // Wave strip lies under another; the Record window's status line reads at the window's font; new
-// item windows open inside the document area.
+// item windows open inside the document area; file dialogs start in the folder last used for their
+// kind of file, from one run to the next.
 #include <QAction>
+#include <QDialog>
+#include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QHeaderView>
@@ -10,6 +13,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QRadioButton>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -24,7 +29,10 @@
 #include "controller/frmCtrlList.h"
 #include "controller/CtrlTree.h"
 #include "fixtures/WaveformFixtures.h"
+#include "frame/DocumentDialogs.h"
 #include "frame/frmMain.h"
+#include "core/DialogRunner.h"
+#include "core/SettingsStore.h"
 #include "core/Twips.h"
 #include "memwave/MemoryWave.h"
 #include "memwave/frmOpenWaveform.h"
@@ -282,6 +290,64 @@ class NewUserWindowsTest : public QObject {
     QVERIFY(memoryWave->width() > before);  // the file's strip widened it
     check(ItemKind::MemoryWave, 0, QStringLiteral("widened Memory Wave"));
     QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QLatin1String("; "))));
+  }
+
+  // The untitled sheet saved into a folder: the Data Sheet dialogs start there from then on, in
+  // this run and the next, while the waveform dialog keeps the home folder; a folder gone since
+  // starts the dialog at home and stays remembered.
+  void fileDialogsStartInTheLastFolderOfTheirKind_data() { LanguageRows(); }
+  void fileDialogsStartInTheLastFolderOfTheirKind() {
+    QFETCH(int, language);
+    const QString home = QDir::homePath();
+    QTemporaryDir place;
+    QVERIFY(QDir(place.path()).mkdir(QStringLiteral("sheets")));
+    const QString sheets = QDir(place.path()).filePath(QStringLiteral("sheets"));
+    const auto settings = test::FreshFrame();  // both runs keep their settings here
+    tvtest::InstallProgramWindows();
+    ScriptedUi ui;
+    ScopedUi scoped(ui);
+    // File > Open, Data Sheet: where its dialog starts (the dialog is cancelled).
+    auto openSheetDialog = [&](frmMain& w) {
+      ScopedDialogRunner runner([](QDialog& d) {
+        auto& kind = dynamic_cast<DocumentKindDialog&>(d);
+        kind.NewOption[0]->setChecked(true);
+        kind.cmdOK->click();
+        return int(QDialog::Accepted);
+      });
+      const qsizetype before = ui.fileDialogs.size();
+      w.mnuFileOpen->trigger();
+      return ui.fileDialogs.size() == before + 1 ? ui.fileDialogs.last().initialDir : QStringLiteral("no dialog");
+    };
+    {
+      frmMain w;
+      w.Load();
+      w.show();
+      w.SwitchLanguage(language);
+      QCOMPARE(openSheetDialog(w), home);
+      ui.fileNames << QDir(sheets).filePath(QStringLiteral("first.tvs"));
+      w.mnuFileSaveDataSheet_Click();
+      QCOMPARE(ui.fileDialogs.last().initialDir, home);
+      QVERIFY(QFile::exists(QDir(sheets).filePath(QStringLiteral("first.tvs"))));
+      QCOMPARE(openSheetDialog(w), sheets);
+      QWidget* memoryWave = AddItem(w, "AddNewMemoryWaveform", ItemKind::MemoryWave, 0);
+      QVERIFY(memoryWave);
+      memoryWave->findChild<QToolButton*>(QStringLiteral("FlatBttn1"))->click();
+      QCOMPARE(ui.fileDialogs.last().initialDir, home);
+      Sheet().DataSheetModified = false;
+    }
+    // The next run, from the settings this one left.
+    test::ResetFrameState();
+    test::ResetSheetState();
+    tvtest::InstallProgramWindows();
+    {
+      frmMain w;
+      w.Load();
+      w.show();
+      QCOMPARE(openSheetDialog(w), sheets);
+      QVERIFY(QDir(sheets).removeRecursively());
+      QCOMPARE(openSheetDialog(w), home);
+      QCOMPARE(GetSetting(QStringLiteral("Folders"), QStringLiteral("DataSheet")), sheets);
+    }
   }
 };
 
