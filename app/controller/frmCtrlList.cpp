@@ -15,6 +15,7 @@
 #include "controller/CtrlState.h"
 #include "controller/CtrlTree.h"
 #include "core/CaptionFit.h"
+#include "core/FileFolders.h"
 #include "core/FrameState.h"
 #include "core/MouseControl.h"
 #include "core/Twips.h"
@@ -67,6 +68,13 @@ frmCtrlList::frmCtrlList(QWidget* parent) : QWidget(parent) {
   CtrlTreeView->setHeaderHidden(true);
   CtrlTreeView->setContextMenuPolicy(Qt::CustomContextMenu);
   CtrlTreeView->setExpandsOnDoubleClick(false);
+  // A row shows its caption and value whole: the column is as wide as the widest row shown, and the
+  // tree scrolls sideways to it rather than cut a value short.
+  CtrlTreeView->header()->setStretchLastSection(false);
+  CtrlTreeView->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  CtrlTreeView->setTextElideMode(Qt::ElideNone);
+  CtrlTreeView->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  KeepPlace(CtrlTreeView);  // it fills the pane below the buttons; its rows do not widen the pane
   CtrlTreeView->setGeometry(TwipsToPx(60), TwipsToPx(390), TwipsToPx(3615), TwipsToPx(5595));
   CtrlTreeView->installEventFilter(this);
   CtrlTreeView->viewport()->installEventFilter(this);
@@ -248,7 +256,7 @@ void frmCtrlList::mnuOpenCtrl_Click() {
   FileDialogRequest request;
   request.title = ByLanguage("打开", "Open");
   request.filter = Filter(false);
-  const QString path = Ui().FileName(request);
+  const QString path = AskFileName(request, QStringLiteral("ControlFile"));
   if (path.isEmpty()) return;
   OpenFile(path);
 }
@@ -261,7 +269,7 @@ SaveOutcome frmCtrlList::SaveTo(bool askForPath, bool saveAs) {
     request.title = saveAs ? ByLanguage("另存为", "Save As") : ByLanguage("保存", "Save");
     request.filter = Filter(saveAs);
     request.defaultSuffix = QStringLiteral("qcf");  // else the Open dialog's filter hides the file
-    const QString path = Ui().FileName(request);
+    const QString path = AskFileName(request, QStringLiteral("ControlFile"));
     if (path.isEmpty()) return SaveOutcome::Cancelled;
     c.ControlFilePath = path;
   }

@@ -210,8 +210,8 @@ int RightEdge(const QWidget* window, std::initializer_list<const char*> names) {
   return right;
 }
 
-void KeepPlace(QWidget* area) {
-  if (area) area->setProperty(kKeepPlace, true);
+void KeepPlace(QWidget* area, bool keep) {
+  if (area) area->setProperty(kKeepPlace, keep);
 }
 
 void FitCaptions(QWidget* window) {

@@ -20,8 +20,8 @@ int CaptionWidth(const QWidget* control);
 void ReserveCaption(QWidget* control, const QString& text);
 
 // The window places `area` itself from its own size (a picture area that fills the window): the
-// fitting neither moves it nor counts it.
-void KeepPlace(QWidget* area);
+// fitting neither moves it nor counts it. `keep` false gives it back to the fitting.
+void KeepPlace(QWidget* area, bool keep = true);
 
 // The right edge of `window`'s direct children with the given names (a column of controls that
 // the fitting may have widened), 0 without any.

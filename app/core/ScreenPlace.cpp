@@ -28,4 +28,12 @@ QRect PlaceOnScreen(const QRect& stored, const QWidget& window) {
   return PlaceOnScreen(stored, minimum, screen->availableGeometry());
 }
 
+QPoint CascadeInside(const QRect& frame, const QRect& area, const QList<QPoint>& others, int step) {
+  if (area.contains(frame) || frame.width() > area.width() || frame.height() > area.height()) return frame.topLeft();
+  step = std::max(step, 1);
+  for (QPoint at = area.topLeft(); area.contains(QRect(at, frame.size())); at += QPoint(step, step))
+    if (!others.contains(at)) return at;
+  return area.topLeft();
+}
+
 }  // namespace tv

@@ -3,6 +3,8 @@
 // larger screen that is gone): every window that restores a stored place brings it onto the
 // screen with these before it moves there.
 
+#include <QList>
+#include <QPoint>
 #include <QRect>
 #include <QSize>
 
@@ -18,5 +20,11 @@ QRect PlaceOnScreen(const QRect& stored, const QSize& minimum, const QRect& area
 // The same for `window`: the available area of the screen under the stored rectangle's centre
 // (else the primary screen), and the larger of the window's minimum size and minimum size hint.
 QRect PlaceOnScreen(const QRect& stored, const QWidget& window);
+
+// Where a window `frame` of a document area `area` goes when it runs past the area's edge: where it
+// is when it lies wholly inside or cannot fit at all; else the first place of a cascade from the
+// area's top left (steps of `step` down and right) that holds it whole and where none of `others`
+// has its top left, or the top left itself when every such place is taken.
+QPoint CascadeInside(const QRect& frame, const QRect& area, const QList<QPoint>& others, int step);
 
 }  // namespace tv

@@ -36,6 +36,8 @@ QString GetSetting(const QString& section, const QString& key, const QString& de
   return v.isValid() ? v.toString() : defaultValue;
 }
 
+bool HasSetting(const QString& section, const QString& key) { return Store().contains(Key(section, key)); }
+
 void SaveSetting(const QString& section, const QString& key, const QString& value) {
   Store().setValue(Key(section, key), value);
 }

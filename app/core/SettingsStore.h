@@ -13,6 +13,9 @@ QString SettingsFilePath();
 // The stored text of section/key, or `defaultValue` when the key is missing.
 QString GetSetting(const QString& section, const QString& key, const QString& defaultValue = QString());
 
+// Whether section/key holds any value, of whatever form.
+bool HasSetting(const QString& section, const QString& key);
+
 // Stores `value` as text.
 void SaveSetting(const QString& section, const QString& key, const QString& value);
 

@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "model/ControllerSettings.h"
+#include "core/FileFolders.h"
 #include "core/FrameState.h"
 #include "core/MouseControl.h"
 #include "core/Twips.h"
@@ -172,7 +173,7 @@ void frmData::LoadData() {
 }
 
 void frmData::cmdExport_Click() {
-  const QString path = Ui().FileName(ExportDialogRequest(Language()));
+  const QString path = AskFileName(ExportDialogRequest(Language()), QStringLiteral("Export"));
   if (path.isEmpty() || Slot() < 0) return;
   ExportDataItem(path, Slot());
 }

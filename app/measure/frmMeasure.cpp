@@ -10,6 +10,7 @@
 
 #include "model/ControllerSettings.h"
 #include "core/CaptionFit.h"
+#include "core/FileFolders.h"
 #include "core/FrameHooks.h"
 #include "core/FrameState.h"
 #include "core/MouseControl.h"
@@ -176,7 +177,7 @@ void frmMeasure::ExportMeasureFileProc(const QString& sFile, int num) {
 }
 
 void frmMeasure::cmdExport_Click() {
-  const QString path = Ui().FileName(ExportDialogRequest(Language()));
+  const QString path = AskFileName(ExportDialogRequest(Language()), QStringLiteral("Export"));
   if (path.isEmpty() || Slot() < 0) return;
   ExportMeasureFileProc(path, Slot());
 }

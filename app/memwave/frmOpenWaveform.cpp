@@ -16,6 +16,7 @@
 
 #include "core/CaptionFit.h"
 #include "core/DialogRunner.h"
+#include "core/FileFolders.h"
 #include "core/FrameHooks.h"
 #include "core/FrameState.h"
 #include "core/Twips.h"
@@ -85,6 +86,12 @@ Qt::CursorShape PointerShape(MemoryWavePointer p) {
 
 QString General(double v) { return GeneralNumberText(v, false); }
 
+// The widget that holds a strip control. The two time bases of an ALTERNATION file lie on the
+// window over the strip's frame, placed from the volts frame's right edge; held by that frame,
+// they move along with the volts frame when fitting the captions widens it, as the frame's other
+// controls do, and keep the layout's gap.
+int StripWidgetParent(int control) { return control == framAltTimeDiv ? framRefresh : StripControlParent(control); }
+
 QString CancelledExportText() {
   return ByLanguage("已取消导出，原文件未改动。", "The export was cancelled; the file was not changed.");
 }
@@ -135,7 +142,7 @@ frmOpenWaveform::frmOpenWaveform(QWidget* parent) : ItemWindowOf<MemoryWaveItem>
 
   // The settings strip from its design table; frames first, so each control finds its frame.
   for (int i = 0; i < kStripControls; ++i) {
-    const int parentIndex = StripControlParent(i);
+    const int parentIndex = StripWidgetParent(i);
     QWidget* parentWidget = parentIndex < 0 ? this : stripControls_[static_cast<std::size_t>(parentIndex)];
     const QString name = QLatin1String(StripControlName(i));
     QWidget* w = nullptr;
@@ -335,9 +342,16 @@ void frmOpenWaveform::Form_Resize() {
 void frmOpenWaveform::ApplyStrip() {
   for (int i = 0; i < kStripControls; ++i) {
     QWidget* w = stripControls_[static_cast<std::size_t>(i)];
-    const TwipRect& r = strip_.place[static_cast<std::size_t>(i)];
+    TwipRect r = strip_.place[static_cast<std::size_t>(i)];
+    if (StripWidgetParent(i) != StripControlParent(i)) {
+      // Placed on the window by the layout, held by the strip's frame on screen.
+      r.left -= strip_.place[framRefresh].left;
+      r.top -= strip_.place[framRefresh].top;
+    }
     w->setGeometry(TwipsRect(r.left, r.top, r.width, r.height));
     w->setVisible(strip_.visible[static_cast<std::size_t>(i)]);
+    // A hidden frame of time bases must not push Reset along.
+    if (i == framAltTimeDiv) KeepPlace(w, !strip_.visible[static_cast<std::size_t>(i)]);
     if (auto* box = qobject_cast<QLineEdit*>(w)) {
       box->setText(strip_.text[static_cast<std::size_t>(i)]);
       ReserveCaption(box, QStringLiteral("1000.00ms"));  // the longest setting a box shows
@@ -361,7 +375,7 @@ void frmOpenWaveform::OpenWaveformFile() {
   FileDialogRequest request;
   request.title = ByLanguage("打开波形文件", "Open Waveform Files");
   request.filter = ByLanguage("波形文件 (*.wfm)", "Waveform Files (*.wfm)");
-  const QString path = Ui().FileName(request);
+  const QString path = AskFileName(request, QStringLiteral("Waveform"));
   // A cancel keeps the file on show.
   if (path.isEmpty()) return;
   QFile file(path);
@@ -537,7 +551,7 @@ void frmOpenWaveform::FlatBttn3_Click() {
   request.title = ByLanguage("保存到CSV文件", "Save To CSV file");
   request.filter = ByLanguage("CSV文件 (*.csv)", "CSV Files (*.csv)");
   request.defaultSuffix = QStringLiteral("csv");
-  const QString path = Ui().FileName(request);
+  const QString path = AskFileName(request, QStringLiteral("Csv"));
   if (path.isEmpty()) return;
   QWidget* owner = MainWindowWidget();
   progress_ = new frmPrgressSave(owner ? owner : this);

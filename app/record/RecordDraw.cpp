@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <QGuiApplication>
 #include <QStringList>
 
 #include "core/FrameState.h"
@@ -188,6 +189,8 @@ void DrawRecordTrace(QImage& image, const QColor& colour, const QList<std::int16
 
 QFont RecordFont() { return ReplicaFont(); }
 
+QFont RecordStatusFont() { return QGuiApplication::font(); }
+
 void DrawRecordEmptyPlotInto(QImage& picture, GridCache& grid, const RecordItem& item, QSize size) {
   grid.CopyInto(picture, RecordGridKey(item, size), [&](QImage& image) {
     image.fill(RecordBackground(item.ColourDisplay));
@@ -238,7 +241,7 @@ QString RecordStatusWord(int replayState, int language) {
 
 QRect DrawRecordStatusInto(QImage& picture, QSize size, const QString& word, const QString& counter,
                            GridCache* words) {
-  const QFont font = RecordFont();
+  const QFont font = RecordStatusFont();
   auto background = [&](QImage& image) {
     image.fill(Qt::black);
     ScreenCanvas c(image, font);

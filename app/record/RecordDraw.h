@@ -29,6 +29,9 @@ QColor RecordTraceColour(const RecordItem& item);
 
 // The picture font of the Record window (the system's, 11 pixels).
 QFont RecordFont();
+// The status line's font: the one the windows' captions use, at which a Chinese glyph reads (the
+// picture font is sized for the replica's scale texts, too small for one).
+QFont RecordStatusFont();
 
 // A whole frame of the item (its CurrentFrame) at `size`. A current frame the samples do not
 // hold draws no trace.
@@ -58,8 +61,8 @@ void DrawRecordTrace(QImage& image, const QColor& colour, const QList<std::int16
 // The status line's word for a replay state (0 replaying, 1 pause, 2 stop) in a language; any
 // other state or language gives an empty word.
 QString RecordStatusWord(int replayState, int language);
-// The status line: `word` in white bold at (30, 8) and, when `counter` is not empty, the counter
-// in green at (width - 70, 8), on the status picture's black.
+// The status line at its font: `word` in white bold at (30, 8) and, when `counter` is not empty,
+// the counter in green at (width - 70, 8), on the status picture's black.
 QImage DrawRecordStatus(QSize size, const QString& word, const QString& counter);
 // The same into a window's `picture`, the line with its word from the window's `words` cache.
 // Returns the area that changed: where the counter is drawn, when the picture held the cached

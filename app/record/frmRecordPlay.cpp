@@ -17,6 +17,7 @@
 #include <QToolButton>
 
 #include "core/DialogRunner.h"
+#include "core/FileFolders.h"
 #include "core/Twips.h"
 #include "core/UiService.h"
 #include "link/VQ4400Cmd.h"
@@ -397,7 +398,7 @@ void frmRecordPlay::OpenRecordFile() {
   request.title = ByLanguage("打开波形录制文件", "Open Record Files");
   request.filter = ByLanguage("录制文件 ", "Record Files ") + QStringLiteral("(*.rcd)");
   QPointer<frmRecordPlay> self(this);
-  const QString path = Ui().FileName(request);
+  const QString path = AskFileName(request, QStringLiteral("Record"));
   if (!self || path.isEmpty() || !Item()) return;
   QByteArray bytes;
   QFile file(path);

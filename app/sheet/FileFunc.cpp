@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QAction>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
@@ -10,10 +11,13 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QResizeEvent>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include "model/ControllerSettings.h"
 #include "core/FrameHooks.h"
+#include "core/ScreenPlace.h"
 #include "core/Twips.h"
 #include "core/UiService.h"
 #include "link/VQ4400Cmd.h"
@@ -316,6 +320,45 @@ QIcon DataBrowserIcon(int index) {
   return icons[index];
 }
 
+namespace {
+
+// Keeps an item window's frame inside the document area when it opens or grows there (its
+// captions fitted, its file laid out, its least height restored): a frame that runs past the
+// area's edge but fits in it goes to the first free place of a cascade from the top left. A frame
+// the user is sizing or moving with the mouse stays where the user puts it.
+class InsideTheArea final : public QObject {
+ public:
+  using QObject::QObject;
+
+  static void Place(QMdiSubWindow* frame) {
+    QMdiArea* area = frame->mdiArea();
+    if (!area || !frame->isVisible() || frame->isMaximized() || frame->isMinimized()) return;
+    if (QGuiApplication::mouseButtons() != Qt::NoButton) return;
+    QList<QPoint> others;
+    for (QMdiSubWindow* other : area->subWindowList())
+      if (other != frame && other->isVisible()) others << other->pos();
+    // The area's whole inside: scroll bars that this frame alone brought go when it is inside.
+    const QRect inside(QPoint(0, 0), area->contentsRect().size());
+    const int step = frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame);
+    frame->move(CascadeInside(frame->geometry(), inside, others, step));
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show || event->type() == QEvent::Resize) {
+      auto* frame = static_cast<QMdiSubWindow*>(watched);
+      const auto* resize = event->type() == QEvent::Resize ? static_cast<QResizeEvent*>(event) : nullptr;
+      // Only growth can take a frame past the edge.
+      if (!resize || resize->size().width() > resize->oldSize().width() ||
+          resize->size().height() > resize->oldSize().height())
+        Place(frame);
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
 QWidget* OpenItemWindow(ItemKind kind, int slot) {
   QWidget* w = Sheet().Window(kind, slot);
   return Alive(w) ? w : nullptr;
@@ -338,6 +381,7 @@ QWidget* ItemWindow(ItemKind kind, int slot) {
     // inside, also while a window closed just before (opening a Data Sheet) still holds its scroll
     // bars.
     if (s.MdiArea->isVisible()) sub->resize(sub->sizeHint().boundedTo(s.MdiArea->contentsRect().size()));
+    sub->installEventFilter(new InsideTheArea(sub));
   }
   entry = w;
   ShowWindow(w);

@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "core/FileFolders.h"
 #include "core/MenuCaption.h"
 #include "core/UiService.h"
 #include "link/VQ4400Cmd.h"
@@ -250,7 +251,7 @@ void frmDataSheetTree::mnuOpenDataSheet_Click() {
   FileDialogRequest request;
   request.title = ByLanguage("打开", "Open");
   request.filter = ByLanguage("数据浏览器文件 (*.tvs)", "Data Sheet Files (*.tvs)");
-  const QString path = Ui().FileName(request);
+  const QString path = AskFileName(request, QStringLiteral("DataSheet"));
   if (path.isEmpty()) return;
   OpenSheetFile(path);
 }
@@ -264,7 +265,7 @@ SheetSaveOutcome frmDataSheetTree::SaveSheet(bool saveAs) {
     request.title = saveAs ? ByLanguage("另存为", "Save As") : ByLanguage("保存", "Save");
     request.filter = ByLanguage("数据浏览器文件 (*.tvs)", "Data Sheet Files (*.tvs)");
     request.defaultSuffix = QStringLiteral("tvs");  // else the Open dialog's filter hides the file
-    path = Ui().FileName(request);
+    path = AskFileName(request, QStringLiteral("DataSheet"));
     if (path.isEmpty()) return SheetSaveOutcome::Cancelled;
   }
   // A save that failed leaves the sheet marked modified, and under its previous path: nothing of

@@ -6,6 +6,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
+#include "core/FileFolders.h"
 #include "core/SaveFile.h"
 #include "core/UiService.h"
 #include "text/LoadLanguage.h"
@@ -26,15 +27,15 @@ void ShowNotWritten(const QString& description, const QString& path) {
               MsgButtons::Ok, MsgIcon::Critical);
 }
 
-// The save dialog of an output file; empty when cancelled. A name without an ending gets
-// `suffix`.
-QString AskFileToWrite(OutputText title, OutputText filter, const QString& suffix) {
+// The save dialog of an output file of `kind`; empty when cancelled. A name without an ending
+// gets `suffix`.
+QString AskFileToWrite(const QString& kind, OutputText title, OutputText filter, const QString& suffix) {
   FileDialogRequest request;
   request.save = true;  // asks before overwriting
   request.title = Text(title);
   request.filter = Text(filter);
   request.defaultSuffix = suffix;
-  return Ui().FileName(request);
+  return AskFileName(request, kind);
 }
 
 // A fresh printer of a print or preview, set up as the settings say.
@@ -49,7 +50,7 @@ FileSaveResult SaveBitmapFile(const QImage& image, const QString& path) {
 }
 
 bool ExportBitmap(const QImage& picture) {
-  const QString path = AskFileToWrite(OutputExportTitle, OutputBitmapFilter, QStringLiteral("bmp"));
+  const QString path = AskFileToWrite(QStringLiteral("Bitmap"), OutputExportTitle, OutputBitmapFilter, QStringLiteral("bmp"));
   if (path.isEmpty()) return false;
   const FileSaveResult saved = SaveBitmapFile(picture, path);
   if (!saved) ShowNotWritten(saved.systemError, path);
@@ -112,7 +113,7 @@ bool PrintJob::Print(const QImage& picture) {
   QPrinter printer(QPrinter::HighResolution);
   Prepare(printer);
   if (!IsRealPrinter(printer)) {
-    const QString path = AskFileToWrite(OutputPrintTitle, OutputPdfFilter, QStringLiteral("pdf"));
+    const QString path = AskFileToWrite(QStringLiteral("Pdf"), OutputPrintTitle, OutputPdfFilter, QStringLiteral("pdf"));
     if (path.isEmpty()) return false;
     const QString failure = SavePrintPdf(picture, path);
     if (failure.isEmpty()) return true;

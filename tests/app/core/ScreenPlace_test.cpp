@@ -33,3 +33,29 @@ TEST(ScreenPlace, AreaWinsOverAMinimumThatDoesNotFit) {
 }
 
 }  // namespace
+
+// A document-area window past the area's edge goes to the first free place of a cascade from the
+// top left that holds it whole; one inside, or one the area cannot hold, stays where it is.
+TEST(ScreenPlace, WindowsPastTheAreaEdgeCascadeFromTheTopLeft) {
+  const QRect area(0, 0, 1280, 850);
+  const QSize wave(653, 621);
+  struct Case {
+    const char* what;
+    QPoint at;
+    QSize size;
+    QList<QPoint> others;
+    QPoint expected;
+  };
+  const Case cases[] = {
+      {"inside stays", {600, 200}, wave, {{0, 0}}, {600, 200}},
+      {"touching the edges stays", {1280 - 653, 850 - 621}, wave, {}, {1280 - 653, 850 - 621}},
+      {"past the right edge, top left free", {653, 0}, wave, {{300, 300}}, {0, 0}},
+      {"past the bottom, top left taken", {0, 340}, QSize(539, 529), {{0, 0}}, {20, 20}},
+      {"two places taken", {900, 500}, wave, {{0, 0}, {20, 20}}, {40, 40}},
+      {"every place taken: the top left", {900, 500}, QSize(1270, 840), {{0, 0}}, {0, 0}},
+      {"wider than the area stays", {100, 0}, QSize(1300, 600), {}, {100, 0}},
+      {"taller than the area stays", {0, 100}, QSize(600, 900), {}, {0, 100}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(tv::CascadeInside(QRect(c.at, c.size), area, c.others, 20), c.expected) << c.what;
+}

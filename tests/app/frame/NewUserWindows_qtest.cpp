@@ -1,0 +1,355 @@
+// What a new user meets, in both languages, at the desktop's font, with every window opened by the
+// main window's own commands: the controller tree shows its rows whole; no control of the Memory
+// Wave strip lies under another; the Record window's status line reads at the window's font; new
+// item windows open inside the document area; file dialogs start in the folder last used for their
+// kind of file, from one run to the next.
+#include <QAction>
+#include <QDialog>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QRadioButton>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QtTest>
+#include <algorithm>
+#include <cstdlib>
+#include <tuple>
+
+#include "controller/frmCtrlList.h"
+#include "controller/CtrlTree.h"
+#include "fixtures/WaveformFixtures.h"
+#include "frame/DocumentDialogs.h"
+#include "frame/frmMain.h"
+#include "core/DialogRunner.h"
+#include "core/SettingsStore.h"
+#include "core/Twips.h"
+#include "memwave/MemoryWave.h"
+#include "memwave/frmOpenWaveform.h"
+#include "record/frmRecordPlay.h"
+#include "sheet/FileFunc.h"
+#include "sheet/SheetState.h"
+#include "support/ProgramWindows.h"
+
+using namespace tv;
+
+namespace {
+
+void LanguageRows() {
+  QTest::addColumn<int>("language");
+  QTest::newRow("Chinese") << 0;
+  QTest::newRow("English") << 1;
+}
+
+// The rows a user can see: those whose every ancestor is expanded.
+QList<QTreeWidgetItem*> ShownRows(QTreeWidget* tree) {
+  QList<QTreeWidgetItem*> rows;
+  for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+    bool shown = true;
+    for (QTreeWidgetItem* up = (*it)->parent(); up && shown; up = up->parent()) shown = up->isExpanded();
+    if (shown) rows << *it;
+  }
+  return rows;
+}
+
+// The rows whose place is narrower than the item delegate needs for their picture and whole text.
+QStringList CutRows(QTreeWidget* tree) {
+  QStringList cut;
+  for (QTreeWidgetItem* row : ShownRows(tree)) {
+    const int need = tree->sizeHintForIndex(tree->indexFromItem(row)).width();
+    const int has = tree->visualItemRect(row).width();
+    if (has < need) cut << QStringLiteral("%1 (%2 of %3 px)").arg(row->text(0)).arg(has).arg(need);
+  }
+  return cut;
+}
+
+// Adds an item by the main window's tool bar button and returns its window once its first tick
+// has run.
+QWidget* AddItem(frmMain& w, const char* key, ItemKind kind, int slot) {
+  w.tbToolBar->findChild<QAction*>(QLatin1String(key))->trigger();
+  if (!QTest::qWaitFor([&] { return ItemWindowOpen(kind, slot); })) return nullptr;
+  return OpenItemWindow(kind, slot);
+}
+
+// The pairs of shown strip controls that overlap on the window, a control and the frame around it
+// aside. The strip's outer frame only holds the others.
+QStringList StripOverlaps(QWidget* window) {
+  QList<QWidget*> shown;
+  for (int i = 0; i < kStripControls; ++i) {
+    auto* c = window->findChild<QWidget*>(QLatin1String(StripControlName(i)));
+    if (c && i != framRefresh && c->isVisibleTo(window)) shown << c;
+  }
+  // A label counts as far as its caption reaches: its drawn box runs on under the box beside it.
+  auto place = [&](QWidget* c) {
+    QSize size = c->size();
+    if (auto* label = qobject_cast<QLabel*>(c); label && label->alignment() & Qt::AlignLeft)
+      size.setWidth(std::min(size.width(), label->sizeHint().width()));
+    return QRect(c->mapTo(window, QPoint(0, 0)), size);
+  };
+  QStringList overlaps;
+  for (int i = 0; i < shown.size(); ++i)
+    for (int j = i + 1; j < shown.size(); ++j) {
+      QWidget *a = shown[i], *b = shown[j];
+      if (a->isAncestorOf(b) || b->isAncestorOf(a) || !place(a).intersects(place(b))) continue;
+      overlaps << a->objectName() + QLatin1String(" / ") + b->objectName();
+    }
+  return overlaps;
+}
+
+// The box around the pixels of `colour` in `image` (empty when there are none).
+QRect Ink(const QImage& image, QRgb colour) {
+  QRect box;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if ((image.pixel(x, y) & 0xFFFFFFu) == (colour & 0xFFFFFFu)) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+}  // namespace
+
+class NewUserWindowsTest : public QObject {
+  Q_OBJECT
+  QTemporaryDir files_;
+
+  QString Write(const QString& name, const QByteArray& bytes) {
+    const QString path = files_.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) qFatal("cannot write a fixture");
+    return path;
+  }
+
+ private slots:
+  // Each test starts with no Data Sheet held; the main window's load opens an untitled one.
+  void init() { test::ResetSheetState(); }
+  void cleanup() { Sheet().MakeItemWindow = {}; }
+
+  void controllerRowsShowWhole_data() { LanguageRows(); }
+  void controllerRowsShowWhole() {
+    QFETCH(int, language);
+    tvtest::ProgramWindows program;
+    frmMain& w = program.main;
+    w.SwitchLanguage(language);
+    w.ShowPane(QStringLiteral("Controller"));
+    auto* pane = w.ControllerPane->findChild<frmCtrlList*>();
+    QVERIFY(pane);
+    QTreeWidget* tree = pane->CtrlTreeView;
+    QTRY_VERIFY(tree->isVisible());
+    pane->mnuExpand->trigger();
+    QVERIFY(ShownRows(tree).size() > 30);
+    QTRY_COMPARE(CutRows(tree), QStringList());
+    // A row rewritten in place by an edit, longer than any before, widens the column too.
+    const QString voltDiv = CtrlTreeNode(CtrlNodeId(2, 3))->text(0);  // CH1 Volt/Div
+    RewriteCtrlNode(CtrlNodeId(2, 3), voltDiv.left(voltDiv.indexOf(QLatin1String(" ["))),
+                    QStringLiteral("1.00V 1.00V 1.00V 1.00V 1.00V 1.00V"));
+    QTRY_COMPARE(CutRows(tree), QStringList());
+    // The widest row is wider than the pane opens: the scroll bar brings its end into view.
+    QTreeWidgetItem* widest = nullptr;
+    for (QTreeWidgetItem* row : ShownRows(tree))
+      if (!widest || tree->visualItemRect(row).right() > tree->visualItemRect(widest).right()) widest = row;
+    QScrollBar* bar = tree->horizontalScrollBar();
+    QTRY_VERIFY(bar->isVisible());
+    bar->setValue(bar->maximum());
+    const int need = tree->sizeHintForIndex(tree->indexFromItem(widest)).width();
+    const QRect place = tree->visualItemRect(widest);
+    QVERIFY2(place.left() + need <= tree->viewport()->width(),
+             qPrintable(QStringLiteral("%1 ends at %2 in a view %3 wide")
+                            .arg(widest->text(0))
+                            .arg(place.left() + need)
+                            .arg(tree->viewport()->width())));
+  }
+
+  void memoryWaveStripControlsLieApart_data() { LanguageRows(); }
+  void memoryWaveStripControlsLieApart() {
+    QFETCH(int, language);
+    tvtest::ProgramWindows program;
+    frmMain& w = program.main;
+    w.SwitchLanguage(language);
+    QWidget* window = AddItem(w, "AddNewMemoryWaveform", ItemKind::MemoryWave, 0);
+    QVERIFY(window);
+    tvfix::WfmFields alternation;
+    alternation.ch2On = 1;
+    alternation.trigger = 4;
+    program.ui.fileNames << Write(QStringLiteral("alternation.wfm"), tvfix::WriteWfm(alternation));
+    window->findChild<QToolButton*>(QStringLiteral("FlatBttn1"))->click();
+    QVERIFY(Sheet().MemoryWaveItems[0].FileLoaded);
+    QVERIFY(window->findChild<QWidget*>(QStringLiteral("framAltTimeDiv"))->isVisible());
+    const QStringList overlaps = StripOverlaps(window);
+    QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(QLatin1String(", "))));
+    // The time bases keep the layout's gap after the volts frame, and Reset stays on the window.
+    auto* view = qobject_cast<frmOpenWaveform*>(window);
+    const auto& design = view->Strip().place;
+    auto onWindow = [&](const char* name) {
+      auto* c = window->findChild<QWidget*>(QLatin1String(name));
+      return QRect(c->mapTo(window, QPoint(0, 0)), c->size());
+    };
+    const int gap = onWindow("framAltTimeDiv").left() - (onWindow("framVoltDiv").right() + 1);
+    const int layoutGap = TwipsToPx(design[framAltTimeDiv].left - (design[framRefresh].left + design[framVoltDiv].left +
+                                                                  design[framVoltDiv].width));
+    QVERIFY2(std::abs(gap - layoutGap) <= 1, qPrintable(QStringLiteral("gap %1 px, layout %2 px").arg(gap).arg(layoutGap)));
+    QVERIFY(onWindow("Reset").right() < window->width());
+  }
+
+  // The prompt of a new Record item stands at (30, 8) of the status line, as tall as the same
+  // words drawn at the window's caption font, in bold: a Chinese glyph reads at that size.
+  void recordStatusLineReadsAtTheCaptionFont_data() { LanguageRows(); }
+  void recordStatusLineReadsAtTheCaptionFont() {
+    QFETCH(int, language);
+    tvtest::ProgramWindows program;
+    frmMain& w = program.main;
+    w.SwitchLanguage(language);
+    auto* window = qobject_cast<frmRecordPlay*>(AddItem(w, "AddNewRecord", ItemKind::Record, 0));
+    QVERIFY(window);
+    const QString prompt = Sheet().RecordItems[0].StateText;
+    QVERIFY(!prompt.isEmpty());
+    const QImage line = window->PicMsg->Image();
+    const QRect drawn = Ink(line, 0xFFFFFFu);
+    QFont caption = window->font();
+    caption.setBold(true);
+    caption.setStyleStrategy(QFont::NoAntialias);  // as the window's pictures draw
+    QImage reference(line.size(), QImage::Format_RGB32);
+    reference.fill(Qt::black);
+    {
+      QPainter p(&reference);
+      p.setFont(caption);
+      p.setPen(Qt::white);
+      p.drawText(QPoint(30, 8 + QFontMetrics(caption).ascent()), prompt);
+    }
+    const QRect expected = Ink(reference, 0xFFFFFFu);
+    QVERIFY2(drawn.height() >= expected.height() - 1 && drawn.width() >= expected.width() - 2,
+             qPrintable(QStringLiteral("\"%1\" drawn %2 x %3 px, at the caption font %4 x %5 px")
+                            .arg(prompt)
+                            .arg(drawn.width())
+                            .arg(drawn.height())
+                            .arg(expected.width())
+                            .arg(expected.height())));
+    // Its place: the pen at (30, 8), the whole line inside the picture.
+    QVERIFY2(std::abs(drawn.left() - expected.left()) <= 1 && std::abs(drawn.top() - expected.top()) <= 1,
+             qPrintable(QStringLiteral("drawn from (%1, %2), expected from (%3, %4)")
+                            .arg(drawn.left())
+                            .arg(drawn.top())
+                            .arg(expected.left())
+                            .arg(expected.top())));
+    QVERIFY(drawn.bottom() < line.height() && drawn.right() < line.width());
+  }
+
+  // At a 1500 x 950 main window each new item window, and a Memory Wave window that its file
+  // widens, lies wholly inside the document area.
+  void newItemWindowsOpenInsideTheArea_data() { LanguageRows(); }
+  void newItemWindowsOpenInsideTheArea() {
+    QFETCH(int, language);
+    tvtest::ProgramWindows program;
+    frmMain& w = program.main;
+    w.SwitchLanguage(language);
+    w.resize(1500, 950);
+    QTRY_COMPARE(w.size(), QSize(1500, 950));
+    QStringList outside;
+    auto check = [&](ItemKind kind, int slot, const QString& what) {
+      auto* frame = qobject_cast<QMdiSubWindow*>(OpenItemWindow(kind, slot)->parentWidget());
+      const QRect area = w.MDIArea->viewport()->rect();
+      if (frame->width() <= area.width() && frame->height() <= area.height() && !area.contains(frame->geometry()))
+        outside << QStringLiteral("%1 at (%2, %3) %4 x %5 in an area %6 x %7")
+                       .arg(what)
+                       .arg(frame->x())
+                       .arg(frame->y())
+                       .arg(frame->width())
+                       .arg(frame->height())
+                       .arg(area.width())
+                       .arg(area.height());
+    };
+    const std::tuple<const char*, ItemKind, int, const char*> adds[] = {
+        {"AddNewWaveform", ItemKind::Wave, 0, "first Wave"},
+        {"AddNewWaveform", ItemKind::Wave, 1, "second Wave"},
+        {"AddNewMeasure", ItemKind::Measure, 0, "Measure"},
+        {"AddNewRecord", ItemKind::Record, 0, "Record"},
+        {"AddNewData", ItemKind::Data, 0, "Wave Data"},
+        {"AddNewMemoryWaveform", ItemKind::MemoryWave, 0, "Memory Wave"},
+        {"AddNewRecord", ItemKind::Record, 1, "second Record"},
+        {"AddNewWaveform", ItemKind::Wave, 2, "third Wave"}};
+    for (const auto& [key, kind, slot, what] : adds) {
+      QVERIFY2(AddItem(w, key, kind, slot), what);
+      check(kind, slot, QLatin1String(what));
+    }
+    tvfix::WfmFields alternation;
+    alternation.ch2On = 1;
+    alternation.trigger = 4;
+    program.ui.fileNames << Write(QStringLiteral("wide.wfm"), tvfix::WriteWfm(alternation));
+    QWidget* memoryWave = OpenItemWindow(ItemKind::MemoryWave, 0);
+    BringItemWindowToFront(memoryWave);
+    const int before = memoryWave->width();
+    memoryWave->findChild<QToolButton*>(QStringLiteral("FlatBttn1"))->click();
+    QVERIFY(memoryWave->width() > before);  // the file's strip widened it
+    check(ItemKind::MemoryWave, 0, QStringLiteral("widened Memory Wave"));
+    QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QLatin1String("; "))));
+  }
+
+  // The untitled sheet saved into a folder: the Data Sheet dialogs start there from then on, in
+  // this run and the next, while the waveform dialog keeps the home folder; a folder gone since
+  // starts the dialog at home and stays remembered.
+  void fileDialogsStartInTheLastFolderOfTheirKind_data() { LanguageRows(); }
+  void fileDialogsStartInTheLastFolderOfTheirKind() {
+    QFETCH(int, language);
+    const QString home = QDir::homePath();
+    QTemporaryDir place;
+    QVERIFY(QDir(place.path()).mkdir(QStringLiteral("sheets")));
+    const QString sheets = QDir(place.path()).filePath(QStringLiteral("sheets"));
+    const auto settings = test::FreshFrame();  // both runs keep their settings here
+    tvtest::InstallProgramWindows();
+    ScriptedUi ui;
+    ScopedUi scoped(ui);
+    // File > Open, Data Sheet: where its dialog starts (the dialog is cancelled).
+    auto openSheetDialog = [&](frmMain& w) {
+      ScopedDialogRunner runner([](QDialog& d) {
+        auto& kind = dynamic_cast<DocumentKindDialog&>(d);
+        kind.NewOption[0]->setChecked(true);
+        kind.cmdOK->click();
+        return int(QDialog::Accepted);
+      });
+      const qsizetype before = ui.fileDialogs.size();
+      w.mnuFileOpen->trigger();
+      return ui.fileDialogs.size() == before + 1 ? ui.fileDialogs.last().initialDir : QStringLiteral("no dialog");
+    };
+    {
+      frmMain w;
+      w.Load();
+      w.show();
+      w.SwitchLanguage(language);
+      QCOMPARE(openSheetDialog(w), home);
+      ui.fileNames << QDir(sheets).filePath(QStringLiteral("first.tvs"));
+      w.mnuFileSaveDataSheet_Click();
+      QCOMPARE(ui.fileDialogs.last().initialDir, home);
+      QVERIFY(QFile::exists(QDir(sheets).filePath(QStringLiteral("first.tvs"))));
+      QCOMPARE(openSheetDialog(w), sheets);
+      QWidget* memoryWave = AddItem(w, "AddNewMemoryWaveform", ItemKind::MemoryWave, 0);
+      QVERIFY(memoryWave);
+      memoryWave->findChild<QToolButton*>(QStringLiteral("FlatBttn1"))->click();
+      QCOMPARE(ui.fileDialogs.last().initialDir, home);
+      Sheet().DataSheetModified = false;
+    }
+    // The next run, from the settings this one left.
+    test::ResetFrameState();
+    test::ResetSheetState();
+    tvtest::InstallProgramWindows();
+    {
+      frmMain w;
+      w.Load();
+      w.show();
+      QCOMPARE(openSheetDialog(w), sheets);
+      QVERIFY(QDir(sheets).removeRecursively());
+      QCOMPARE(openSheetDialog(w), home);
+      QCOMPARE(GetSetting(QStringLiteral("Folders"), QStringLiteral("DataSheet")), sheets);
+    }
+  }
+};
+
+QTEST_MAIN(NewUserWindowsTest)
+#include "NewUserWindows_qtest.moc"
