@@ -75,10 +75,12 @@ TEST_F(ControllerTransfer, UploadButtonRunsTheUploadWithItsPauses) {
   // 36 command pauses, 500 and 1000 ms more, and the runner's 100 ms start and 200 ms end.
   EXPECT_EQ(took, 5400);
   for (size_t i = 0; i + 1 < override_.timed.size(); ++i) {
-    if (override_.timed[i].first == ":TIMEBASE:FORMAT YT")
+    if (override_.timed[i].first == ":TIMEBASE:FORMAT YT") {
       EXPECT_EQ(override_.timed[i + 1].second - override_.timed[i].second, 600);
-    if (override_.timed[i].first == ":TIMEBASE:SCALE 10.00US")
+    }
+    if (override_.timed[i].first == ":TIMEBASE:SCALE 10.00US") {
       EXPECT_EQ(override_.timed[i + 1].second - override_.timed[i].second, 1100);
+    }
   }
   EXPECT_EQ(tv::ControllerSettings().Ch1Invert, "OFF");
   EXPECT_FALSE(tv::Ctrl().ControlFileModified);

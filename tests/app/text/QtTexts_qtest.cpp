@@ -170,7 +170,8 @@ class QtTextsTest : public QObject {
     for (const QRect& place : buttonPlaces) QVERIFY(DarkPixels(shot.copy(place)) > 20);
     // Each Chinese character draws as itself: not empty and not the box of a missing glyph.
     const QImage missing = Drawn(QString(QChar(0xFFFF)), buttonFont);
-    for (const QString& character : {"是", "否", "取", "消"}) {
+    for (const char* utf8 : {"是", "否", "取", "消"}) {
+      const QString character = QString::fromUtf8(utf8);
       const QImage drawn = Drawn(character, buttonFont);
       QVERIFY2(DarkPixels(drawn) > 10 && drawn != missing, qPrintable(character));
     }
