@@ -1,5 +1,6 @@
 #include "frame/frmSplash.h"
 
+#include "core/ProgramClock.h"
 #include "frame/FontWarmUp.h"
 #include "frame/FrameWidgets.h"
 #include "frame/ToolbarPictures.h"
@@ -58,7 +59,7 @@ void frmSplash::paintEvent(QPaintEvent* e) {
 void frmSplash::ShowNow() {
   show();
   if (!painted_) repaint();  // one drawing is enough
-  QCoreApplication::processEvents();
+  Clock().Yield();
 }
 
 }  // namespace tv

@@ -370,4 +370,25 @@ TEST(Layout, TreeKeepsTheRules) {
   EXPECT_TRUE(tree.breaches.empty() && tree.loops.empty()) << report;
 }
 
+// The window thread handles events only inside the program clock's waits, where the rules for
+// what may run meanwhile live (the hourglass, virtual time in tests); a step that lets the windows
+// repaint yields through the clock too.
+TEST(Layout, EventsRunOnlyInTheClocksWaits) {
+  const char* source = std::getenv("TV_SOURCE_DIR");
+  ASSERT_NE(source, nullptr) << "TV_SOURCE_DIR names the source tree";
+  const std::set<std::string> allowed = {"app/core/ProgramClock.cpp", "app/core/ClockTimer.cpp"};
+  std::string found;
+  for (const auto& entry : fs::recursive_directory_iterator(fs::path(source) / "app")) {
+    if (!entry.is_regular_file()) continue;
+    const std::string rel = fs::relative(entry.path(), source).generic_string();
+    const std::string ext = entry.path().extension().string();
+    if ((ext != ".cpp" && ext != ".h") || allowed.count(rel)) continue;
+    std::ifstream in(entry.path());
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n)
+      if (line.find("processEvents(") != std::string::npos) found += rel + ":" + std::to_string(n) + "\n";
+  }
+  EXPECT_TRUE(found.empty()) << "events handled outside the clock's waits:\n" << found;
+}
+
 }  // namespace
