@@ -97,6 +97,8 @@ class SoakTest : public QObject {
     QVERIFY(measure);
     // The panel is modal, as the program shows it: the soak runs while it is up.
     std::set<QString> states;  // the item's values and settings line, as loads left them
+    QString last;
+    int changes = 0;  // times the item's values or settings line changed from one look to the next
     int presses = 0;
     bool soaked = false;
     ScopedDialogRunner runner([&](QDialog& panel) {
@@ -115,6 +117,10 @@ class SoakTest : public QObject {
           QString state = item.SettingLine;
           for (const auto& v : item.Values) state += u'|' + v.Value;
           states.insert(state);
+          if (state != last) {
+            changes += last.isEmpty() ? 0 : 1;
+            last = state;
+          }
         }
         if (run.elapsed() >= nextPress) {
           // Two up, two down: the volts per division move within their steps.
@@ -136,18 +142,19 @@ class SoakTest : public QObject {
     const auto [loads, whole] = Loads(log);
     int frames = 0;
     for (const QString& c : log) frames += c == QLatin1String(":LCD:DATA?") ? 1 : 0;
-    qInfo("soak %s: %d s, %d loads (%d with all 18 measurements), %d distinct item states, %d key presses, "
-          "%d screen reads, %d commands in the instrument's log, %d message boxes",
-          serial ? "RS-232" : "USB", Seconds(), loads, whole, int(states.size()), presses, frames, int(log.size()),
-          int(program.ui.messages.size()));
+    qInfo("soak %s: %d s, %d loads (%d with all 18 measurements), %d changes of the item over %d distinct states, "
+          "%d key presses, %d screen reads, %d commands in the instrument's log, %d message boxes",
+          serial ? "RS-232" : "USB", Seconds(), loads, whole, changes, int(states.size()), presses, frames,
+          int(log.size()), int(program.ui.messages.size()));
     QVERIFY2(program.ui.messages.isEmpty(), qPrintable(program.ui.messages.isEmpty() ? QString() : program.ui.messages[0].text));
     QVERIFY(Link().Connected);
-    // About one load a second; every load asked all its measurements.
-    QVERIFY(loads >= Seconds() / 4);
+    // A load every few seconds (each of its 18 queries pauses, longest over RS-232), then the
+    // second's wait; every load asked all its measurements.
+    QVERIFY(loads >= Seconds() / 8);
     QCOMPARE(whole, loads);
     if (!serial) QVERIFY(frames >= Seconds());  // the mirror kept reading the screen
-    // The values followed the keys: the settings line changes with the volts per division.
-    if (presses >= 2) QVERIFY(states.size() >= 2);
+    // The values kept following the keys: the settings line changes with the volts per division.
+    if (presses >= 2) QVERIFY(states.size() >= 2 && changes >= presses / 2);
     program.main.mnuToolsDisconnect->trigger();
     emulator.Stop();
     vexalusb::Driver().RefreshBuses();
