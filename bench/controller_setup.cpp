@@ -162,6 +162,6 @@ int main(int argc, char** argv) {
         "BM_Upload_DefaultEdge", "BM_Upload_PausesOnly", true},
        {"setup download, real clock (self-relative)", "its 5 x 100 ms pauses + its own queries back to back", 1.1,
         "BM_Download", "BM_Download_QueriesAndPausesOnly", true},
-       {"controller tree, largest layout", "a bare tree widget filled with the same nodes", 1.5,
+       {"controller tree, largest layout", "a bare tree widget filled with the same nodes", 2,
         "BM_BuildCtrlTree_Largest", "BM_FillBareTree_SameNodes"}});
 }

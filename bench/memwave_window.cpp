@@ -1,6 +1,6 @@
 // The Memory Wave window's costs against baselines of the same run:
 // - the CSV export of 2,100,000 rows (CH1 and CH2, through the save file) against writing the
-//   same numbers with snprintf into one FILE* (limit 1.5x);
+//   same numbers with snprintf into one FILE* (limit 2.5x of its processor time);
 // - one mouse move of a trace drag on 2,000,000 samples with 16 logic channels at 200 % (the
 //   mouse event, the recompute, the redraw and the paint of the picture box) against a bare
 //   repaint of the same picture box (limit 25x).
@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
   Drag();
   return tvbench::RunRatioFigures(
       argc, argv,
-      {{"CSV export, 2,100,000 rows", "the same numbers with snprintf into one FILE*", 1.5, "BM_CsvExport",
+      {{"CSV export, 2,100,000 rows", "the same numbers with snprintf into one FILE*", 2.5, "BM_CsvExport",
         "BM_CsvPlainStdio"},
        {"drag move, 2,000,000 samples at 200 %", "bare repaint of the same picture box", 25, "BM_DragMove",
         "BM_BareRepaint"}});

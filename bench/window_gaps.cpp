@@ -114,6 +114,12 @@ struct Application {
   Application() { tvbench::EnsureApplication("bench_window_gaps", true); }
 };
 
+// The driver's socket, in a folder that goes at the program's exit (the bench itself is kept).
+QTemporaryDir& SocketFolder() {
+  static QTemporaryDir dir;
+  return dir;
+}
+
 struct Bench : Application {
   Bench() {
     socket = dir.filePath(QStringLiteral("usb")).toStdString();
@@ -150,7 +156,7 @@ struct Bench : Application {
     tv::ConnectScope();
   }
   tvemu::Instrument instrument;
-  QTemporaryDir dir;
+  QTemporaryDir& dir = SocketFolder();
   std::string socket;
   std::unique_ptr<tvemu::UsbServer> server;
   tv::ScriptedUi ui;

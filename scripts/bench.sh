@@ -22,13 +22,19 @@ ROWS="$LOGS/rows.tsv"
 : >"$ROWS"
 failed=0
 
-# Runs one program (the rest of the arguments), its figures going to the table under LABEL.
+# Runs one program (the rest of the arguments), its figures going to the table under LABEL. It
+# runs with a temporary folder and a settings folder of its own, removed after it: nothing it
+# leaves reaches another run or the user's settings.
 run() {
   local label=$1 log="$LOGS/$1.log"
   shift
-  local status=0 start=$SECONDS
+  local status=0 start=$SECONDS own
+  own=$(mktemp -d)
+  mkdir -m 700 "$own/runtime"
   printf '%-40s' "$label" >&2
-  "$@" >"$log" 2>&1 </dev/null || status=$?
+  TMPDIR="$own" TELLOVANCE_CONFIG_DIR="$own/config" XDG_RUNTIME_DIR="$own/runtime" "$@" >"$log" 2>&1 </dev/null ||
+    status=$?
+  rm -rf "$own"
   printf ' %4ds  status %d\n' $((SECONDS - start)) "$status" >&2
   local rows
   rows=$(grep '^@figure' "$log" | cut -f2- || true)
