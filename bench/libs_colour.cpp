@@ -1,5 +1,5 @@
 // The colour library against the time the instrument's screen image takes to arrive: TransClr
-// converts one 320 x 234 screen in under a tenth of one ":LCD:DATA?" transfer at USB full speed.
+// converts one 320 x 234 screen in under 0.2 % of one ":LCD:DATA?" transfer at USB full speed.
 #include <cstdio>
 #include <vector>
 
@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
   for (double t : r.Seconds("BM_TransClr")) shares.push_back(t / transfer);
   std::printf("\nOne screen of %d pixels; \":LCD:DATA?\" at full speed (1.216 MB/s) takes %.1f us\n", kPixels,
               transfer * 1e6);
-  tvbench::Verdict().AtMost("TransClr, one 320 x 234 screen", "one \":LCD:DATA?\" transfer at USB full speed", 0.1,
+  tvbench::Verdict().AtMost("TransClr, one 320 x 234 screen", "one \":LCD:DATA?\" transfer at USB full speed", 0.002,
                             shares);
   return tvbench::Verdict().ExitCode();
 }
