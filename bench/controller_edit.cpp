@@ -1,7 +1,7 @@
 // Opening the item editor for a trigger level: the editor's list emptied, the 301 level entries
 // appended and the current value selected, beside a same-run baseline of a bare combo box filled
-// with the same texts.
-#include <benchmark/benchmark.h>
+// with the same texts in one call (limit 1.5 of it).
+#include "BenchReport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -34,7 +34,7 @@ void BM_LevelEditorOpening(benchmark::State& state) {
   }
   state.counters["entries"] = dialog.Combo->count();
 }
-BENCHMARK(BM_LevelEditorOpening)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelEditorOpening)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 // Baselines: a bare combo box emptied and filled with the same 301 texts, in one call and one
 // text at a time.
@@ -48,7 +48,7 @@ void BM_BareComboFill(benchmark::State& state) {
   }
   state.counters["entries"] = combo.count();
 }
-BENCHMARK(BM_BareComboFill)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareComboFill)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 void BM_BareComboFillEach(benchmark::State& state) {
   Setup();
@@ -63,3 +63,9 @@ void BM_BareComboFillEach(benchmark::State& state) {
 BENCHMARK(BM_BareComboFillEach)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  return tvbench::RunRatioFigures(argc, argv,
+                                  {{"level editor opening (301 entries)", "bare combo box filled in one call", 1.5,
+                                    "BM_LevelEditorOpening", "BM_BareComboFill"}});
+}

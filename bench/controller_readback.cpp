@@ -1,8 +1,9 @@
 // The read-backs and apply rows of the DSO Controller's edits against the simulated instrument
 // over USB in process. On virtual time, a chain of queries (or a whole row) beside the same
-// exchanges sent bare in the same run: what the read-back adds to its exchanges is the ratio. On
-// the real clock, a row beside its pauses and its exchanges alone.
-#include <benchmark/benchmark.h>
+// exchanges sent bare in the same run: what the read-back adds to its exchanges is the ratio; the
+// slope read-back also beside the queries its table lists, sent bare, which do not come from the
+// program. On the real clock, a row beside its pauses and its exchanges alone.
+#include "BenchReport.h"
 
 #include <QApplication>
 #include <chrono>
@@ -80,11 +81,27 @@ void MethodRowAlternative() {
   row->apply(in);
 }
 
-// `work` and its exchanges sent bare, taken in turns so that both see the same load; the time
-// reported is `work`'s, "bare" the baseline's and "ratio" the one over the other.
-void InTurns(benchmark::State& state, void (*prepare)(), void (*work)()) {
+// The slope table's queries as the read-back's own description lists them, for the source the
+// instrument holds (its scale is the divisor of the levels), then the holdoff.
+std::vector<std::string> SlopeTableQueries() {
+  Bench& b = Setup();
+  std::string source = b.instrument.Execute(":TRIGGER:SLOPE:SOURCE?")->bytes;
+  while (!source.empty() && (source.back() == '\n' || source.back() == '\r')) source.pop_back();
+  std::vector<std::string> q = {":TRIGGER:SLOPE:SOURCE?"};
+  if (source == "CH1" || source == "CH2") q.push_back(":CHANNEL" + source.substr(2) + ":SCALE?");
+  for (const char* c : {":TRIGGER:SLOPE:COUPLING?", ":TRIGGER:SLOPE:SWEEP?", ":TRIGGER:SLOPE:MODE?",
+                        ":TRIGGER:SLOPE:TIME?", ":TRIGGER:SLOPE:LEVELA?", ":TRIGGER:SLOPE:LEVELB?",
+                        ":TRIGGER:SLOPE:SENSITIVITY?", ":TRIGGER:HOLDOFF?"})
+    q.emplace_back(c);
+  return q;
+}
+
+// `work` and `exchanges` sent bare (by default the ones `work` sends), taken in turns so that both
+// see the same load; the time reported is `work`'s, "bare" the baseline's and "ratio" the one
+// over the other.
+void InTurns(benchmark::State& state, void (*prepare)(), void (*work)(), std::vector<std::string> exchanges = {}) {
   prepare();
-  const std::vector<std::string> exchanges = Sent(work);
+  if (exchanges.empty()) exchanges = Sent(work);
   prepare();
   using Clock = std::chrono::steady_clock;
   Clock::duration worked{}, bare{};
@@ -105,12 +122,17 @@ void InTurns(benchmark::State& state, void (*prepare)(), void (*work)()) {
 }
 
 void BM_GetTriggerMethod_Slope_VsBare(benchmark::State& state) { InTurns(state, SlopeMethod, SlopeReadBack); }
-BENCHMARK(BM_GetTriggerMethod_Slope_VsBare)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK(BM_GetTriggerMethod_Slope_VsBare)->Unit(benchmark::kMicrosecond)->UseManualTime()->Repetitions(3);
+
+void BM_GetTriggerMethod_Slope_VsTable(benchmark::State& state) {
+  InTurns(state, SlopeMethod, SlopeReadBack, SlopeTableQueries());
+}
+BENCHMARK(BM_GetTriggerMethod_Slope_VsTable)->Unit(benchmark::kMicrosecond)->UseManualTime()->Repetitions(3);
 
 void BM_MethodRow_Alternative_VsBare(benchmark::State& state) {
   InTurns(state, [] { Setup(); }, MethodRowAlternative);
 }
-BENCHMARK(BM_MethodRow_Alternative_VsBare)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK(BM_MethodRow_Alternative_VsBare)->Unit(benchmark::kMicrosecond)->UseManualTime()->Repetitions(3);
 
 // On the real clock: CH2 Pulse width, the channel selected, the width sent and read back, with
 // the row's two 50 ms pauses besides the commands' own.
@@ -127,7 +149,7 @@ void BM_RealClock_PulseWidthRow(benchmark::State& state) {
   for (auto _ : state) PulseWidthRow();
   tv::SetClock(&Setup().clock);
 }
-BENCHMARK(BM_RealClock_PulseWidthRow)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_RealClock_PulseWidthRow)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->UseRealTime();
 
 // Baseline: the same exchanges bare (each command with its own 100 ms) and the row's pauses.
 void BM_RealClock_PulseWidthPausesAndExchanges(benchmark::State& state) {
@@ -142,6 +164,21 @@ void BM_RealClock_PulseWidthPausesAndExchanges(benchmark::State& state) {
   tv::SetClock(&Setup().clock);
   state.counters["exchanges"] = static_cast<double>(exchanges.size());
 }
-BENCHMARK(BM_RealClock_PulseWidthPausesAndExchanges)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_RealClock_PulseWidthPausesAndExchanges)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->UseRealTime();
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  const tvbench::TimesReporter r = tvbench::RunBenchmarks(argc, argv);
+  tvbench::Verdicts& v = tvbench::Verdict();
+  v.AtMost("slope read-back (self-relative)", "its own exchanges sent bare", 1.3,
+           r.Counter("BM_GetTriggerMethod_Slope_VsBare", "ratio"));
+  v.AtMost("slope read-back", "the queries of its table sent bare", 1.3,
+           r.Counter("BM_GetTriggerMethod_Slope_VsTable", "ratio"));
+  v.AtMost("Method row, alternation trigger (self-relative)", "its own exchanges sent bare", 1.5,
+           r.Counter("BM_MethodRow_Alternative_VsBare", "ratio"));
+  v.AtMost("CH2 Pulse width row, real clock (self-relative)", "its two 50 ms pauses + its exchanges bare", 1.05,
+           r.Ratios("BM_RealClock_PulseWidthRow",
+                    "BM_RealClock_PulseWidthPausesAndExchanges", true));
+  return v.ExitCode();
+}

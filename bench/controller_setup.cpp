@@ -2,7 +2,7 @@
 // real clock, each beside a same-run baseline of what they cannot avoid (the upload's pauses; the
 // download's five command pauses and the same queries sent back to back), and the tree builder
 // of the largest layout beside filling a bare tree widget with the same texts, icons and parents.
-#include <benchmark/benchmark.h>
+#include "BenchReport.h"
 
 #include <QApplication>
 #include <QTreeWidget>
@@ -47,10 +47,13 @@ void NoBar(double) {}
 
 void BM_Upload_DefaultEdge(benchmark::State& state) {
   Setup();
+  // The default edge setup whatever ran before (the runs take turns at random).
+  tv::SetControllerDefaults(tv::ControllerSettings());
+  tv::Link().LaPresent = false;
   for (auto _ : state)
     if (!tv::UploadSetup(NoBar)) state.SkipWithError("upload failed");
 }
-BENCHMARK(BM_Upload_DefaultEdge)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_Upload_DefaultEdge)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2)->UseRealTime();
 
 // Baseline: the upload's pauses alone, 36 commands of 100 ms and the 500 and 1000 ms waits.
 void BM_Upload_PausesOnly(benchmark::State& state) {
@@ -61,7 +64,7 @@ void BM_Upload_PausesOnly(benchmark::State& state) {
     tv::Clock().Sleep(1000);
   }
 }
-BENCHMARK(BM_Upload_PausesOnly)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_Upload_PausesOnly)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2)->UseRealTime();
 
 std::vector<std::string> DownloadQueries() {
   Bench& b = Setup();
@@ -82,7 +85,7 @@ void BM_Download(benchmark::State& state) {
     if (!tv::DownloadSetup(NoBar)) state.SkipWithError("download failed");
   tv::ControllerSettings() = keep;
 }
-BENCHMARK(BM_Download)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_Download)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime();
 
 // Baseline: the download's five command pauses and the same queries back to back.
 void BM_Download_QueriesAndPausesOnly(benchmark::State& state) {
@@ -93,7 +96,7 @@ void BM_Download_QueriesAndPausesOnly(benchmark::State& state) {
   }
   state.counters["queries"] = static_cast<double>(queries.size());
 }
-BENCHMARK(BM_Download_QueriesAndPausesOnly)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_Download_QueriesAndPausesOnly)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime();
 
 // The largest layout: logic channels present, the duration trigger with its sixteen code rows,
 // the average acquisition.
@@ -113,7 +116,7 @@ void BM_BuildCtrlTree_Largest(benchmark::State& state) {
   for (QTreeWidgetItemIterator it(&view); *it; ++it) ++nodes;
   state.counters["nodes"] = nodes;
 }
-BENCHMARK(BM_BuildCtrlTree_Largest)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildCtrlTree_Largest)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 // Baseline: a bare tree widget filled with the same texts, icons and parents.
 void BM_FillBareTree_SameNodes(benchmark::State& state) {
@@ -148,6 +151,17 @@ void BM_FillBareTree_SameNodes(benchmark::State& state) {
   }
   state.counters["nodes"] = static_cast<double>(nodes.size());
 }
-BENCHMARK(BM_FillBareTree_SameNodes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FillBareTree_SameNodes)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  return tvbench::RunRatioFigures(
+      argc, argv,
+      {{"setup upload, real clock", "its specified pauses (36 x 100 ms, 500 ms, 1000 ms)", 1.05,
+        "BM_Upload_DefaultEdge", "BM_Upload_PausesOnly", true},
+       {"setup download, real clock (self-relative)", "its 5 x 100 ms pauses + its own queries back to back", 1.1,
+        "BM_Download", "BM_Download_QueriesAndPausesOnly", true},
+       {"controller tree, largest layout", "a bare tree widget filled with the same nodes", 2,
+        "BM_BuildCtrlTree_Largest", "BM_FillBareTree_SameNodes"}});
+}

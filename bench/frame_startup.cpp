@@ -3,9 +3,9 @@
 // child processes that print "shown" at their first paint and end.
 //
 //   bench_frame_startup                 the comparison (counters: mean ours_ms and bare_ms, and
-//                                       ratio, the median of ours/bare over the pairs)
+//                                       ratio, the median of ours/bare over the pairs; limit 3.5)
 //   bench_frame_startup --bare-window   the baseline child itself
-#include <benchmark/benchmark.h>
+#include "BenchReport.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -18,6 +18,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <filesystem>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -92,6 +94,11 @@ double TimeToShown(const std::vector<std::string>& argv, const std::vector<std::
   return ms;
 }
 
+std::vector<double>& PairRatios() {
+  static std::vector<double> ratios;
+  return ratios;
+}
+
 void BM_StartupBesideBareWindow(benchmark::State& state) {
   const std::string folder = ProgramFolder();
   char dirTemplate[] = "/tmp/tellovance-bench.XXXXXX";
@@ -113,6 +120,7 @@ void BM_StartupBesideBareWindow(benchmark::State& state) {
     bare += b;
     ours += o;
     ratios.push_back(o / b);
+    PairRatios().push_back(o / b);
     ++runs;
     state.SetIterationTime(o / 1000.0);
   }
@@ -123,8 +131,8 @@ void BM_StartupBesideBareWindow(benchmark::State& state) {
     state.counters["ratio"] = ratios[ratios.size() / 2];  // median of the pairs
   }
   if (configDir) {
-    std::remove((std::string(configDir) + "/Tellovance.ini").c_str());
-    rmdir(configDir);
+    std::error_code ignored;
+    std::filesystem::remove_all(configDir, ignored);
   }
 }
 BENCHMARK(BM_StartupBesideBareWindow)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
@@ -133,9 +141,9 @@ BENCHMARK(BM_StartupBesideBareWindow)->UseManualTime()->Iterations(20)->Unit(ben
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--bare-window") == 0) return BareWindow(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  const tvbench::TimesReporter r = tvbench::RunBenchmarks(argc, argv);
+  if (r.Failed("BM_StartupBesideBareWindow")) PairRatios().clear();
+  tvbench::Verdict().AtMost("start-up to the main window painted", "a bare Qt main window started the same way", 3.5,
+                            PairRatios());
+  return tvbench::Verdict().ExitCode();
 }

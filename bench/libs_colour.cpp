@@ -1,9 +1,9 @@
 // The colour library against the time the instrument's screen image takes to arrive: TransClr
-// converts one 320 x 234 screen in under a tenth of one ":LCD:DATA?" transfer at USB full speed.
+// converts one 320 x 234 screen in under 0.2 % of one ":LCD:DATA?" transfer at USB full speed.
 #include <cstdio>
 #include <vector>
 
-#include "LibsBenchReport.h"
+#include "BenchReport.h"
 #include "Ombrevo.h"
 
 namespace {
@@ -24,19 +24,18 @@ void BM_TransClr(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * kPixels);
 }
 
-BENCHMARK(BM_TransClr)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TransClr)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const ThroughputReporter r = RunBenchmarks(argc, argv);
-  const auto it = r.seconds.find("BM_TransClr");
-  if (it == r.seconds.end()) return 0;
+  const tvbench::TimesReporter r = tvbench::RunBenchmarks(argc, argv);
   const double transfer = kPixels / kBulkBytesPerSecond;
-  std::printf("\nOne screen of %d pixels:\n", kPixels);
-  std::printf("  TransClr                                   %10.1f us\n", it->second * 1e6);
-  std::printf("  \":LCD:DATA?\" at full speed (1.216 MB/s)    %10.1f us\n", transfer * 1e6);
-  std::printf("  share of the transfer                      %10.4f  (limit 0.1)\n",
-              it->second / transfer);
-  return 0;
+  std::vector<double> shares;
+  for (double t : r.Seconds("BM_TransClr")) shares.push_back(t / transfer);
+  std::printf("\nOne screen of %d pixels; \":LCD:DATA?\" at full speed (1.216 MB/s) takes %.1f us\n", kPixels,
+              transfer * 1e6);
+  tvbench::Verdict().AtMost("TransClr, one 320 x 234 screen", "one \":LCD:DATA?\" transfer at USB full speed", 0.002,
+                            shares);
+  return tvbench::Verdict().ExitCode();
 }

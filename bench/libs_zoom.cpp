@@ -1,6 +1,6 @@
 // The zoom library's long loops against a plain vectorised read of the same memory, measured in
 // the same run: WaveZoom's reducing path and LaWaveZoomOut over 1M, 16M and 64M samples onto 300
-// screen columns. Both should run at no less than half the speed of the plain read.
+// screen columns. Both run at no less than 0.7 of the speed of the plain read.
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Kandrel.h"
-#include "LibsBenchReport.h"
+#include "BenchReport.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ constexpr int64_t kSizes[] = {int64_t{1} << 20, int64_t{16} << 20, int64_t{64} <
 
 void Sizes(benchmark::internal::Benchmark* b) {
   for (int64_t n : kSizes) b->Arg(n);
-  b->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+  b->Unit(benchmark::kMicrosecond)->Repetitions(3)->MinTime(0.2);
 }
 
 BENCHMARK(BM_PlainRead)->Apply(Sizes);
@@ -90,22 +90,17 @@ BENCHMARK(BM_LaWaveZoomOut)->Apply(Sizes);
 int main(int argc, char** argv) {
   Samples();
   Words();
-  const ThroughputReporter r = RunBenchmarks(argc, argv);
-  std::printf("\nThroughput against the plain read of the same memory (medians, GB/s):\n");
-  std::printf("%-10s %12s %12s %8s %12s %8s\n", "samples", "plain read", "WaveZoom", "ratio",
-              "LaZoomOut", "ratio");
+  const tvbench::TimesReporter r = tvbench::RunBenchmarks(argc, argv);
   for (int64_t n : kSizes) {
-    auto rate = [&](const char* name) {
-      char key[64];
-      std::snprintf(key, sizeof key, "%s/%" PRId64, name, n);
-      const auto it = r.rate.find(key);
-      return it != r.rate.end() ? it->second : 0.0;
-    };
-    const double base = rate("BM_PlainRead"), zoom = rate("BM_WaveZoomReduce"),
-                 logic = rate("BM_LaWaveZoomOut");
-    if (base <= 0) continue;
-    std::printf("%-10" PRId64 " %12.2f %12.2f %8.2f %12.2f %8.2f\n", n, base / 1e9, zoom / 1e9,
-                zoom / base, logic / 1e9, logic / base);
+    const std::string arg = std::string(1, '/').append(std::to_string(n));
+    char zoom[64], logic[64];
+    std::snprintf(zoom, sizeof zoom, "WaveZoom reducing, %" PRId64 "M samples (speed)", n >> 20);
+    std::snprintf(logic, sizeof logic, "LaWaveZoomOut, %" PRId64 "M samples (speed)", n >> 20);
+    // Speed against the plain read: the plain read's time over the loop's.
+    tvbench::Verdict().AtLeast(zoom, "plain vectorised read of the same memory", 0.7,
+                               r.Ratios("BM_PlainRead" + arg, "BM_WaveZoomReduce" + arg));
+    tvbench::Verdict().AtLeast(logic, "plain vectorised read of the same memory", 0.7,
+                               r.Ratios("BM_PlainRead" + arg, "BM_LaWaveZoomOut" + arg));
   }
-  return 0;
+  return tvbench::Verdict().ExitCode();
 }

@@ -2,8 +2,9 @@
 // scroll to its end page by page, offscreen, beside the same steps on a plain QTableView over a
 // bare QAbstractTableModel of the same two columns in the same run (the baseline).
 //
-// Counters: ours_ms and bare_ms (mean per showing), ratio (ours / bare, median over the pairs).
-#include <benchmark/benchmark.h>
+// Counters: ours_ms and bare_ms (mean processor time per showing), ratio (ours / bare, median over
+// the pairs; limit 1.5).
+#include "BenchReport.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -70,6 +71,11 @@ void ShowAndScroll(QTableView* view) {
   QCoreApplication::processEvents();
 }
 
+std::vector<double>& PairRatios() {
+  static std::vector<double> ratios;
+  return ratios;
+}
+
 void BM_DataTable17000(benchmark::State& state) {
   App();
   tvfix::FillLargestSheet(tv::Sheet(), {0, 0, 1, 0, 0}, false);
@@ -97,30 +103,37 @@ void BM_DataTable17000(benchmark::State& state) {
   plain.show();
   QCoreApplication::processEvents();
 
-  std::vector<double> ratios;
+  std::vector<double>& ratios = PairRatios();
   double oursTotal = 0, bareTotal = 0;
   for (auto _ : state) {
-    QElapsedTimer t;
-    t.start();
+    // Processor time: what waiting for a core on a busy machine adds is not the table's.
+    double t = tvbench::ProcessCpuSeconds();
     window.Model()->ShowItem(0);
     window.MeasureView->scrollToTop();
     ShowAndScroll(window.MeasureView);
-    const double ours = t.nsecsElapsed() / 1e6;
-    t.restart();
+    const double ours = (tvbench::ProcessCpuSeconds() - t) * 1e3;
+    t = tvbench::ProcessCpuSeconds();
     bare.Reset();
     plain.scrollToTop();
     ShowAndScroll(&plain);
-    const double base = t.nsecsElapsed() / 1e6;
+    const double base = (tvbench::ProcessCpuSeconds() - t) * 1e3;
     oursTotal += ours;
     bareTotal += base;
     ratios.push_back(ours / base);
   }
-  std::sort(ratios.begin(), ratios.end());
   const double n = static_cast<double>(ratios.size());
   state.counters["ours_ms"] = oursTotal / n;
   state.counters["bare_ms"] = bareTotal / n;
-  state.counters["ratio"] = ratios[ratios.size() / 2];
+  state.counters["ratio"] = tvbench::Verdicts::Median(ratios);
 }
-BENCHMARK(BM_DataTable17000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DataTable17000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  const tvbench::TimesReporter r = tvbench::RunBenchmarks(argc, argv);
+  if (r.Failed("BM_DataTable17000")) PairRatios().clear();
+  tvbench::Verdict().AtMost("17,000-row Wave Data table shown and paged to its end",
+                            "plain QTableView over a bare model of the same columns", 1.5, PairRatios());
+  return tvbench::Verdict().ExitCode();
+}

@@ -1,20 +1,31 @@
 // The Memory Wave view's costs against baselines of the same run:
-// - recompute (ComputeScreenData(3)) plus redraw at 200 % of a record of 2,000,000 samples on CH1
-//   and CH2 with 16 logic channels, zoomed out and panned, against the same at 20,000 samples
-//   (goal: at most 2x), with the libraries alone (no pyramid) beside;
-// - the redraw alone against a bare fill of an image of the same size (goal: at most 100x);
-// - loading the largest file (2,097,428 bytes) against a plain read of it (goal: at most 1.5x),
-//   with the pyramid build printed beside.
+// - recompute (ComputeScreenData(3)) plus redraw at 200 % of records of 2,000,000 samples and of
+//   the largest point count a file or sheet allows (2,100,001) on CH1 and CH2 with 16 logic
+//   channels, zoomed out and panned, against the same at 20,000 samples (limit 2x). Each long size
+//   cycles over as many records as it takes to fill twice the last-level cache, so that a pass
+//   over a whole record cannot hide in the cache. The libraries alone (no pyramid) are printed
+//   beside;
+// - the redraw alone against a bare fill of an image of the same size (limit 40x);
+// - loading the largest file (2,097,428 bytes) against the least the format demands, a plain read
+//   of it and its blocks widened into arrays of the item's sizes (limit 1.2x), with the pyramid
+//   build printed beside.
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <span>
+#include <vector>
 
-#include "LibsBenchReport.h"
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "BenchReport.h"
 #include "MemoryWaveBenchItem.h"
 #include "fixtures/WaveformFixtures.h"
 #include "link/SystemData.h"
@@ -27,6 +38,24 @@ using namespace tv;
 namespace {
 
 constexpr std::int32_t kLong = 2000000, kShort = 20000;
+constexpr std::int32_t kLargest = 2100001;  // the most points a file's buffer or a sheet's item holds
+
+// Bytes of the largest cache, from the system's description of the first processor (32 MB when
+// it gives none).
+long long LastLevelCacheBytes() {
+  long long best = 0;
+  for (int i = 0; i < 8; ++i) {
+    std::ifstream in("/sys/devices/system/cpu/cpu0/cache/index" + std::to_string(i) + "/size");
+    long long v = 0;
+    std::string unit;
+    if (!(in >> v)) continue;
+    in >> unit;
+    if (!unit.empty() && (unit[0] == 'K' || unit[0] == 'k')) v <<= 10;
+    if (!unit.empty() && unit[0] == 'M') v <<= 20;
+    best = std::max(best, v);
+  }
+  return best > 0 ? best : 32ll << 20;
+}
 
 struct Scene {
   MemoryWaveItem item;
@@ -48,26 +77,38 @@ struct Scene {
   }
 };
 
-Scene& SceneOf(std::int32_t n) {
-  static std::map<std::int32_t, std::unique_ptr<Scene>> scenes;
-  auto& s = scenes[n];
-  if (!s) s = std::make_unique<Scene>(n);
-  return *s;
+// The records of one size that the recompute cycles over: one for the short record, which is
+// meant to sit in the cache, and enough long ones to fill twice the last-level cache.
+std::vector<std::unique_ptr<Scene>>& ScenesOf(std::int32_t n) {
+  static std::map<std::int32_t, std::vector<std::unique_ptr<Scene>>> scenes;
+  auto& list = scenes[n];
+  if (list.empty()) {
+    const long long recordBytes = 2ll * 3 * (n + 1);  // CH1, CH2 and the logic words
+    const long long count = n <= kShort ? 1 : std::max(2ll, 2 * LastLevelCacheBytes() / recordBytes + 1);
+    for (long long i = 0; i < count; ++i) list.push_back(std::make_unique<Scene>(n));
+  }
+  return list;
 }
+Scene& SceneOf(std::int32_t n) { return *ScenesOf(n).front(); }
 
 void BM_RecomputeRedraw(benchmark::State& state) {
-  Scene& s = SceneOf(static_cast<std::int32_t>(state.range(0)));
+  auto& scenes = ScenesOf(static_cast<std::int32_t>(state.range(0)));
+  std::size_t next = 0;
   for (auto _ : state) {
+    Scene& s = *scenes[next++ % scenes.size()];
     s.Pan();
     ComputeScreenData(s.item, 3, &s.pyramids);
     s.Redraw();
     benchmark::DoNotOptimize(s.picture.constBits());
   }
+  state.counters["records"] = static_cast<double>(scenes.size());
 }
 
 void BM_RecomputeRedrawLibrariesOnly(benchmark::State& state) {
-  Scene& s = SceneOf(static_cast<std::int32_t>(state.range(0)));
+  auto& scenes = ScenesOf(static_cast<std::int32_t>(state.range(0)));
+  std::size_t next = 0;
   for (auto _ : state) {
+    Scene& s = *scenes[next++ % scenes.size()];
     s.Pan();
     ComputeScreenData(s.item, 3, nullptr);
     s.Redraw();
@@ -97,12 +138,37 @@ QString& LargestFile() {
   return path;
 }
 
-void BM_PlainRead(benchmark::State& state) {
+// The least a load must do: the file in one read, each channel's bytes widened into a 16-bit array
+// of the item's size (the points and one element more) and the logic words copied into theirs.
+__attribute__((noinline)) void Widen(const std::uint8_t* from, std::int16_t* to, std::int32_t n) {
+  for (std::int32_t i = 0; i < n; ++i) to[i] = from[i];
+  to[n] = 0;
+}
+
+void BM_ReadAndWiden(benchmark::State& state) {
+  const QByteArray path = LargestFile().toLocal8Bit();
+  constexpr std::int32_t n = kMemoryWaveLaWords;
+  constexpr qsizetype kFirstBlock = 276, laBytes = 2 * qsizetype(n);
   for (auto _ : state) {
-    QFile f(LargestFile());
-    f.open(QIODevice::ReadOnly);
-    QByteArray bytes = f.readAll();
-    benchmark::DoNotOptimize(bytes.constData());
+    const int fd = ::open(path.constData(), O_RDONLY);
+    struct stat st {};
+    fstat(fd, &st);
+    std::unique_ptr<std::uint8_t[]> file(new std::uint8_t[static_cast<std::size_t>(st.st_size)]);
+    const bool whole = ::read(fd, file.get(), static_cast<std::size_t>(st.st_size)) == st.st_size;
+    ::close(fd);
+    if (!whole || st.st_size < kFirstBlock + 2 * n + laBytes) {
+      state.SkipWithError("the file did not read whole");
+      break;
+    }
+    std::unique_ptr<std::int16_t[]> ch1(new std::int16_t[n + 1]), ch2(new std::int16_t[n + 1]),
+        la(new std::int16_t[laBytes + 1]);
+    Widen(file.get() + kFirstBlock, ch1.get(), n);
+    Widen(file.get() + kFirstBlock + n, ch2.get(), n);
+    std::memcpy(la.get(), file.get() + kFirstBlock + 2 * n, laBytes);
+    std::memset(reinterpret_cast<char*>(la.get()) + laBytes, 0, laBytes + 2);
+    benchmark::DoNotOptimize(ch1.get());
+    benchmark::DoNotOptimize(ch2.get());
+    benchmark::DoNotOptimize(la.get());
   }
 }
 
@@ -136,16 +202,16 @@ void BM_PyramidBuild(benchmark::State& state) {
 }
 
 void Repeat(benchmark::internal::Benchmark* b) {
-  b->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+  b->Unit(benchmark::kMicrosecond)->Repetitions(5)->MinTime(0.2);
 }
 
-BENCHMARK(BM_RecomputeRedraw)->Arg(kShort)->Arg(kLong)->Apply(Repeat);
-BENCHMARK(BM_RecomputeRedrawLibrariesOnly)->Arg(kShort)->Arg(kLong)->Apply(Repeat);
+BENCHMARK(BM_RecomputeRedraw)->Arg(kShort)->Arg(kLong)->Arg(kLargest)->Apply(Repeat);
+BENCHMARK(BM_RecomputeRedrawLibrariesOnly)->Arg(kShort)->Arg(kLong)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
 BENCHMARK(BM_Redraw)->Apply(Repeat);
 BENCHMARK(BM_Fill)->Apply(Repeat);
-BENCHMARK(BM_PlainRead)->Apply(Repeat);
+BENCHMARK(BM_ReadAndWiden)->Apply(Repeat);
 BENCHMARK(BM_Load)->Apply(Repeat);
-BENCHMARK(BM_PyramidBuild)->Apply(Repeat);
+BENCHMARK(BM_PyramidBuild)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
 
 }  // namespace
 
@@ -162,39 +228,28 @@ int main(int argc, char** argv) {
   QFile out(LargestFile());
   if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size()) return 1;
   out.close();
-  SceneOf(kShort);
-  SceneOf(kLong);
+  for (std::int32_t n : {kShort, kLong, kLargest}) ScenesOf(n);
 
-  const ThroughputReporter r = RunBenchmarks(argc, argv);
-  auto t = [&](const char* key) {
-    const auto it = r.seconds.find(key);
-    return it != r.seconds.end() ? it->second : 0.0;
+  const tvbench::TimesReporter r = tvbench::RunBenchmarks(argc, argv);
+  auto median = [&](const std::string& key) {
+    const std::vector<double> v = r.Seconds(key);
+    return v.empty() ? 0.0 : tvbench::Verdicts::Median(v);
   };
-  auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-  bool over = false;
-  auto limit = [&](double q, double goal) {
-    // A ratio of 0 is a figure or baseline that did not run: no pass either.
-    over = over || q > goal || q <= 0;
-    if (q > goal) std::printf("  OVER THE LIMIT: ratio %.2f against %.1f\n", q, goal);
-    if (q <= 0) std::printf("  NOT MEASURED (goal %.1f)\n", goal);
-  };
-  const std::string s = "BM_RecomputeRedraw/" + std::to_string(kShort), l = "BM_RecomputeRedraw/" + std::to_string(kLong);
-  const std::string ls = "BM_RecomputeRedrawLibrariesOnly/" + std::to_string(kShort),
-                    ll = "BM_RecomputeRedrawLibrariesOnly/" + std::to_string(kLong);
-  std::printf("\nMedians of this run (microseconds) and ratios to their baselines:\n");
-  std::printf("recompute + redraw at 200 %%, 2,000,000 samples  %10.1f   20,000 samples %10.1f   ratio %6.2f (goal <= 2)\n",
-              t(l.c_str()) * 1e6, t(s.c_str()) * 1e6, ratio(t(l.c_str()), t(s.c_str())));
-  std::printf("  the same through the libraries only            %10.1f                  %10.1f   ratio %6.2f\n",
-              t(ll.c_str()) * 1e6, t(ls.c_str()) * 1e6, ratio(t(ll.c_str()), t(ls.c_str())));
-  std::printf("redraw at 200 %%                                  %10.1f   bare fill      %10.1f   ratio %6.2f (goal <= 100)\n",
-              t("BM_Redraw") * 1e6, t("BM_Fill") * 1e6, ratio(t("BM_Redraw"), t("BM_Fill")));
-  std::printf("load of the largest file (%lld bytes)          %10.1f   plain read     %10.1f   ratio %6.2f (goal <= 1.5)\n",
-              static_cast<long long>(file.size()), t("BM_Load") * 1e6, t("BM_PlainRead") * 1e6,
-              ratio(t("BM_Load"), t("BM_PlainRead")));
-  limit(ratio(t(l.c_str()), t(s.c_str())), 2);
-  limit(ratio(t("BM_Redraw"), t("BM_Fill")), 100);
-  limit(ratio(t("BM_Load"), t("BM_PlainRead")), 1.5);
-  std::printf("  pyramid build of that record                   %10.1f                             ratio %6.2f\n",
-              t("BM_PyramidBuild") * 1e6, ratio(t("BM_PyramidBuild"), t("BM_PlainRead")));
-  return over ? 1 : 0;
+  const std::string shortKey = "BM_RecomputeRedraw/" + std::to_string(kShort);
+  std::printf("\nLast-level cache %lld MB; records cycled over: %zu of %d samples, %zu of %d\n",
+              LastLevelCacheBytes() >> 20, ScenesOf(kLong).size(), kLong, ScenesOf(kLargest).size(), kLargest);
+  std::printf("through the libraries only (no pyramid), 2,000,000 against 20,000 samples: %.2f\n",
+              median("BM_RecomputeRedrawLibrariesOnly/" + std::to_string(kLong)) /
+                  median("BM_RecomputeRedrawLibrariesOnly/" + std::to_string(kShort)));
+  std::printf("pyramid build of the largest file's record: %.1f us, %.2f of its read and widening\n",
+              median("BM_PyramidBuild") * 1e6, median("BM_PyramidBuild") / median("BM_ReadAndWiden"));
+  tvbench::Verdicts& v = tvbench::Verdict();
+  for (std::int32_t n : {kLong, kLargest})
+    v.AtMost("recompute + redraw at 200 %, " + std::to_string(n) + " samples, records past the cache",
+             "the same at 20,000 samples", 2, r.Ratios("BM_RecomputeRedraw/" + std::to_string(n), shortKey));
+  v.AtMost("redraw at 200 %", "bare fill of an image of the same size", 40, r.Ratios("BM_Redraw", "BM_Fill"));
+  v.AtMost("load of the largest file (" + std::to_string(file.size()) + " bytes)",
+           "one read of the file + its blocks widened into the item's arrays", 1.2,
+           r.Ratios("BM_Load", "BM_ReadAndWiden"));
+  return v.ExitCode();
 }

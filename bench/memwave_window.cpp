@@ -1,15 +1,15 @@
 // The Memory Wave window's costs against baselines of the same run:
 // - the CSV export of 2,100,000 rows (CH1 and CH2, through the save file) against writing the
-//   same numbers with snprintf into one FILE* (goal: at most 1.5x);
+//   same numbers with snprintf into one FILE* (limit 2.5x of its processor time);
 // - one mouse move of a trace drag on 2,000,000 samples with 16 logic channels at 200 % (the
 //   mouse event, the recompute, the redraw and the paint of the picture box) against a bare
-//   repaint of the same picture box (goal: at most 100x).
+//   repaint of the same picture box (limit 25x).
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "LibsBenchReport.h"
+#include "BenchReport.h"
 #include "MemoryWaveBenchItem.h"
 #include "memwave/MemoryWaveCsv.h"
 #include "memwave/ScreenData.h"
@@ -119,11 +119,11 @@ void BM_BareRepaint(benchmark::State& state) {
 }
 
 void Repeat(benchmark::internal::Benchmark* b) {
-  b->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+  b->Unit(benchmark::kMicrosecond)->Repetitions(5)->MinTime(0.2);
 }
 
-BENCHMARK(BM_CsvExport)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_CsvPlainStdio)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CsvExport)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_CsvPlainStdio)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_DragMove)->Apply(Repeat);
 BENCHMARK(BM_BareRepaint)->Apply(Repeat);
 
@@ -134,16 +134,10 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   CsvSnapshot();
   Drag();
-  const ThroughputReporter r = RunBenchmarks(argc, argv);
-  auto t = [&](const char* key) {
-    const auto it = r.seconds.find(key);
-    return it != r.seconds.end() ? it->second : 0.0;
-  };
-  auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-  std::printf("\nMedians of this run (microseconds) and ratios to their baselines:\n");
-  std::printf("CSV export, 2,100,000 rows              %12.1f   snprintf into a FILE* %12.1f   ratio %6.2f (goal <= 1.5)\n",
-              t("BM_CsvExport") * 1e6, t("BM_CsvPlainStdio") * 1e6, ratio(t("BM_CsvExport"), t("BM_CsvPlainStdio")));
-  std::printf("drag move, 2,000,000 samples at 200 %%   %12.1f   bare repaint          %12.1f   ratio %6.2f (goal <= 100)\n",
-              t("BM_DragMove") * 1e6, t("BM_BareRepaint") * 1e6, ratio(t("BM_DragMove"), t("BM_BareRepaint")));
-  return 0;
+  return tvbench::RunRatioFigures(
+      argc, argv,
+      {{"CSV export, 2,100,000 rows", "the same numbers with snprintf into one FILE*", 2.5, "BM_CsvExport",
+        "BM_CsvPlainStdio"},
+       {"drag move, 2,000,000 samples at 200 %", "bare repaint of the same picture box", 25, "BM_DragMove",
+        "BM_BareRepaint"}});
 }

@@ -2,14 +2,16 @@
 // (TransClr and the picture at 1x and 2x) beside one 74,880-byte transfer at USB full speed and
 // beside the whole-stack image read over the in-process simulated instrument; then the mirror
 // itself on the real clock beside the link's limit, 1 / (two 100 ms pauses + identity query +
-// image exchange), all timed in the same run.
+// image exchange), all timed in the same run: that limit comes from the program's own exchanges,
+// so the mirror is also given against the rate the link itself allows, two 100 ms command pauses
+// and the image at USB full speed a frame.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <cstdio>
 #include <memory>
 
 #include "EmulatorBench.h"
-#include "LibsBenchReport.h"
+#include "BenchReport.h"
 #include "core/ProgramClock.h"
 #include "core/UiService.h"
 #include "link/USB_FUNC.h"
@@ -52,7 +54,7 @@ void BM_PaintFrame(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * tv::kLcdImageSize);
 }
-BENCHMARK(BM_PaintFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(3)->MinTime(0.2);
 
 void BM_ReadLcdImage_WholeStack(benchmark::State& state) {
   Setup();
@@ -65,7 +67,7 @@ void BM_ReadLcdImage_WholeStack(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * tv::kLcdImageSize);
 }
-BENCHMARK(BM_ReadLcdImage_WholeStack)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadLcdImage_WholeStack)->Unit(benchmark::kMicrosecond)->Repetitions(3)->MinTime(0.2)->MeasureProcessCPUTime();
 
 // Mean seconds of `n` runs of `f` on the real clock.
 template <typename F>
@@ -79,38 +81,52 @@ double Mean(int n, F f) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const ThroughputReporter r = RunBenchmarks(argc, argv);
+  const tvbench::TimesReporter r = tvbench::RunBenchmarks(argc, argv);
+  tvbench::Verdicts& v = tvbench::Verdict();
+  const double transfer = tv::kLcdImageSize / kBulkBytesPerSecond;
+  auto shares = [&](const char* key) {
+    std::vector<double> out;
+    for (double t : r.Seconds(key)) out.push_back(t / transfer);
+    return out;
+  };
+  const std::string full = "one 74,880-byte transfer at USB full speed";
+  v.AtMost("frame converted and painted, 1x", full, 0.01, shares("BM_PaintFrame/0"));
+  v.AtMost("frame converted and painted, 2x", full, 0.01, shares("BM_PaintFrame/1"));
+  v.AtMost("screen image read, whole stack (virtual pauses)", full, 0.02, shares("BM_ReadLcdImage_WholeStack"));
+
   Setup();
   tv::SetClock(nullptr);
   QByteArray image(tv::kLcdBufferSize, '\0');
-  const double identity = Mean(10, [] { tv::IsColorModel(); });
-  const double exchange = Mean(5, [&] { tv::ReadLcdImage(image); });  // the two pauses included
-  const double limit = 1.0 / (identity + exchange);
-
   auto* panel = new tv::frmV_Panel;
   panel->show();
-  QElapsedTimer t;
   while (panel->FramesPainted() < 1) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-  t.start();
-  const int first = panel->FramesPainted();
-  while (panel->FramesPainted() < first + 12) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-  const double mirror = (panel->FramesPainted() - first) / (t.nsecsElapsed() * 1e-9);
+  // Rounds of the link's limit (its exchanges back to back, the mirror stopped) and the mirror.
+  std::vector<double> ofExchanges, ofLink;
+  const double linkRate = 1.0 / (0.2 + transfer);
+  for (int round = 0; round < 3; ++round) {
+    panel->cmdStop_Click();
+    while (panel->FrameUnderWay()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    const double identity = Mean(3, [] { tv::IsColorModel(); });
+    const double exchange = Mean(3, [&] { tv::ReadLcdImage(image); });  // the two pauses included
+    const double limit = 1.0 / (identity + exchange);
+    panel->cmdRun_Click();
+    // Timed from a frame's paint to a frame's paint.
+    const int before = panel->FramesPainted();
+    while (panel->FramesPainted() == before) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    const int first = panel->FramesPainted();
+    QElapsedTimer t;
+    t.start();
+    while (panel->FramesPainted() < first + 8) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    const double mirror = (panel->FramesPainted() - first) / (t.nsecsElapsed() * 1e-9);
+    std::printf("round %d: identity query %.2f ms, image exchange with its two pauses %.2f ms; limit %.3f frames/s, "
+                "mirror %.3f frames/s\n",
+                round + 1, identity * 1e3, exchange * 1e3, limit, mirror);
+    ofExchanges.push_back(mirror / limit);
+    ofLink.push_back(mirror / linkRate);
+  }
   panel->close();
   delete panel;
-
-  const double transfer = tv::kLcdImageSize / kBulkBytesPerSecond;
-  std::printf("\nOne frame of 74,880 pixels:\n");
-  for (const char* name : {"BM_PaintFrame/0", "BM_PaintFrame/1", "BM_ReadLcdImage_WholeStack"}) {
-    const auto it = r.seconds.find(name);
-    if (it == r.seconds.end()) continue;
-    std::printf("  %-34s %10.1f us   %8.4f of a full-speed transfer (%.1f us)%s\n", name, it->second * 1e6,
-                it->second / transfer, transfer * 1e6,
-                std::string(name).rfind("BM_Paint", 0) == 0 ? "  limit 0.05" : "");
-  }
-  std::printf("\nOn the real clock:\n");
-  std::printf("  identity query %.2f ms, image exchange with its two pauses %.2f ms\n", identity * 1e3,
-              exchange * 1e3);
-  std::printf("  link limit %.3f frames/s, mirror %.3f frames/s: %.3f of the limit (at least 0.95)\n", limit,
-              mirror, mirror / limit);
-  return 0;
+  v.AtLeast("mirror frame rate, real clock (self-relative)", "its own exchanges back to back", 0.95, ofExchanges);
+  v.AtLeast("mirror frame rate, real clock", "two 100 ms pauses + the image at USB full speed", 1.15, ofLink);
+  return v.ExitCode();
 }

@@ -1,13 +1,14 @@
 // Opening the largest record (1,953 frames) against a raw zlib inflate of the same stream into a
 // fresh buffer of the reader's size, and one replay frame at 700 x 500 with its status line, as a
 // window draws it (over its cached empty plot, into the pictures it keeps), against a bare QImage
-// fill of the same size. The figures print as ratios to those same-run baselines (limits 1.5 and
-// 3). Then the process CPU over wall time of a maximised Record window replaying at 50 ms, painted
-// on the (offscreen) screen, over 3 s (limit 2 % of a core). The program exits non-zero when a
-// figure is over its limit or was not measured.
-#include <benchmark/benchmark.h>
-
+// fill of the same size. The figures print as ratios to those same-run baselines. Then the
+// processor time per frame of a maximised Record window replaying at 50 ms, painted on the screen,
+// against the same window idle with a 50 ms timer of no work, in turns, so that the ratio holds
+// however busy the machine is. Offscreen by default; with --on-x-display (QT_QPA_PLATFORM=xcb, an
+// X server such as Xvfb) the same replay on a real display, and with --replay-only that alone.
+// The program exits non-zero when a figure is over its limit or was not measured.
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
@@ -16,10 +17,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
-#include <ctime>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
 #include <zlib.h>
 
-#include "LibsBenchReport.h"
+#include "BenchReport.h"
 #include "core/UiService.h"
 #include "fixtures/RecordFixtures.h"
 #include "record/RecordDraw.h"
@@ -31,6 +35,9 @@
 #include "wave/ScreenCanvas.h"
 
 namespace {
+
+using tvbench::ProcessCpuSeconds;
+using tvbench::WallSeconds;
 
 const QByteArray& Largest() {
   static const QByteArray bytes = tvfix::LargestRecord();
@@ -91,10 +98,10 @@ void BM_ImageFill(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_OpenLargest)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_RawInflate)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ReplayFrame)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ImageFill)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenLargest)->Unit(benchmark::kMillisecond)->Repetitions(5)->MinTime(0.2);
+BENCHMARK(BM_RawInflate)->Unit(benchmark::kMillisecond)->Repetitions(5)->MinTime(0.2);
+BENCHMARK(BM_ReplayFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->MinTime(0.2);
+BENCHMARK(BM_ImageFill)->Unit(benchmark::kMicrosecond)->Repetitions(5)->MinTime(0.2);
 
 // The file dialog answers with the record to open.
 class OpenRecordUi : public tv::UiService {
@@ -107,14 +114,65 @@ class OpenRecordUi : public tv::UiService {
   QString path_;
 };
 
-// CPU over wall time of a Record window maximised in a 1920 x 1080 document area while it replays
-// the largest record at 50 ms, over 3 s of the real clock; -1 when the replay did not run.
-double MaximisedReplayShare() {
+// Processor seconds (user and system) of a process from /proc; -1 when it cannot be read.
+double ProcessCpuOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto close = text.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream rest(text.substr(close + 2));
+  std::string field;
+  double utime = 0, stime = 0;
+  for (int k = 3; k <= 15 && rest >> field; ++k) {
+    if (k == 14) utime = std::stod(field);
+    if (k == 15) stime = std::stod(field);
+  }
+  return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The X server that xvfb-run started beside this program (a child of the same parent), or 0.
+pid_t SiblingXServer() {
+  const pid_t parent = getppid();
+  for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    bool number = false;
+    const pid_t pid = entry.toInt(&number);
+    if (!number) continue;
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto open = text.find('('), close = text.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    std::istringstream rest(text.substr(close + 2));
+    std::string state;
+    pid_t ppid = 0;
+    rest >> state >> ppid;
+    if (ppid == parent && text.substr(open + 1, close - open - 1) == "Xvfb") return pid;
+  }
+  return 0;
+}
+
+struct ReplayFigures {
+  std::vector<double> ratios;     // processor time per frame over the idle window's per tick
+  std::vector<double> shares;     // processor time over wall time while replaying
+  std::vector<double> xShares;    // the X server's, when there is one beside
+};
+
+// Runs the event loop for `ms`.
+void Wait(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// A Record window maximised in a 1920 x 1080 document area with the largest record, in rounds:
+// one second replaying at 50 ms, then one second paused with a 50 ms timer of no work (the same
+// window idle with the same timer). Empty when the replay did not run.
+ReplayFigures MaximisedReplay(int rounds) {
   using namespace tv;
+  ReplayFigures out;
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("largest.rcd"));
   QFile f(path);
-  if (!f.open(QIODevice::WriteOnly) || f.write(Largest()) != Largest().size()) return -1;
+  if (!f.open(QIODevice::WriteOnly) || f.write(Largest()) != Largest().size()) return out;
   f.close();
   OpenRecordUi ui(path);
   ScopedUi scoped(ui);
@@ -130,57 +188,85 @@ double MaximisedReplayShare() {
   auto* w = qobject_cast<frmRecordPlay*>(ItemWindow(ItemKind::Record, 0));
   SetItemTag(w, 0);
   if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->showMaximized();
-  auto wait = [](int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-  };
-  wait(100);  // the first tick
+  Wait(100);  // the first tick
   w->OpenRecordFile();
-  wait(500);
-  double share = -1;
-  const int first = Sheet().RecordItems[0].CurrentFrame;
+  Wait(500);
   if (Sheet().RecordItems[0].ReplayState == 0) {
-    const double cpu0 = ProcessCpuSeconds(), wall0 = WallSeconds();
-    wait(3000);
-    share = (ProcessCpuSeconds() - cpu0) / (WallSeconds() - wall0);
-    std::printf("\nMaximised Record window (%d x %d picture), frames %d to %d at 50 ms\n", w->RecordWavePic->width(),
-                w->RecordWavePic->height(), first, static_cast<int>(Sheet().RecordItems[0].CurrentFrame));
+    std::printf("\nMaximised Record window (%d x %d picture) on the \"%s\" platform, replaying at 50 ms\n",
+                w->RecordWavePic->width(), w->RecordWavePic->height(), qPrintable(QGuiApplication::platformName()));
+    int frames = 0, ticks = 0;
+    QObject::connect(&w->Player, &RecordPlayer::frameChanged, [&] { ++frames; });
+    QTimer idleTimer;
+    idleTimer.setTimerType(Qt::PreciseTimer);  // as the replay's own timer
+    idleTimer.setInterval(50);
+    QObject::connect(&idleTimer, &QTimer::timeout, [&] { ++ticks; });
+    const pid_t xServer = SiblingXServer();
+    for (int round = 0; round < rounds; ++round) {
+      w->Player.Start();
+      Wait(100);
+      frames = 0;
+      double cpu0 = ProcessCpuSeconds(), wall0 = WallSeconds();
+      const double x0 = xServer ? ProcessCpuOf(xServer) : 0;
+      Wait(1000);
+      const double replayCpu = ProcessCpuSeconds() - cpu0, replayWall = WallSeconds() - wall0;
+      const double xCpu = xServer ? ProcessCpuOf(xServer) - x0 : 0;
+      const int shown = frames;
+      w->Player.Pause();
+      idleTimer.start();
+      Wait(100);
+      ticks = 0;
+      cpu0 = ProcessCpuSeconds();
+      Wait(1000);
+      const double idleCpu = ProcessCpuSeconds() - cpu0;
+      const int idleTicks = ticks;
+      idleTimer.stop();
+      if (shown <= 0 || idleTicks <= 0 || idleCpu <= 0) return {};
+      const double perFrame = replayCpu / shown, perTick = idleCpu / idleTicks;
+      std::printf("round %d: %d frames, %.1f us a frame (%.2f %% of a core); idle: %d ticks, %.1f us a tick%s\n",
+                  round + 1, shown, perFrame * 1e6, 100 * replayCpu / replayWall, idleTicks, perTick * 1e6,
+                  xServer ? qPrintable(QStringLiteral("; X server %1 % of a core").arg(100 * xCpu / replayWall, 0, 'f', 2))
+                          : "");
+      out.ratios.push_back(perFrame / perTick);
+      out.shares.push_back(100 * replayCpu / replayWall);
+      if (xServer) out.xShares.push_back(100 * xCpu / replayWall);
+    }
   }
   w->close();
   delete w;
   Sheet().MdiArea = nullptr;
-  return share;
+  return out;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);  // texts need the font database; the window needs widgets
-  const ThroughputReporter r = RunBenchmarks(argc, argv);
-  bool over = false;
-  auto ratio = [&](const char* what, const char* base, const char* label, double limit) {
-    const auto a = r.seconds.find(what), b = r.seconds.find(base);
-    if (a == r.seconds.end() || b == r.seconds.end()) {
-      std::printf("  %-46s not measured\n", label);
-      over = true;  // a figure that did not run is no pass
-      return;
-    }
-    const double q = a->second / b->second;
-    over = over || q > limit;
-    std::printf("  %-46s %9.1f us vs %9.1f us  ratio %5.2f  (limit %.1f)%s\n", label, a->second * 1e6,
-                b->second * 1e6, q, limit, q > limit ? "  OVER THE LIMIT" : "");
-  };
-  std::printf("\nAgainst the same-run baselines:\n");
-  ratio("BM_OpenLargest", "BM_RawInflate", "open 1,953 frames / raw inflate", 1.5);
-  ratio("BM_ReplayFrame", "BM_ImageFill", "one frame + status / QImage fill 700x500", 3);
-  const double share = MaximisedReplayShare();
-  if (share < 0) {
-    std::printf("The maximised window did not replay\n");
-    return 1;
+  bool replayOnly = false, onX = false;
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--replay-only") == 0) replayOnly = true;
+    else if (std::strcmp(argv[i], "--on-x-display") == 0) onX = true;
+    else args.push_back(argv[i]);
   }
-  std::printf("  process CPU %.2f %% of one core (limit 2 %%)%s\n", share * 100, share > 0.02 ? "  OVER THE LIMIT" : "");
-  over = over || share > 0.02;
-  return over ? 1 : 0;
+  int n = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  qputenv("QT_QPA_PLATFORM", onX ? "xcb" : "offscreen");
+  QApplication app(n, args.data());  // texts need the font database; the window needs widgets
+  tvbench::Verdicts& v = tvbench::Verdict();
+  if (!replayOnly) {
+    const tvbench::TimesReporter r = tvbench::RunBenchmarks(n, args.data());
+    v.AtMost("open the largest record (1,953 frames)", "raw zlib inflate into a fresh buffer", 1.5,
+             r.Ratios("BM_OpenLargest", "BM_RawInflate"));
+    v.AtMost("one replay frame + status line, 700 x 500", "QImage fill of the same size", 3,
+             r.Ratios("BM_ReplayFrame", "BM_ImageFill"));
+  }
+  const ReplayFigures replay = MaximisedReplay(5);
+  const std::string where = onX ? ", on an X display" : ", offscreen";
+  if (!replay.shares.empty())
+    std::printf("\nprocess %.2f %% of a core while replaying (median)%s\n", tvbench::Verdicts::Median(replay.shares),
+                replay.xShares.empty()
+                    ? ""
+                    : qPrintable(QStringLiteral("; the X server %1 %").arg(tvbench::Verdicts::Median(replay.xShares), 0, 'f', 2)));
+  v.AtMost("replay at 50 ms, maximised, CPU per frame" + where, "the same window idle with a 50 ms timer, per tick",
+           onX ? 35 : 30, replay.ratios);
+  return v.ExitCode();
 }

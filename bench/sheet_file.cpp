@@ -1,23 +1,31 @@
 // Writing and reading the largest Data Sheet the item limits allow (16 Wave, 16 Measure and 16
 // Wave Data items of 17,000 rows, 4 Records of 1,953 frames, 3 Memory Waves of 1,048,576 samples
-// with logic), against the same-run baseline of writing and reading the same lines with plain
-// buffered I/O (stdio). The counters give the ratios; the read also reports its peak memory
-// against the records' own bytes (their strings and arrays), a ratio above 2 when the reader
-// holds a second copy of what it read, as the run that keeps two reads shows.
+// with logic), against the same-run baselines of what the job demands at least: the same lines
+// joined in memory and written in one call, and the whole file read in one call and split into
+// its lines with memchr (limits 1.5). The read also reports its peak memory against the records'
+// own bytes (their strings and arrays), a ratio above 2 when the reader holds a second copy of
+// what it read, as the run that keeps two reads shows (limit 2 for one read).
 //
-// Files go to /dev/shm when it exists, so the disk does not decide the figures.
-#include <benchmark/benchmark.h>
+// Files go to a private folder of their own in /dev/shm when it exists, so the disk does not
+// decide the figures, and the folder goes with the program.
+#include "BenchReport.h"
+
+#include <QTemporaryDir>
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <fstream>
+#include <cstring>
+#include <fcntl.h>
 #include <malloc.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -29,8 +37,11 @@ namespace {
 constexpr std::array<int, 5> kLargest{16, 16, 16, 4, 3};
 
 QString Folder() {
-  const QString shm = QStringLiteral("/dev/shm");
-  return QDir(shm).exists() ? shm : QDir::tempPath();
+  static QTemporaryDir dir = [] {
+    const QString shm = QStringLiteral("/dev/shm");
+    return QTemporaryDir((QDir(shm).exists() ? shm : QDir::tempPath()) + QStringLiteral("/tellovance-bench-XXXXXX"));
+  }();
+  return dir.path();
 }
 
 const tv::SheetTables& Largest() {
@@ -42,12 +53,17 @@ const tv::SheetTables& Largest() {
   return *tables;
 }
 
-QString SheetPath() { return Folder() + QStringLiteral("/tellovance-bench.tvs"); }
-std::string BaselinePath() { return (Folder() + QStringLiteral("/tellovance-bench-baseline.txt")).toStdString(); }
+QString SheetPath() { return Folder() + QStringLiteral("/largest.tvs"); }
+std::string BaselinePath() { return (Folder() + QStringLiteral("/baseline.txt")).toStdString(); }
 
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+// Processor time of this thread (the system's share included): waiting for a core on a busy
+// machine is not the file's.
+double Now() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec + t.tv_nsec / 1e9;
 }
+double Seconds(double since) { return Now() - since; }
 
 bool WriteProgram() {
   QSaveFile file(SheetPath());
@@ -76,27 +92,43 @@ const std::vector<std::string>& Lines() {
   return lines;
 }
 
-void WriteBaseline() {
-  std::FILE* f = std::fopen(BaselinePath().c_str(), "wb");
+// The same lines joined in memory and written in one call.
+bool WriteBaseline() {
+  std::size_t size = 0;
+  for (const std::string& line : Lines()) size += line.size() + 2;
+  std::unique_ptr<char[]> text(new char[size]);
+  char* at = text.get();
   for (const std::string& line : Lines()) {
-    std::fputs(line.c_str(), f);
-    std::fputs("\r\n", f);
+    std::memcpy(at, line.data(), line.size());
+    at += line.size();
+    *at++ = '\r';
+    *at++ = '\n';
   }
-  std::fclose(f);
+  const int fd = ::open(BaselinePath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (fd < 0) return false;
+  const bool whole = ::write(fd, text.get(), size) == static_cast<ssize_t>(size);
+  return ::close(fd) == 0 && whole;
 }
 
+// The whole file read in one call and split into its lines with memchr; the number of lines.
 long long ReadBaseline() {
-  std::FILE* f = std::fopen(BaselinePath().c_str(), "rb");
-  char* buf = nullptr;
-  std::size_t cap = 0;
+  const int fd = ::open(BaselinePath().c_str(), O_RDONLY);
+  if (fd < 0) return -1;
+  struct stat st {};
+  fstat(fd, &st);
+  const std::size_t size = static_cast<std::size_t>(st.st_size);
+  std::unique_ptr<char[]> text(new char[size]);
+  const bool whole = ::read(fd, text.get(), size) == static_cast<ssize_t>(size);
+  ::close(fd);
+  if (!whole) return -1;
   long long lines = 0, bytes = 0;
-  ssize_t n;
-  while ((n = getline(&buf, &cap, f)) > 0) {
+  for (const char *at = text.get(), *end = at + size; at < end;) {
+    const char* eol = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+    if (!eol) eol = end;
+    bytes += eol - at;
     ++lines;
-    bytes += n;
+    at = eol + 1;
   }
-  std::free(buf);
-  std::fclose(f);
   benchmark::DoNotOptimize(bytes);
   return lines;
 }
@@ -193,18 +225,18 @@ void BM_WriteAndReadAgainstBaseline(benchmark::State& state) {
   const long long lines = static_cast<long long>(Lines().size());
   double write = 0, read = 0, baseWrite = 0, baseRead = 0;
   for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
+    double t0 = Now();
     if (!WriteProgram()) state.SkipWithError("write failed");
     write += Seconds(t0);
-    t0 = std::chrono::steady_clock::now();
+    t0 = Now();
     auto t = ReadProgram();
     read += Seconds(t0);
     if (!t) state.SkipWithError("read failed");
     t.reset();
-    t0 = std::chrono::steady_clock::now();
-    WriteBaseline();
+    t0 = Now();
+    if (!WriteBaseline()) state.SkipWithError("baseline write failed");
     baseWrite += Seconds(t0);
-    t0 = std::chrono::steady_clock::now();
+    t0 = Now();
     if (ReadBaseline() != lines) state.SkipWithError("baseline lines differ");
     baseRead += Seconds(t0);
   }
@@ -218,6 +250,22 @@ void BM_WriteAndReadAgainstBaseline(benchmark::State& state) {
   state.counters["read_over_base"] = read / baseRead;
   state.counters["file_MB"] = static_cast<double>(QFileInfo(SheetPath()).size()) / (1 << 20);
 }
-BENCHMARK(BM_WriteAndReadAgainstBaseline)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteAndReadAgainstBaseline)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  if (Folder().isEmpty() || !QDir(Folder()).exists()) {
+    tvbench::Verdict().NotMeasured("Data Sheet write and read", "-", "no private folder for the files");
+    return 1;
+  }
+  const tvbench::TimesReporter r = tvbench::RunBenchmarks(argc, argv);
+  tvbench::Verdicts& v = tvbench::Verdict();
+  const std::string both = "BM_WriteAndReadAgainstBaseline";
+  v.AtMost("write the largest Data Sheet", "the same lines joined in memory, written in one call", 1.5,
+           r.Counter(both, "write_over_base"));
+  v.AtMost("read the largest Data Sheet", "one read of the whole file, split into lines with memchr", 1.5,
+           r.Counter(both, "read_over_base"));
+  v.AtMost("peak memory of a read", "the records' own bytes", 2, r.Counter("BM_ReadPeakMemory/reads:1", "peak_over_records"));
+  return v.ExitCode();
+}

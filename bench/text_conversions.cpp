@@ -1,6 +1,7 @@
 // Cost per call of the leading-number reading and the value formatters over a million
-// instrument-like texts, against strtod over the same texts as a same-run baseline.
-#include <benchmark/benchmark.h>
+// instrument-like texts, against strtod over the same texts (the readers) and snprintf of the
+// same values (the formatters) as same-run baselines.
+#include "BenchReport.h"
 
 #include <QString>
 #include <cmath>
@@ -110,16 +111,40 @@ void BM_ParseVoltageReply(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Baseline_strtod)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LeadingNumber)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ParseVoltageReply)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Baseline_snprintf)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ApplyNumberPattern)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Formatter<tv::NormVolt>)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Formatter<tv::NormTime3>)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Formatter<tv::NormTime4>)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Formatter<tv::NormTime5>)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Formatter<tv::NormFrequency>)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Formatter<tv::NormDecibel>)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Formatter<tv::NormPercent>)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NormDivision)->Unit(benchmark::kMillisecond);
+void Repeat(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMillisecond)->Repetitions(3)->MinTime(0.1);
+}
+
+BENCHMARK(BM_Baseline_strtod)->Apply(Repeat);
+BENCHMARK(BM_LeadingNumber)->Apply(Repeat);
+BENCHMARK(BM_ParseVoltageReply)->Apply(Repeat);
+BENCHMARK(BM_Baseline_snprintf)->Apply(Repeat);
+BENCHMARK(BM_ApplyNumberPattern)->Apply(Repeat);
+BENCHMARK(BM_Formatter<tv::NormVolt>)->Apply(Repeat);
+BENCHMARK(BM_Formatter<tv::NormTime3>)->Apply(Repeat);
+BENCHMARK(BM_Formatter<tv::NormTime4>)->Apply(Repeat);
+BENCHMARK(BM_Formatter<tv::NormTime5>)->Apply(Repeat);
+BENCHMARK(BM_Formatter<tv::NormFrequency>)->Apply(Repeat);
+BENCHMARK(BM_Formatter<tv::NormDecibel>)->Apply(Repeat);
+BENCHMARK(BM_Formatter<tv::NormPercent>)->Apply(Repeat);
+BENCHMARK(BM_NormDivision)->Apply(Repeat);
+
+int main(int argc, char** argv) {
+  Texts();
+  const tvbench::TimesReporter r = tvbench::RunBenchmarks(argc, argv);
+  tvbench::Verdicts& v = tvbench::Verdict();
+  const std::string strtod = "strtod over the same texts", snprintf = "snprintf(\"%.2f\") of the same values";
+  v.AtMost("LeadingNumber", strtod, 1.0, r.Ratios("BM_LeadingNumber", "BM_Baseline_strtod"));
+  v.AtMost("ParseVoltageReply", strtod, 1.6, r.Ratios("BM_ParseVoltageReply", "BM_Baseline_strtod"));
+  v.AtMost("ApplyNumberPattern", snprintf, 1.6, r.Ratios("BM_ApplyNumberPattern", "BM_Baseline_snprintf"));
+  const struct {
+    const char* name;
+    double limit;
+  } formatters[] = {{"NormVolt", 2.5},   {"NormTime3", 3.5},   {"NormTime4", 3.5}, {"NormTime5", 3},
+                    {"NormFrequency", 1.2}, {"NormDecibel", 3}, {"NormPercent", 2.5}};
+  for (const auto& f : formatters)
+    v.AtMost(f.name, snprintf, f.limit,
+             r.Ratios(std::string("BM_Formatter<tv::") + f.name + ">", "BM_Baseline_snprintf"));
+  v.AtMost("NormDivision", snprintf, 5.5, r.Ratios("BM_NormDivision", "BM_Baseline_snprintf"));
+  return v.ExitCode();
+}

@@ -4,8 +4,8 @@
 // virtual clock (what the instrument protocol asks the program to wait), the process CPU time as a
 // share of the whole read's wall time, and the window thread's CPU time inside the program's waits
 // as a share of the time spent in them: the waits must cost no processor, whatever the read's own
-// work costs.
-#include <benchmark/benchmark.h>
+// work costs (limits: 1.05 of the pauses; 3 % of the waits).
+#include "BenchReport.h"
 
 #include <QApplication>
 #include <ctime>
@@ -153,8 +153,26 @@ void BM_MeasurementRead(benchmark::State& state) { RunRead(state, tv::TransferKi
 void BM_WaveDataRead(benchmark::State& state) { RunRead(state, tv::TransferKind::WaveDataCh1); }
 void BM_WaveformRead_Ch1Ch2(benchmark::State& state) { RunRead(state, tv::TransferKind::WaveformRead); }
 
-BENCHMARK(BM_MeasurementRead)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_WaveDataRead)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_WaveformRead_Ch1Ch2)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_MeasurementRead)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2)->UseRealTime();
+BENCHMARK(BM_WaveDataRead)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime();
+BENCHMARK(BM_WaveformRead_Ch1Ch2)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime();
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  const tvbench::TimesReporter r = tvbench::RunBenchmarks(argc, argv);
+  tvbench::Verdicts& v = tvbench::Verdict();
+  const struct {
+    const char* key;
+    const char* name;
+  } reads[] = {{"BM_MeasurementRead", "measurement read"},
+               {"BM_WaveDataRead", "Wave Data read"},
+               {"BM_WaveformRead_Ch1Ch2", "Y-T waveform read, CH1 and CH2"}};
+  for (const auto& read : reads) {
+    v.AtMost(std::string(read.name) + ", real clock (self-relative)", "the pauses it takes on the virtual clock", 1.05,
+             r.Counter(read.key, "wall_over_baseline"));
+    v.AtMost(std::string(read.name) + ", window thread's CPU in its waits", "the waits' wall time", 3,
+             r.Counter(read.key, "wait_cpu_pct"), "%");
+  }
+  return v.ExitCode();
+}

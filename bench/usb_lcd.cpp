@@ -1,7 +1,7 @@
 // The 74,880-byte screen image through the whole USB stack (link client, access library, driver,
-// in-process simulated instrument), beside the access library alone and a plain copy of the same
-// bytes.
-#include <benchmark/benchmark.h>
+// in-process simulated instrument), beside the access library alone (limit 18x), and the access
+// library beside a plain copy of the same bytes (limit 16x).
+#include "BenchReport.h"
 
 #include <QCoreApplication>
 #include <cstring>
@@ -41,7 +41,7 @@ void BM_ReadLcdImage_WholeStack(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * kImage);
 }
-BENCHMARK(BM_ReadLcdImage_WholeStack)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadLcdImage_WholeStack)->Unit(benchmark::kMicrosecond)->Repetitions(3)->MinTime(0.2)->MeasureProcessCPUTime();
 
 void BM_ReadUSB_AccessLibrary(benchmark::State& state) {
   Bench& b = Setup();
@@ -61,7 +61,7 @@ void BM_ReadUSB_AccessLibrary(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * kImage);
 }
-BENCHMARK(BM_ReadUSB_AccessLibrary)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadUSB_AccessLibrary)->Unit(benchmark::kMicrosecond)->Repetitions(3)->MinTime(0.2)->MeasureProcessCPUTime();
 
 void BM_PlainCopy(benchmark::State& state) {
   std::vector<uint8_t> from(kImage, 0x5A), to(kImage);
@@ -72,6 +72,15 @@ void BM_PlainCopy(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * kImage);
 }
-BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMicrosecond)->Repetitions(3)->MinTime(0.2)->MeasureProcessCPUTime();
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  return tvbench::RunRatioFigures(
+      argc, argv,
+      {{"screen image through the whole USB stack", "the access library alone", 18, "BM_ReadLcdImage_WholeStack",
+        "BM_ReadUSB_AccessLibrary"},
+       {"screen image through the access library", "a plain copy of the same bytes", 16, "BM_ReadUSB_AccessLibrary",
+        "BM_PlainCopy"}});
+}

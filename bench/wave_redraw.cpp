@@ -1,8 +1,10 @@
 // A full Wave redraw (graticule, CH1, CH2, Math, 16 logic channels, both cursor pairs with their
 // readouts) against a plain QImage fill plus one drawLines batch of as many strokes in a picture
-// of the same size, same run: the redraw stays within 3 times the baseline up to zoom 2, so
-// dragging a cursor keeps up with the mouse. Then the process CPU over wall time while a 1000 ms
-// automatic refresh of the simulated instrument waits between two loads (limit 1 %).
+// of the same size, same run: the redraw takes no longer than the baseline at every zoom, so
+// dragging a cursor keeps up with the mouse. Then the processor time per load of a 1000 ms
+// automatic refresh of the simulated instrument, its waits included, against the same window idle
+// with a 1000 ms timer of no work, per tick, in turns, so that the ratio holds however busy the
+// machine is.
 #include <QApplication>
 #include <QEventLoop>
 #include <QPainter>
@@ -14,11 +16,12 @@
 #include <vector>
 
 #include "EmulatorBench.h"
-#include "LibsBenchReport.h"
+#include "BenchReport.h"
 #include "model/ControllerSettings.h"
 #include "core/FrameState.h"
 #include "core/UiService.h"
 #include "measure/RefreshCycle.h"
+#include "model/TransferState.h"
 #include "link/SystemData.h"
 #include "link/VQ4400Cmd.h"
 #include "sheet/FileFunc.h"
@@ -115,8 +118,8 @@ void BM_Baseline(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_Redraw)->Arg(10)->Arg(15)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Baseline)->Arg(10)->Arg(15)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Redraw)->Arg(10)->Arg(15)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond)->Repetitions(3)->MinTime(0.2);
+BENCHMARK(BM_Baseline)->Arg(10)->Arg(15)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond)->Repetitions(3)->MinTime(0.2);
 
 class SilentUi : public tv::UiService {
  public:
@@ -124,10 +127,20 @@ class SilentUi : public tv::UiService {
   QString FileName(const tv::FileDialogRequest&) override { return {}; }
 };
 
-// CPU over wall time in the pause of a 1000 ms automatic refresh against the simulated instrument
-// (USB in-process, real clock), sampled over 700 ms of one pause; -1 when the first load failed.
-double AutoRefreshIdleShare() {
+// Runs the event loop for `ms`.
+void Wait(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// Rounds of a 1000 ms automatic refresh against the simulated instrument (USB in-process, real
+// clock) for 4 s, then the same window idle with a 1000 ms timer of no work for 3 s: processor time
+// per load (counted by the instrument's commands, a load's share of them for a load cut by the
+// round's end) over processor time per tick. Empty when the first load failed.
+std::vector<double> AutoRefreshRatios(int rounds) {
   using namespace tv;
+  using tvbench::ProcessCpuSeconds;
   tvbench::EmulatorOnUsb emulator("bench_wave_redraw", true);
   SilentUi ui;
   SetUi(&ui);
@@ -145,20 +158,40 @@ double AutoRefreshIdleShare() {
   w->Timer1_Timer();
   Frame().Settings.RefreshType = QStringLiteral("Auto");
   Frame().Settings.RefreshInterval = 1000;
-  w->cmdRefresh_Click();  // the first load; the cycle then waits on its timer
-  double share = -1;
-  if (Refreshes().Of(RefreshKind::Wave).Waiting() && Sheet().WaveItems[0].HasCh1) {
-    const double cpu0 = ProcessCpuSeconds(), wall0 = WallSeconds();
-    QEventLoop pause;
-    QTimer::singleShot(700, &pause, &QEventLoop::quit);
-    pause.exec();
-    share = (ProcessCpuSeconds() - cpu0) / (WallSeconds() - wall0);
+  std::vector<double> ratios;
+  QTimer idleTimer;
+  idleTimer.setTimerType(Qt::PreciseTimer);  // as the refresh's own timer
+  idleTimer.setInterval(1000);
+  int ticks = 0;
+  QObject::connect(&idleTimer, &QTimer::timeout, [&] { ++ticks; });
+  for (int round = 0; round < rounds; ++round) {
+    emulator.instrument.ClearLog();
+    w->cmdRefresh_Click();  // the first load, at once; the cycle then waits on its timer
+    const double perLoad = static_cast<double>(emulator.instrument.Commands().size());
+    if (!Refreshes().Of(RefreshKind::Wave).Waiting() || !Sheet().WaveItems[0].HasCh1 || perLoad <= 0) break;
+    emulator.instrument.ClearLog();
+    double cpu0 = ProcessCpuSeconds();
+    Wait(4000);
+    const double refreshCpu = ProcessCpuSeconds() - cpu0;
+    const double loads = static_cast<double>(emulator.instrument.Commands().size()) / perLoad;
+    w->cmdRefresh_Click();  // stops it
+    while (Refreshes().Of(RefreshKind::Wave).Waiting() || Transfer().TransferRunning) Wait(50);
+    idleTimer.start();
+    ticks = 0;
+    cpu0 = ProcessCpuSeconds();
+    Wait(3000);
+    const double idleCpu = ProcessCpuSeconds() - cpu0;
+    idleTimer.stop();
+    if (loads <= 0 || ticks <= 0 || idleCpu <= 0) break;
+    std::printf("round %d: %.2f loads, %.1f us a load (%.2f %% of a core); idle: %d ticks, %.1f us a tick\n", round + 1,
+                loads, refreshCpu / loads * 1e6, refreshCpu / 4 * 100, ticks, idleCpu / ticks * 1e6);
+    ratios.push_back((refreshCpu / loads) / (idleCpu / ticks));
   }
-  w->cmdRefresh_Click();  // stops it
   Link().Connected = false;
   delete w;
   SetUi(nullptr);
-  return share;
+  if (static_cast<int>(ratios.size()) < rounds) ratios.clear();
+  return ratios;
 }
 
 }  // namespace
@@ -166,30 +199,16 @@ double AutoRefreshIdleShare() {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  const ThroughputReporter r = RunBenchmarks(argc, argv);
-  bool over = false;
-  std::printf("\nFull redraw against fill + drawLines of as many strokes (limit 3 up to zoom 2):\n");
+  const tvbench::TimesReporter r = tvbench::RunBenchmarks(argc, argv);
+  tvbench::Verdicts& v = tvbench::Verdict();
   for (int z : kZooms) {
-    std::string arg(1, '/');
-    arg += std::to_string(z);
-    const auto redraw = r.seconds.find("BM_Redraw" + arg), base = r.seconds.find("BM_Baseline" + arg);
-    if (redraw == r.seconds.end() || base == r.seconds.end()) {
-      if (z <= 20) {
-        std::printf("  zoom %.1f: not measured\n", z / 10.0);
-        over = true;  // a figure under a limit that did not run is no pass
-      }
-      continue;
-    }
-    const double q = redraw->second / base->second;
-    const bool overHere = z <= 20 && q > 3;
-    over = over || overHere;
-    std::printf("  zoom %.1f: %8.3f ms against %8.3f ms  ratio %5.2f  (%zu strokes)%s\n", z / 10.0,
-                redraw->second * 1e3, base->second * 1e3, q, RedrawStrokes(BusyItem(), z / 10.0),
-                overHere ? "  OVER THE LIMIT" : "");
+    const std::string arg = std::string(1, '/').append(std::to_string(z));
+    char job[96];
+    std::snprintf(job, sizeof job, "full Wave redraw at zoom %.1f (%zu strokes)", z / 10.0,
+                  RedrawStrokes(BusyItem(), z / 10.0));
+    v.AtMost(job, "fill + one drawLines of as many strokes", 1.0, r.Ratios("BM_Redraw" + arg, "BM_Baseline" + arg));
   }
-  const double share = AutoRefreshIdleShare();
-  if (share < 0) std::printf("\nAutomatic refresh at 1000 ms: the first load failed\n");
-  else std::printf("\nAutomatic refresh at 1000 ms, between loads: CPU %.3f %% of wall time (limit 1 %%)%s\n",
-                   share * 100, share > 0.01 ? "  OVER THE LIMIT" : "");
-  return over || share < 0 || share > 0.01 ? 1 : 0;
+  v.AtMost("automatic refresh at 1000 ms, CPU per load with its wait",
+           "the same window idle with a 1000 ms timer, per tick", 60, AutoRefreshRatios(3));
+  return v.ExitCode();
 }

@@ -1,12 +1,14 @@
 // Whether the windows keep answering while the instrument works: the longest gap between two
 // ticks of a 20 ms timer on the window thread during a setup upload, 10 s of the mirror with key
 // presses, a Wave refresh, a Measure automatic refresh and a USB read the instrument never
-// answers, beside the same timer's longest gap on an idle event loop (goal: 150 ms at most). And
-// the upload, the download and the mirror beside the link's limit: the same exchanges with pauses
-// that block, and the frame rate the mirror's exchanges allow (goal: 0.95 to 1.05 of it). All on
-// the real clock, against the simulated instrument behind the driver's socket backend, as the
-// program reaches the emulator program.
-#include <benchmark/benchmark.h>
+// answers, beside the same timer's longest gap on an idle event loop (limit: 150 ms). A gap
+// leaves out the time the window thread spent waiting for a core, which is the machine's load and
+// not the program's. And the upload, the download and the mirror beside the limit their own
+// exchanges set: the same exchanges with pauses that block, and the frame rate the mirror's
+// exchanges allow (limit: 0.95 to 1.05 of it). All on the real clock, against the simulated
+// instrument behind the driver's socket backend, as the program reaches the emulator program.
+// The program exits non-zero when a figure is past its limit or was not measured.
+#include "BenchReport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,8 +20,12 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <memory>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "EmulatorBench.h"
 #include "EmulatorSocketBus.h"
@@ -66,33 +72,54 @@ class BlockingPauses final : public tv::ProgramClock {
   void RunUntil(const std::function<bool()>& done) override { tv::RealClock().RunUntil(done); }
 };
 
-// The longest time between two ticks of a 20 ms timer of the window thread.
+// Milliseconds this thread has spent runnable but waiting for a core (the scheduler's own count).
+double WaitingForCoreMs() {
+  static const std::string path = "/proc/self/task/" + std::to_string(syscall(SYS_gettid)) + "/schedstat";
+  std::ifstream in(path);
+  double running = 0, waiting = 0;
+  in >> running >> waiting;
+  return waiting / 1e6;
+}
+
+// The longest time between two ticks of a 20 ms timer of the window thread, less the time the
+// thread waited for a core meanwhile.
 class GapMeter {
  public:
   GapMeter() {
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(20);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      longest_ = std::max(longest_, since_.restart());
-    });
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
     since_.start();
+    waited_ = WaitingForCoreMs();
     timer_.start();
   }
   double LongestMs() {
-    longest_ = std::max(longest_, since_.elapsed());
-    return static_cast<double>(longest_);
+    Tick();
+    return longest_;
   }
 
  private:
+  void Tick() {
+    const double waited = WaitingForCoreMs();
+    longest_ = std::max(longest_, static_cast<double>(since_.restart()) - (waited - waited_));
+    waited_ = waited;
+  }
   QTimer timer_;
   QElapsedTimer since_;
-  qint64 longest_ = 0;
+  double waited_ = 0;
+  double longest_ = 0;
 };
 
 // The widget application before any window of the bench is made.
 struct Application {
   Application() { tvbench::EnsureApplication("bench_window_gaps", true); }
 };
+
+// The driver's socket, in a folder that goes at the program's exit (the bench itself is kept).
+QTemporaryDir& SocketFolder() {
+  static QTemporaryDir dir;
+  return dir;
+}
 
 struct Bench : Application {
   Bench() {
@@ -130,7 +157,7 @@ struct Bench : Application {
     tv::ConnectScope();
   }
   tvemu::Instrument instrument;
-  QTemporaryDir dir;
+  QTemporaryDir& dir = SocketFolder();
   std::string socket;
   std::unique_ptr<tvemu::UsbServer> server;
   tv::ScriptedUi ui;
@@ -164,20 +191,14 @@ double OfTheLimit(int runs, F f) {
   return waiting / limit;
 }
 
-constexpr double kGapGoalMs = 150;
+constexpr double kGapLimitMs = 150;
 constexpr double kLimitLow = 0.95, kLimitHigh = 1.05;
 
-// A figure past its goal marks the run as failed, so the benchmark cannot pass by construction.
-void Report(benchmark::State& state, double gapMs) {
-  state.counters["longest_gap_ms"] = gapMs;
-  if (gapMs > kGapGoalMs) state.SkipWithError("the window thread stopped answering for more than 150 ms");
-}
+// The figures go to the run's counters; the verdict at the end reads them.
+void Report(benchmark::State& state, double gapMs) { state.counters["longest_gap_ms"] = gapMs; }
 
-// `ofLimit` is the exchange's time (or the mirror's frame rate) over what the link allows.
-void ReportOfLimit(benchmark::State& state, double ofLimit) {
-  state.counters["of_limit"] = ofLimit;
-  if (ofLimit < kLimitLow || ofLimit > kLimitHigh) state.SkipWithError("outside 0.95 to 1.05 of the link's limit");
-}
+// `ofLimit` is the exchange's time (or the mirror's frame rate) over what its exchanges allow.
+void ReportOfLimit(benchmark::State& state, double ofLimit) { state.counters["of_limit"] = ofLimit; }
 
 void BM_IdleEventLoop(benchmark::State& state) {
   Setup();
@@ -292,3 +313,28 @@ void BM_UsbReadNeverAnswered(benchmark::State& state) {
 BENCHMARK(BM_UsbReadNeverAnswered)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  const tvbench::TimesReporter r = tvbench::RunBenchmarks(argc, argv);
+  tvbench::Verdicts& v = tvbench::Verdict();
+  const struct {
+    const char* key;
+    const char* job;
+  } jobs[] = {{"BM_IdleEventLoop", "idle event loop, 3 s"},
+              {"BM_SetupTransfer/22", "setup upload"},
+              {"BM_SetupTransfer/23", "setup download"},
+              {"BM_MirrorWithKeys/10", "10 s of the mirror with key presses"},
+              {"BM_WaveRefresh", "Wave refresh"},
+              {"BM_MeasureAutoRefresh/5", "Measure automatic refresh, 5 s"},
+              {"BM_UsbReadNeverAnswered", "USB read never answered"}};
+  for (const auto& j : jobs)
+    v.AtMost(std::string("longest window-thread gap: ") + j.job, "a 20 ms timer, less the waits for a core",
+             kGapLimitMs, r.Counter(j.key, "longest_gap_ms"), "ms");
+  v.Within("setup upload time (self-relative)", "its own exchanges with pauses that block", kLimitLow, kLimitHigh,
+           r.Counter("BM_SetupTransfer/22", "of_limit"));
+  v.Within("setup download time (self-relative)", "its own exchanges with pauses that block", kLimitLow, kLimitHigh,
+           r.Counter("BM_SetupTransfer/23", "of_limit"));
+  v.Within("mirror frame rate (self-relative)", "the rate its own exchanges allow back to back", kLimitLow, kLimitHigh,
+           r.Counter("BM_MirrorWithKeys/10", "of_limit"));
+  return v.ExitCode();
+}

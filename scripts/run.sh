@@ -2,12 +2,14 @@
 # Installs what is missing, builds Tellovance and starts it. With no instrument attached it starts
 # the simulated instrument and points the program at it through a settings folder of its own that
 # lasts from run to run (scripts/emulator-session.sh), so the user's settings are never touched.
+#   TV_JOBS=N   build jobs (default: every core), as test.sh and bench.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 BUILD=${TV_BUILD_DIR:-build/release}
+JOBS=${TV_JOBS:-$(nproc)}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTV_TESTS=OFF -DTV_BENCH=OFF >/dev/null
-cmake --build "$BUILD" -j "$(nproc)"
+cmake --build "$BUILD" -j "$JOBS"
 BIN="$BUILD/bin"
 
 instrument_attached() {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything under AddressSanitizer + UndefinedBehaviorSanitizer and runs every test.
 # Extra arguments go to ctest (for example: -L text).
+#   TV_JOBS=N   build and test jobs (default: every core), as run.sh and bench.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh

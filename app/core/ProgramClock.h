@@ -2,8 +2,8 @@
 // The program's one clock. Every pause and every time-out of the program goes through it, so that
 // tests can run the specified pauses on virtual time.
 //
-// Time-outs of the instrument link are counted in ticks of the main window's 100 ms timer; a
-// tick here is those 100 ms.
+// Time-outs of the instrument link are counted in ticks of 100 ms, which each wait keeps by
+// itself: no timer runs while nothing waits.
 
 #include <QtGlobal>
 #include <functional>

@@ -140,11 +140,8 @@ frmMain::frmMain() {
   TimerInit->setObjectName(QStringLiteral("TimerInit"));
   TimerInit->setSingleShot(true);
   connect(TimerInit, &QTimer::timeout, this, &frmMain::TimerInit_Timer);
-  // The link's time-outs are counted by the program clock; this timer keeps its place in the
-  // window and needs no work of its own.
-  TimeOutTimer = new QTimer(this);
-  TimeOutTimer->setObjectName(QStringLiteral("TimeOutTimer"));
-  TimeOutTimer->setInterval(kTickMs);
+  // The link's time-outs are counted by the program clock inside each wait, so the window runs no
+  // timer of its own for them: an idle program does not wake.
 
   // F1 anywhere in the program, a modal dialog included, opens the help file.
   QCoreApplication::instance()->installEventFilter(new HelpKey(this));
@@ -443,7 +440,6 @@ void frmMain::Load() {
   Frame().ModelSeries = QLatin1String(kModelSeries);
   Link().LaPresent = false;
   MouseControl1();
-  TimeOutTimer->start();
   LoadSoftwareSetting();
   // The Data Browser makes its first sheet as it is made: the untitled word must be there.
   LoadVocabularies(Language());

@@ -51,7 +51,7 @@ class frmMain final : public QMainWindow {
   QLabel *picLED_ON = nullptr, *picLED_OFF = nullptr;
   QMdiArea* MDIArea = nullptr;
   QDockWidget *DataSheetPane = nullptr, *ControllerPane = nullptr;
-  QTimer *TimerInit = nullptr, *TimeOutTimer = nullptr;
+  QTimer* TimerInit = nullptr;
 
   // Commands.
   void mnuFileNew_Click();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/UiService.h"
+#include "core/WidenBytes.h"
 #include "link/VQ4400Cmd.h"
 #include "text/StringRES.h"
 #include "text/SystemErrors.h"
@@ -137,21 +138,42 @@ class LineReader {
  public:
   explicit LineReader(QIODevice& in) : in_(in), buf_(FirstBufferSize(in)) {}
 
-  // The next line without its CR LF; false at the end of the input.
+  // The next line without its CR LF; false at the end of the input. A line already in the buffer
+  // is the short way, small enough to be taken inline in the loops over values.
   bool Next(std::string_view& line) {
+    const char* nl = FindNewline();
+    if (!nl) return NextAfterFill(line);
+    TakeLine(nl, line);
+    return true;
+  }
+
+  // The bytes still to come, those already buffered included; -1 for a stream.
+  qint64 BytesLeft() const {
+    if (in_.isSequential()) return -1;
+    return in_.size() - in_.pos() + static_cast<qint64>(end_ - begin_);
+  }
+
+ private:
+  const char* FindNewline() const {
+    if (begin_ >= end_) return nullptr;
+    return static_cast<const char*>(std::memchr(buf_.data() + begin_, '\n', end_ - begin_));
+  }
+
+  // The line up to the line feed at `nl`, without a CR before it; the next line starts after it.
+  void TakeLine(const char* nl, std::string_view& line) {
+    const char* base = buf_.data();
+    const std::size_t at = static_cast<std::size_t>(nl - base);
+    std::size_t stop = at;
+    if (stop > begin_ && base[stop - 1] == '\r') --stop;
+    line = std::string_view(base + begin_, stop - begin_);
+    begin_ = at + 1;
+  }
+
+  __attribute__((noinline)) bool NextAfterFill(std::string_view& line) {
     for (;;) {
-      const char* base = buf_.data();
-      const void* nl = begin_ < end_ ? std::memchr(base + begin_, '\n', end_ - begin_) : nullptr;
-      if (nl) {
-        const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(nl) - base);
-        std::size_t stop = at;
-        if (stop > begin_ && base[stop - 1] == '\r') --stop;
-        line = std::string_view(base + begin_, stop - begin_);
-        begin_ = at + 1;
-        return true;
-      }
       if (eof_) {
         if (begin_ >= end_) return false;
+        const char* base = buf_.data();
         std::size_t stop = end_;
         if (base[stop - 1] == '\r') --stop;
         line = std::string_view(base + begin_, stop - begin_);
@@ -159,10 +181,13 @@ class LineReader {
         return true;
       }
       Fill();
+      if (const char* nl = FindNewline()) {
+        TakeLine(nl, line);
+        return true;
+      }
     }
   }
 
- private:
   // A device that knows its size gets a buffer no larger than it needs (a small file costs what
   // its bytes cost); a stream starts at the full chunk.
   static std::size_t FirstBufferSize(QIODevice& in) {
@@ -210,6 +235,29 @@ bool ParseInt(std::string_view s, I& out) {
   long long v = 0;
   const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
   if (r.ec != std::errc() || r.ptr != s.data() + s.size() || s.empty()) return false;
+  if (v < static_cast<long long>(std::numeric_limits<I>::min()) ||
+      v > static_cast<long long>(std::numeric_limits<I>::max()))
+    return false;
+  out = static_cast<I>(v);
+  return true;
+}
+
+// The common value line, an optional minus sign and digits, read without the general parse; false
+// for any other line, which ParseInt then reads.
+template <class I>
+bool ParsePlainInt(std::string_view s, I& out) {
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  const bool negative = p != end && *p == '-';
+  p += negative;
+  if (p == end || end - p > 9) return false;
+  long long v = 0;
+  for (; p != end; ++p) {
+    const unsigned digit = static_cast<unsigned>(*p - '0');
+    if (digit > 9) return false;
+    v = v * 10 + digit;
+  }
+  if (negative) v = -v;
   if (v < static_cast<long long>(std::numeric_limits<I>::min()) ||
       v > static_cast<long long>(std::numeric_limits<I>::max()))
     return false;
@@ -275,21 +323,29 @@ class SheetReader {
     if (Line(s)) ParseReal(s, field);
   }
 
-  // `rows` rows of interleaved values, one a column; a value that does not convert counts as 0.
-  // The columns grow only with what arrives, so a file that ends early costs what its bytes cost.
-  // False when the file ended first.
-  template <class T>
-  bool Rows(std::initializer_list<std::vector<T>*> columns, qsizetype rows) {
-    return Rows(std::span<std::vector<T>* const>(columns.begin(), columns.size()), rows);
+  // `rows` rows of interleaved values, one a column (a std::vector or a QList); a value that does
+  // not convert counts as 0. The columns grow only with what arrives, so a file that ends early
+  // costs what its bytes cost. False when the file ended first.
+  template <class C>
+  bool Rows(std::initializer_list<C*> columns, qsizetype rows) {
+    return Rows(std::span<C* const>(columns.begin(), columns.size()), rows);
   }
-  template <class T>
-  bool Rows(std::span<std::vector<T>* const> columns, qsizetype rows) {
+  template <class C>
+  bool Rows(std::span<C* const> columns, qsizetype rows) {
+    using T = typename C::value_type;
+    // Room for as many rows as the rest of the file can hold (a value line takes at least 3 bytes)
+    // and the one element the records keep after them, so that long columns are not copied as
+    // they grow.
+    if (const qint64 left = lines_.BytesLeft(); left > 0 && !columns.empty()) {
+      const qint64 fit = std::min<qint64>(rows, left / 3 / static_cast<qint64>(columns.size()));
+      for (C* column : columns) column->reserve(static_cast<qsizetype>(column->size()) + fit + 1);
+    }
     std::string_view s;
     for (qsizetype k = 0; k < rows; ++k)
-      for (std::vector<T>* column : columns) {
+      for (C* column : columns) {
         if (!Line(s)) return false;
         T v{0};
-        ParseInt(s, v);
+        if (!ParsePlainInt(s, v)) ParseInt(s, v);
         column->push_back(v);
       }
     return true;
@@ -602,6 +658,17 @@ QList<T> ListOf(const std::vector<T>& values, qsizetype first, qsizetype size) {
   return list;
 }
 
+// The samples as read, cut or padded with zeros to `size`, in one pass over the new list.
+QList<std::int16_t> Sized(const std::vector<std::int16_t>& read, qsizetype size) {
+  std::int16_t* d = nullptr;
+  QList<std::int16_t> list = UnfilledSamples(size, &d);
+  if (!d) return QList<std::int16_t>(size, 0);
+  const qsizetype n = std::min<qsizetype>(static_cast<qsizetype>(read.size()), size);
+  std::copy_n(read.data(), n, d);
+  std::fill(d + n, d + size, std::int16_t{0});
+  return list;
+}
+
 void ReadWaveSamples(FileReader& r, WaveItem& item) {
   std::vector<std::int32_t> a, b;
   if (item.HasCh1 && item.HasCh2) {
@@ -634,8 +701,8 @@ SheetReadStatus ReadMemoryWaveSamples(FileReader& r, MemoryWaveItem& m) {
     Samples c1, c2;
     const bool whole = n1 == n2 ? r.Rows({&c1, &c2}, n1) : r.Rows({&c1}, n1) && r.Rows({&c2}, n2);
     if (!whole) return SheetReadStatus::Truncated;
-    m.Ch1Samples = ListOf(c1, 0, qsizetype{n1} + 1);
-    m.Ch2Samples = ListOf(c2, 0, qsizetype{n2} + 1);
+    m.Ch1Samples = Sized(c1, qsizetype{n1} + 1);
+    m.Ch2Samples = Sized(c2, qsizetype{n2} + 1);
     return SheetReadStatus::Ok;
   }
   const std::int32_t n = m.PointCount;
@@ -645,10 +712,10 @@ SheetReadStatus ReadMemoryWaveSamples(FileReader& r, MemoryWaveItem& m) {
     if (m.HasCh1 && !r.Rows({&c1}, n)) return SheetReadStatus::Truncated;
     if (m.HasCh2 && !r.Rows({&c2}, n)) return SheetReadStatus::Truncated;
     if (m.HasLa && !r.Rows({&la}, kMemoryWaveLaWords)) return SheetReadStatus::Truncated;
-    if (m.HasCh1) m.Ch1Samples = ListOf(c1, 0, qsizetype{n} + 1);
-    if (m.HasCh2) m.Ch2Samples = ListOf(c2, 0, qsizetype{n} + 1);
+    if (m.HasCh1) m.Ch1Samples = Sized(c1, qsizetype{n} + 1);
+    if (m.HasCh2) m.Ch2Samples = Sized(c2, qsizetype{n} + 1);
     // The viewer reads the logic words of a long record up to half its point count.
-    if (m.HasLa) m.LaSamples = ListOf(la, 0, qsizetype{std::max(kMemoryWaveLaWords, n / 2)} + 1);
+    if (m.HasLa) m.LaSamples = Sized(la, qsizetype{std::max(kMemoryWaveLaWords, n / 2)} + 1);
     return SheetReadStatus::Ok;
   }
   std::vector<Samples*> present;
@@ -656,9 +723,9 @@ SheetReadStatus ReadMemoryWaveSamples(FileReader& r, MemoryWaveItem& m) {
   if (m.HasCh2) present.push_back(&c2);
   if (m.HasLa) present.push_back(&la);
   if (!r.Rows(std::span<Samples* const>(present), n)) return SheetReadStatus::Truncated;
-  if (m.HasCh1) m.Ch1Samples = ListOf(c1, 0, qsizetype{n} + 1);
-  if (m.HasCh2) m.Ch2Samples = ListOf(c2, 0, qsizetype{n} + 1);
-  if (m.HasLa) m.LaSamples = ListOf(la, 0, qsizetype{n} + 1);
+  if (m.HasCh1) m.Ch1Samples = Sized(c1, qsizetype{n} + 1);
+  if (m.HasCh2) m.Ch2Samples = Sized(c2, qsizetype{n} + 1);
+  if (m.HasLa) m.LaSamples = Sized(la, qsizetype{n} + 1);
   return SheetReadStatus::Ok;
 }
 
@@ -694,7 +761,7 @@ SheetReadStatus ReadItems(FileReader& r, SheetTables& t) {
     if (frames < 0 || frames > kRecordFramesMax) return SheetReadStatus::BadFrameCount;
     std::vector<std::int16_t> samples;
     if (!r.Rows({&samples}, qsizetype{frames} * kRecordFrameSize)) return SheetReadStatus::Truncated;
-    rec.Samples = ListOf(samples, 0, qsizetype{frames} * kRecordFrameSize);
+    rec.Samples = Sized(samples, qsizetype{frames} * kRecordFrameSize);
   }
   for (int i = 0; i < t.MemoryWaveCount; ++i) {
     MemoryWaveItem& m = t.MemoryWaveItems[i];

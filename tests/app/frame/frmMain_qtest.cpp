@@ -221,8 +221,6 @@ class frmMainTest : public QObject {
     w.Load();
     QVERIFY(w.TimerInit->isActive());
     QCOMPARE(w.TimerInit->interval(), 1);
-    QVERIFY(w.TimeOutTimer->isActive());
-    QCOMPARE(w.TimeOutTimer->interval(), 100);
     auto* sheet = w.findChild<QDockWidget*>("DataSheet");
     auto* ctrl = w.findChild<QDockWidget*>("Controller");
     QVERIFY(sheet && ctrl);
@@ -236,6 +234,9 @@ class frmMainTest : public QObject {
     connect(sheet, &QDockWidget::visibilityChanged, [&](bool v) { if (v) order << "DataSheet"; });
     connect(ctrl, &QDockWidget::visibilityChanged, [&](bool v) { if (v) order << "Controller"; });
     QTRY_VERIFY(!w.TimerInit->isActive());
+    // Started and idle, the window and its panes run no timer: nothing wakes the program.
+    for (const QTimer* t : w.findChildren<QTimer*>())
+      QVERIFY2(!t->isActive(), qPrintable(t->objectName() + QStringLiteral(" runs while the program is idle")));
     QVERIFY(sheet->isVisible() && ctrl->isVisible());
     QCOMPARE(order.value(0), QStringLiteral("DataSheet"));
     QCOMPARE(calls_, opened);

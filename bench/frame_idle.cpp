@@ -1,0 +1,189 @@
+// The program doing nothing: the main window as the program starts it, connected at start-up to
+// the emulator program over its RS-232 pseudo-terminal (as scripts/run.sh runs them), with its
+// Data Browser and DSO Controller panes, the front-panel window and every kind of item window
+// open through the main window's own commands, left alone. Counted over this process's threads:
+// wake-ups (a thread that slept and was woken is a voluntary context switch; a preemption is the
+// machine's load, not a wake-up) and processor time, both per second of the wait.
+//   1. The windows whose work is all in answer to the user: the panes, the Virtual Keyboard, a
+//      Record and a Memory Wave window: at most 1 wake-up a second and 0.1 % of a core, 60 s.
+//   2. A Wave, a Measure and a Wave Data window added, each of which keeps its channel options in
+//      step with the instrument's settings twice a second: at most 1 + 3 x 2 wake-ups a second
+//      and 0.1 % of a core, 30 s.
+//   bench_frame_idle [--seconds N]     N seconds for the first wait, half of it for the second
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QMdiArea>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <sys/resource.h>
+
+#include "BenchReport.h"
+#include "controller/ControllerHooks.h"
+#include "core/DialogRunner.h"
+#include "core/FrameHooks.h"
+#include "core/UiService.h"
+#include "frame/frmMain.h"
+#include "link/VQ4400Cmd.h"
+#include "measure/MeasureWindows.h"
+#include "memwave/frmOpenWaveform.h"
+#include "panel/VirtualPanel.h"
+#include "record/frmRecordPlay.h"
+#include "sheet/SheetHooks.h"
+#include "wave/frmWave.h"
+
+namespace {
+
+void Wait(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// Waits on the event loop for `done`, at most `ms`.
+bool WaitFor(const std::function<bool()>& done, int ms) {
+  for (int waited = 0; waited < ms && !done(); waited += 50) Wait(50);
+  return done();
+}
+
+// Voluntary and involuntary context switches of every thread this process has had, those that
+// ended meanwhile included.
+std::pair<long long, long long> Switches() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return {u.ru_nvcsw, u.ru_nivcsw};
+}
+
+struct Idle {
+  double wakeups = -1, cpuPercent = -1;
+};
+
+// The process left alone for `seconds`: one timer ends the wait, nothing else of this program's
+// own runs meanwhile.
+Idle Measure(int seconds) {
+  const auto [v0, i0] = Switches();
+  const double cpu0 = tvbench::ProcessCpuSeconds(), wall0 = tvbench::WallSeconds();
+  Wait(seconds * 1000);
+  const double wall = tvbench::WallSeconds() - wall0, cpu = tvbench::ProcessCpuSeconds() - cpu0;
+  const auto [v1, i1] = Switches();
+  std::printf("  %d s: %lld wake-ups (%lld preemptions), %.1f ms of processor time\n", seconds, v1 - v0, i1 - i0,
+              cpu * 1e3);
+  return {static_cast<double>(v1 - v0) / wall, 100 * cpu / wall};
+}
+
+std::string ProgramFolder() {
+  return QCoreApplication::applicationDirPath().toStdString();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int seconds = 60;
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::max(2, std::atoi(argv[i + 1]));
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QTemporaryDir dir;  // the settings, the emulator's info file; gone with the program
+  const QString config = dir.filePath(QStringLiteral("config"));
+  QDir().mkpath(config);
+  qputenv("TELLOVANCE_CONFIG_DIR", config.toLocal8Bit());
+  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+    const QString runtime = dir.filePath(QStringLiteral("runtime"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+  }
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Tellovance"));
+  QApplication::setOrganizationName(QStringLiteral("Tellovance"));
+  tvbench::Verdicts& v = tvbench::Verdict();
+  const std::string calm = "at rest: woken only by its own timers";
+
+  // The emulator program, as the emulator session starts it.
+  QProcess emulator;
+  const QString info = dir.filePath(QStringLiteral("emulator.info"));
+  emulator.setProcessChannelMode(QProcess::MergedChannels);
+  emulator.start(QString::fromStdString(ProgramFolder() + "/tellovance-emulator"), {QStringLiteral("--info"), info});
+  QString pty;
+  WaitFor([&] {
+    QFile f(info);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    for (const QByteArray& line : f.readAll().split('\n'))
+      if (line.startsWith("RS232 ")) pty = QString::fromLocal8Bit(line.mid(6));
+    return !pty.isEmpty();
+  }, 10000);
+  if (pty.isEmpty()) {
+    v.NotMeasured("program idle, every window open", calm, "the emulator program did not start");
+    return v.ExitCode();
+  }
+  {
+    QFile ini(config + QStringLiteral("/Tellovance.ini"));
+    if (!ini.open(QIODevice::WriteOnly)) return 1;
+    ini.write("[General_VQ4400E]\nStartupCheckHardware=True\n[IO Settings_VQ4400E]\nScopeIOType=2\nCOM_Port=1\n");
+    ini.write("COM1_Device=" + pty.toLocal8Bit() + "\n");
+  }
+
+  // What the program's main() installs, then the main window as it starts.
+  tv::InstallSheetHooks();
+  tv::InstallRecordWindows();
+  tv::InstallMemoryWaveWindows();
+  tv::InstallControllerHooks();
+  tv::InstallMeasureWindows();
+  tv::InstallWaveWindows();
+  tv::ScriptedUi ui;  // a message box would wait for a user: it is noted and answered instead
+  tv::ScopedUi scopedUi(ui);
+  tv::frmMain w;
+  w.Load();
+  w.resize(1400, 1000);
+  w.show();
+  if (!WaitFor([&] { return !w.TimerInit->isActive() && tv::Link().Connected; }, 15000)) {
+    v.NotMeasured("program idle, every window open", calm, "the program did not connect to the emulator");
+    return v.ExitCode();
+  }
+  w.ShowPane(QStringLiteral("DataSheet"));
+  w.ShowPane(QStringLiteral("Controller"));
+  tv::CallHook(tv::Hooks().NewDataSheet);
+  for (const char* key : {"AddNewRecord", "AddNewMemoryWaveform"}) w.tbToolBar_ButtonClick(QLatin1String(key));
+
+  // The front-panel window is modal: the waits run while it shows.
+  bool shown = false;
+  {
+    tv::ScopedDialogRunner runner([&](QDialog& dialog) {
+      dialog.show();
+      shown = true;
+      Wait(2000);  // every window through its first tick
+      std::printf("Idle, connected over RS-232 to the emulator program, with the panes, the %s, a Record and a "
+                  "Memory Wave window open (%d item windows):\n",
+                  qPrintable(dialog.objectName()), static_cast<int>(w.MDIArea->subWindowList().size()));
+      const Idle quiet = Measure(seconds);
+      v.AtMost("program idle: panes, front panel, Record, Memory Wave windows; wake-ups", calm, 1, {quiet.wakeups},
+               "/s");
+      v.AtMost("program idle: panes, front panel, Record, Memory Wave windows; processor", calm, 0.1,
+               {quiet.cpuPercent}, "% of a core");
+
+      for (const char* key : {"AddNewWaveform", "AddNewMeasure", "AddNewData"}) w.tbToolBar_ButtonClick(QLatin1String(key));
+      Wait(2000);
+      std::printf("The same with a Wave, a Measure and a Wave Data window added (%d item windows):\n",
+                  static_cast<int>(w.MDIArea->subWindowList().size()));
+      const Idle all = Measure(seconds / 2);
+      v.AtMost("program idle, every window open; wake-ups", "its own timers: 3 windows' upkeep twice a second", 7,
+               {all.wakeups}, "/s");
+      v.AtMost("program idle, every window open; processor", calm, 0.1, {all.cpuPercent}, "% of a core");
+      dialog.reject();
+      return 0;
+    });
+    tv::OpenVirtualPanel();
+  }
+  if (!shown) v.NotMeasured("program idle, every window open", calm, "the front-panel window did not open");
+  for (const auto& m : ui.messages) std::printf("message: %s\n", qPrintable(m.text));
+  w.mnuToolsDisconnect->trigger();
+  emulator.kill();
+  emulator.waitForFinished(3000);
+  return v.ExitCode();
+}
