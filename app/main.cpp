@@ -1,13 +1,8 @@
 // Tellovance: the PC companion of the VQ4400E oscilloscopes.
-#include "controller/ControllerHooks.h"
 #include "frame/FontWarmUp.h"
 #include "frame/FrameWidgets.h"
 #include "frame/Main.h"
-#include "record/frmRecordPlay.h"
-#include "memwave/frmOpenWaveform.h"
-#include "measure/MeasureWindows.h"
-#include "sheet/SheetHooks.h"
-#include "wave/frmWave.h"
+#include "InstallWindows.h"
 
 #include <QApplication>
 
@@ -20,11 +15,6 @@ int main(int argc, char** argv) {
   // and ends at once (start-up timing); users never set it.
   tv::FirstPaintReport reporter(QStringLiteral("frmMain"));
   if (qEnvironmentVariableIsSet("TELLOVANCE_REPORT_SHOWN")) app.installEventFilter(&reporter);
-  tv::InstallSheetHooks();
-  tv::InstallRecordWindows();
-  tv::InstallMemoryWaveWindows();
-  tv::InstallControllerHooks();
-  tv::InstallMeasureWindows();
-  tv::InstallWaveWindows();
+  tv::InstallProgramWindows();
   return tv::Main(app);
 }

@@ -26,6 +26,7 @@
 #include <sys/resource.h>
 
 #include "BenchReport.h"
+#include "InstallWindows.h"
 #include "controller/ControllerHooks.h"
 #include "core/DialogRunner.h"
 #include "core/FrameHooks.h"
@@ -130,12 +131,7 @@ int main(int argc, char** argv) {
   }
 
   // What the program's main() installs, then the main window as it starts.
-  tv::InstallSheetHooks();
-  tv::InstallRecordWindows();
-  tv::InstallMemoryWaveWindows();
-  tv::InstallControllerHooks();
-  tv::InstallMeasureWindows();
-  tv::InstallWaveWindows();
+  tv::InstallProgramWindows();
   tv::ScriptedUi ui;  // a message box would wait for a user: it is noted and answered instead
   tv::ScopedUi scopedUi(ui);
   tv::frmMain w;

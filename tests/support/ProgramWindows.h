@@ -4,27 +4,21 @@
 // file dialogs, the main window loaded and shown at 1400 x 1000.
 #include <memory>
 
+// The installs name every subsystem's windows: including their headers here links their layers.
+#include "InstallWindows.h"
 #include "controller/ControllerHooks.h"
-#include "core/UiService.h"
-#include "frame/frmMain.h"
 #include "measure/MeasureWindows.h"
 #include "memwave/frmOpenWaveform.h"
 #include "record/frmRecordPlay.h"
 #include "sheet/SheetHooks.h"
-#include "support/FrameFixture.h"
 #include "wave/frmWave.h"
+#include "core/UiService.h"
+#include "frame/frmMain.h"
+#include "support/FrameFixture.h"
 
 namespace tvtest {
 
-// What the program's main() installs before its main window.
-inline void InstallProgramWindows() {
-  tv::InstallSheetHooks();
-  tv::InstallRecordWindows();
-  tv::InstallMemoryWaveWindows();
-  tv::InstallControllerHooks();
-  tv::InstallMeasureWindows();
-  tv::InstallWaveWindows();
-}
+using tv::InstallProgramWindows;
 
 class ProgramWindows {
  public:
