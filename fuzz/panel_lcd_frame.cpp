@@ -1,4 +1,5 @@
 // ctest-labels: panel
+// fuzz-max-len: 74894 (a raw bulk-in message: its 12-byte header and one byte past the 74,880-byte screen)
 // Arbitrary screen-image replies through the link's image exchange, the mirror's frame check and
 // its painter. Only a reply of exactly 74,880 bytes may become the held frame; anything else
 // leaves it as it was; nothing is read or written outside the buffers, and every read ends.

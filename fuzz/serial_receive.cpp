@@ -1,4 +1,5 @@
 // ctest-labels: link
+// fuzz-max-len: 70000 (chunks past the 65,537-byte receive buffer without the 8192-byte runs)
 // Arbitrary byte chunks into the serial receive handler, in text and binary mode: nothing may
 // be read or written outside the receive buffers, and a completed reply never claims more than
 // they hold.

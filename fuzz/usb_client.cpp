@@ -1,4 +1,5 @@
 // ctest-labels: usb link
+// fuzz-max-len: 74894 (a screen block one byte past 74,880 after the picking byte; the 6,401-byte waveform buffer on the way)
 // The USB link's readers (text, waveform, system state, screen block) over the driver and an
 // in-process instrument that answers every command with the input's bytes. Nothing may be read or
 // written outside the readers' buffers, a count never exceeds what arrived, and every read ends.

@@ -5,6 +5,9 @@
 # TARGET is a file name under fuzz/ without ".cpp" (sheet_read, usb_read, ...). Each target keeps
 # its growing corpus in build/fuzz/corpus/TARGET and starts from the seeds in fuzz/corpus/TARGET;
 # findings (crash-*, leak-*, timeout-*) land in build/fuzz/findings/TARGET.
+# Each target names the longest input it needs (a "fuzz-max-len:" line: past the largest buffer or
+# count its reader checks). Leaks are findings; fuzz/lsan.supp holds only what the font library
+# keeps for the life of the process.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -22,14 +25,17 @@ else
   targets=$WHICH
 fi
 cmake --build "$BUILD" -j "$JOBS" --target $(for t in $targets; do printf 'fuzz_%s ' "$t"; done)
-export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
+export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
+export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp:print_suppressions=1"
 for t in $targets; do
+  max_len=$(sed -n 's|^// fuzz-max-len: \([0-9]*\).*|\1|p' "fuzz/$t.cpp")
+  [ -n "$max_len" ] || { echo "fuzz/$t.cpp names no fuzz-max-len" >&2; exit 2; }
   corpus="$BUILD/corpus/$t" findings="$BUILD/findings/$t" log="$BUILD/fuzz_$t.log"
   mkdir -p "$corpus" "$findings"
-  echo "== $t: $SECONDS_EACH s"
+  echo "== $t: $SECONDS_EACH s, inputs up to $max_len bytes"
   status=0
-  "$BUILD/bin/fuzz_$t" -max_total_time="$SECONDS_EACH" -print_final_stats=1 -artifact_prefix="$findings/" \
-    "$corpus" "fuzz/corpus/$t" >"$log" 2>&1 || status=$?
+  "$BUILD/bin/fuzz_$t" -max_total_time="$SECONDS_EACH" -max_len="$max_len" -print_final_stats=1 \
+    -artifact_prefix="$findings/" "$corpus" "fuzz/corpus/$t" >"$log" 2>&1 || status=$?
   grep -m1 'inline 8-bit counters' "$log" || true
   grep -E '^#[0-9]+.*cov:' "$log" | tail -n 1 || true
   if [ "$status" -ne 0 ]; then
