@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int middle = (item.LastFrame + 1) / 2;
   for (int frame : {1, int{item.LastFrame}, middle, 1}) {
     item.CurrentFrame = static_cast<std::int16_t>(frame);
-    const QImage shown = picture;
+    const QImage shown = picture.copy();  // a copy of its own: sharing would make the draw detach
     const QRegion changed = tv::DrawRecordFrameOver(picture, grid, item, area, trace);
     if (picture.size() != area || picture != tv::DrawRecordFrame(item, area)) __builtin_trap();
     // The window shows again only the area said to have changed: every other pixel must be as it was.
