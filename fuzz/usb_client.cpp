@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     }
   }
-  Check(!tv::UsbClient().Busy);
+  Check(!tv::UsbCallPending());
   Check(vexalusb::Driver().OpenHandleCount() == 0);
   return 0;
 }

@@ -8,6 +8,7 @@
 #include "controller/TriggerLevel.h"
 #include "text/NormValue.h"
 #include "text/StringFunc.h"
+#include "text/StringRES.h"
 
 namespace tv {
 
@@ -110,8 +111,11 @@ ReplyRule ProbeRule() {
 }
 
 ReplyRule RunStateRule() {
-  // The states a trigger reports; all but STOP mean the instrument runs.
-  return WordRule({"RUN", "STOP", "T'D", "WAIT", "AUTO"}, RunStateLabel);
+  // The states a trigger reports; all but STOP mean the instrument runs (triggered, armed and
+  // waiting, or sweeping on its own), so they are stored as running and an upload leaves it so.
+  return WordRule({"RUN", "STOP", "T'D", "WAIT", "AUTO"}, [](const QString& r) {
+    return Strings().StateWords[r == QLatin1String("STOP") ? StopWord : RunWord];
+  });
 }
 
 // By hand rather than by a pattern: every read-back step asks it.

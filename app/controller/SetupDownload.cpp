@@ -1,5 +1,5 @@
 // Setup download: the instrument's whole setup into ControllerSettings, as display words.
-#include <QCoreApplication>
+#include "core/ProgramClock.h"
 
 #include "controller/ControlFile.h"
 #include "model/ControllerSettings.h"
@@ -64,13 +64,14 @@ class Downloader {
     if (failed_) return;
     const LinkResult sent = SendCommand(command);
     if (!Link().Connected) Fail(sent.fault == LinkFault::LinkDown ? sent : LinkDownResult());
+    else if (!sent) Fail(sent);
   }
 
   void Step() {
     if (failed_) return;
     bar_value_ = ToSingle(static_cast<double>(bar_value_) + kDownloadStep);
     bar_(bar_value_);
-    QCoreApplication::processEvents();
+    Clock().Yield();
   }
 
   void Word(const char* query, Label label, ReplyWords replies, SettingField field) {

@@ -1,5 +1,5 @@
 // Setup upload: ControllerSettings to the instrument as one fixed sequence of set commands.
-#include <QCoreApplication>
+#include "core/ProgramClock.h"
 
 #include "model/ControllerSettings.h"
 #include "controller/SetupTransfer.h"
@@ -25,16 +25,15 @@ class Uploader {
 
   bool failed() const { return failed_; }
 
-  // One command; the link pauses after it. A write that fails (the link marks itself down)
-  // ends the upload.
+  // One command; the link pauses after it. A command that was not written (the link went down,
+  // or it was refused) ends the upload: what follows would leave a setup half sent unannounced.
   void Send(const QString& command) {
     if (failed_) return;
     if (!Link().Connected) {
       failed_ = true;
       return;
     }
-    SendCommand(command);
-    if (!Link().Connected) failed_ = true;
+    if (!SendCommand(command) || !Link().Connected) failed_ = true;
   }
   void Send(const char* header, const QString& value) { Send(QString::fromLatin1(header) + value); }
 
@@ -44,7 +43,7 @@ class Uploader {
     const float next = ToSingle(static_cast<double>(bar_value_) + kUploadStep);
     if (next <= 100.0f) bar_value_ = next;
     bar_(bar_value_);
-    QCoreApplication::processEvents();
+    Clock().Yield();
   }
 
   void Pause(int ms) {

@@ -61,8 +61,10 @@ class SerialPortControl : public QObject {
   bool writing_ = false;  // inside Output
 };
 
-// Process-wide receive state of the serial link.
-struct SerialLinkState {
+// The receive state of the reply an exchange awaits: what one exchange owns of the serial link.
+// An exchange run inside another's wait (once that one's reply is in) has a receive state of its
+// own; the waiting one's is kept aside meanwhile and put back afterwards, and nothing else is.
+struct SerialReplyState {
   std::int16_t ReceiveMode = 0;   // -1 binary reply awaited, 0 text
   bool AwaitingReply = false;
   bool ReplyStarted = false;
@@ -72,12 +74,16 @@ struct SerialLinkState {
   std::int32_t ReceivedCount = 0;
   std::int32_t ReceivePosition = 0;
   std::int32_t SerialTicks = 0;
-  std::int32_t UsbTicks = 0;
 
   // Kept beside the fields above so that no reply can reach outside the buffers:
   bool ReplyFailed = false;        // the reply can never complete (longer than the buffer)
   std::array<std::uint8_t, 4> Prefix{};  // length-prefix bytes gathered so far
   int PrefixCount = 0;
+};
+
+// Process-wide state of the serial link: the receive state of the reply awaited now, and what
+// belongs to the line itself whatever exchange runs on it.
+struct SerialLinkState : SerialReplyState {
   std::uint64_t Chunks = 0;        // chunks handled since start; every chunk wakes a wait
   // A reply that did not come in time may still come: it is owed, and the next write first waits
   // (until OwedUntilMs at most) for it and drops it, so it never reaches a later query.

@@ -72,24 +72,38 @@ Proc Export(const char* name) {
   return reinterpret_cast<Proc>(UsbLoader().Bind(SharedLib::UsbAccess, name));
 }
 
+// Every library call is counted while it runs: the window thread waits on its event loop during
+// the bulk transfers, and nothing issued meanwhile may call the library under it.
+class LibraryCall {
+ public:
+  LibraryCall() { ++UsbClient().LibraryCalls; }
+  ~LibraryCall() { --UsbClient().LibraryCalls; }
+  LibraryCall(const LibraryCall&) = delete;
+  LibraryCall& operator=(const LibraryCall&) = delete;
+};
+
 bool CallGetDeviceNum() {
+  const LibraryCall call;
   auto f = Export<GetDeviceNumProc>("GetDeviceNum");
   return f && f() >= 0;
 }
 
 bool CallWrite(std::uint8_t msgId, const QByteArray& bytes) {
+  const LibraryCall call;
   auto f = Export<WriteUSBProc>("WriteUSB");
   return f && f(Link().UsbDeviceIndex, msgId, UsbClient().UsbTag, static_cast<std::uint32_t>(bytes.size()),
                 reinterpret_cast<const std::uint8_t*>(bytes.constData())) != 0;
 }
 
 bool CallStatus(std::array<std::uint8_t, 4>& status) {
+  const LibraryCall call;
   auto f = Export<Vendor_Request_ReadProc>("Vendor_Request_Read");
   return f && f(Link().UsbDeviceIndex, 9, 0, 0, 4, status.data()) != 0;
 }
 
 // Reads one message into `buffer` (its size is the capacity); `size` receives the announced size.
 bool CallRead(std::uint32_t& size, std::uint8_t* buffer, std::uint32_t capacity) {
+  const LibraryCall call;
   auto f = Export<ReadUSBProc>("ReadUSB");
   size = capacity;
   if (!f) {
@@ -109,68 +123,133 @@ void MarkDisconnectedIfConnected() {
   if (Link().Connected) MarkDisconnected(true);
 }
 
-// How the reader reports its failures.
-struct ReaderTexts {
-  QString pollFailure;
-  QString readFailure;
-};
-
-enum class Sequence { Ready, PollFailed, TimedOut };
-
-// Steps 1-5 of every read: wait (processing events) until the instrument reports a reply ready,
-// then request it. Poll failure and time-out are reported here.
-Sequence AwaitReply(const QString& pollFailureText, bool quietTimeOut = false) {
-  std::array<std::uint8_t, 4> status{};
-  bool failed = false;
-  // The instrument cannot announce its reply: it is asked every few milliseconds (events run in
-  // between), so a query costs what the instrument takes, not a whole tick.
-  const bool ready = Clock().PollUntil(
-      [&] {
-        if (!CallStatus(status)) {
-          failed = true;
-          return true;
-        }
-        return status[0] != 0;
-      },
-      kUsbReplyTicks, kUsbPollIntervalMs);
-  if (!failed && !ready) {
-    if (!quietTimeOut) Box(Msg(kReadTimeOut), Msg(kTitleRead));
-    return Sequence::TimedOut;
-  }
-  if (failed || !CallStatus(status)) {
-    Box(pollFailureText, Msg(kTitleRead));
-    MarkDisconnectedIfConnected();
-    return Sequence::PollFailed;
-  }
-  NextUsbTag();
-  CallWrite(2, QByteArray());  // the request message; its result is not looked at
-  NextUsbTag();
-  return Sequence::Ready;
-}
-
-// What a read sequence that did not reach its reply comes to (AwaitReply has told the user).
-LinkResult SequenceFailure(Sequence s) {
-  return s == Sequence::TimedOut ? LinkResult{LinkFault::TimedOut, true} : LinkResult{LinkFault::LinkDown, true};
-}
-
-// Runs one read sequence unless another is already waiting (events run during the wait, and a
-// second exchange must not start inside a pending one: what is issued meanwhile waits in the
-// link's queue). Then no reply comes: `busy`.
-template <typename Result, typename Body>
-Result Exclusive(Result busy, Body body) {
-  UsbClientState& s = UsbClient();
-  if (s.Busy) return busy;
-  PendingExchange pending;
-  s.Busy = true;
-  const Result r = body();
-  s.Busy = false;
-  return r;
-}
-
 LinkResult ReadFailure(const QString& text) {
   Box(text, Msg(kTitleRead));
   MarkDisconnectedIfConnected();
   return {LinkFault::LinkDown, true};
+}
+
+}  // namespace
+
+// One reply read over USB: after its command went out, wait until the instrument reports the reply
+// ready (status request 9, at most 50 ticks), request it and read it into the reader's buffer. Its
+// state lives here, not in its caller's frame, so that whoever waits on the line can move it on:
+// its own caller, or a call issued from an event handled inside that caller's wait, which reads
+// this reply for its caller before its own command goes out.
+struct UsbReply {
+  enum class Reader { Text, Reply, SystemData, Block };
+  Reader reader = Reader::Text;
+  std::uint8_t* buffer = nullptr;  // the reader's; it outlives the reply, whose caller waits for it
+  std::uint32_t capacity = 0;
+  bool quietTimeOut = false;  // the caller reports a reply never ready itself
+  bool tolerant = false;      // Block: the read tolerance in force when the block was asked for
+  qint64 notBeforeMs = 0;     // the pause after the command: no status request before it
+  qint64 deadlineMs = 0;      // 50 ticks from the first status request
+  bool started = false;
+  bool driving = false;  // a step of it is under way (its library calls wait on the event loop)
+  bool done = false;
+  // The outcome.
+  LinkResult result;
+  std::uint32_t size = 0;  // the size the reply announced
+  bool timedOut = false;
+
+  UsbReply(Reader r, std::uint8_t* b, std::uint32_t c, qint64 notBefore) : reader(r), buffer(b), capacity(c), notBeforeMs(notBefore) {}
+  UsbReply(const UsbReply&) = delete;
+  UsbReply& operator=(const UsbReply&) = delete;
+  ~UsbReply() {
+    if (UsbClient().Awaited == this) UsbClient().Awaited = nullptr;
+  }
+
+  void Finish(const LinkResult& r) {
+    result = r;
+    done = true;
+    if (UsbClient().Awaited == this) UsbClient().Awaited = nullptr;
+    Clock().Notify();
+  }
+
+  QString PollFailureText() const {
+    return reader == Reader::Block ? QStringLiteral("Can't Connect to USB Device") : Msg(kCantConnect);
+  }
+
+  void PollFailed() {
+    Box(PollFailureText(), Msg(kTitleRead));
+    MarkDisconnectedIfConnected();
+    Finish({LinkFault::LinkDown, true});
+  }
+
+  // Step 7: what the read brought, by reader.
+  void Read() {
+    const bool ok = CallRead(size, buffer, capacity);
+    switch (reader) {
+      case Reader::Text:
+      case Reader::Reply:
+        Finish(ok ? LinkResult{} : ReadFailure(Msg(kCantRead)));
+        return;
+      case Reader::SystemData:
+        // Read aside by the caller, so that a failed read leaves the block as it was; nothing said.
+        Finish(ok ? LinkResult{} : LinkResult{LinkFault::BadReply});
+        return;
+      case Reader::Block:
+        if (!ok && !tolerant) {
+          Finish(ReadFailure(QStringLiteral("Can't Read data from USB Device")));
+          return;
+        }
+        Link().ReadTolerance = false;
+        Finish(ok ? LinkResult{} : LinkResult{LinkFault::BadReply});
+        return;
+    }
+  }
+
+  // One step: a status request, and when the reply is ready, its request and read.
+  void Drive() {
+    if (done || driving || UsbClient().LibraryCalls > 0 || Clock().NowMs() < notBeforeMs) return;
+    driving = true;
+    if (!started) {
+      started = true;
+      deadlineMs = Clock().NowMs() + static_cast<qint64>(kUsbReplyTicks) * kTickMs;
+    }
+    std::array<std::uint8_t, 4> status{};
+    if (!CallStatus(status)) {
+      PollFailed();
+    } else if (status[0] == 0) {
+      if (Clock().NowMs() >= deadlineMs) {
+        timedOut = true;
+        if (!quietTimeOut) Box(Msg(kReadTimeOut), Msg(kTitleRead));
+        Finish({LinkFault::TimedOut, !quietTimeOut});
+      }
+    } else if (!CallStatus(status)) {
+      PollFailed();
+    } else {
+      NextUsbTag();
+      CallWrite(2, QByteArray());  // the request message; its result is not looked at
+      NextUsbTag();
+      Read();
+    }
+    driving = false;
+  }
+};
+
+namespace {
+
+// Waits, processing events, until `reply` has been read (by this caller or by one that waited on
+// the line inside this wait). The pause after its command comes first; then the instrument is
+// asked every few milliseconds, so a query costs what the instrument takes, not a whole tick.
+LinkResult AwaitUsbReply(UsbReply& reply, const std::function<void()>& awaiting = {}) {
+  UsbClientState& c = UsbClient();
+  if (c.Awaited && c.Awaited != &reply) return {LinkFault::TimedOut};  // the line waits for another reply
+  c.Awaited = &reply;
+  const qint64 pause = reply.notBeforeMs - Clock().NowMs();
+  if (pause > 0) Clock().Sleep(static_cast<int>(pause));
+  if (awaiting) awaiting();
+  // The reply's own 50 ticks bound the wait; the margin covers a call that held the line longer.
+  Clock().PollUntil(
+      [&] {
+        reply.Drive();
+        return reply.done;
+      },
+      2 * kUsbReplyTicks, kUsbPollIntervalMs);
+  if (!reply.done) reply.Finish({LinkFault::TimedOut});
+  return reply.result;
 }
 
 }  // namespace
@@ -189,7 +268,13 @@ int UsbDeviceCount() {
   return n > 0 ? n : 0;
 }
 
-bool UsbCallPending() { return UsbClient().Busy || UsbClient().Writing; }
+bool UsbLibraryCallUnderWay() { return UsbClient().LibraryCalls > 0; }
+
+bool UsbCallPending() { return UsbLibraryCallUnderWay() || UsbClient().Awaited != nullptr; }
+
+void DriveUsbReply() {
+  if (UsbReply* r = UsbClient().Awaited) r->Drive();
+}
 
 void NextUsbTag() {
   std::uint8_t& tag = UsbClient().UsbTag;
@@ -210,13 +295,10 @@ void OpenUsbDevice() {
 
 LinkResult UsbWrite(const QString& cmd) {
   if (!LinkUsable()) return LinkDownResult();
-  if (UsbCallPending()) return {LinkFault::TimedOut};  // a read sequence or a write holds the device
+  if (UsbCallPending()) return {LinkFault::TimedOut};  // a reply is awaited, or a call holds the device
   const QByteArray bytes = cmd.toLatin1();  // one byte per character; sent whole, no terminator
   NextUsbTag();
-  UsbClient().Writing = true;
-  const bool written = CallWrite(1, bytes);
-  UsbClient().Writing = false;
-  if (!written) {
+  if (!CallWrite(1, bytes)) {
     Box(Msg(kCantConnect), Msg(kTitleSend));
     MarkDisconnectedIfConnected();
     return {LinkFault::LinkDown, true};
@@ -233,31 +315,26 @@ QString UsbReadText() {
 LinkResult UsbReadText(QString& text) {
   text.clear();
   if (!LinkUsable()) return LinkDownResult();
-  return Exclusive(LinkResult{LinkFault::TimedOut}, [&] {
-    if (const Sequence s = AwaitReply(Msg(kCantConnect)); s != Sequence::Ready) return SequenceFailure(s);
-    std::array<std::uint8_t, kUsbTextBufferSize> buffer{};
-    std::uint32_t size = 0;
-    if (!CallRead(size, buffer.data(), buffer.size())) return ReadFailure(Msg(kCantRead));
-    // The announced size may exceed what the buffer kept.
-    text = QString::fromLatin1(reinterpret_cast<const char*>(buffer.data()),
-                               static_cast<int>(std::min<std::uint32_t>(size, buffer.size())));
-    return LinkResult{};
-  });
+  std::array<std::uint8_t, kUsbTextBufferSize> buffer{};
+  UsbReply reply(UsbReply::Reader::Text, buffer.data(), buffer.size(), 0);
+  const LinkResult r = AwaitUsbReply(reply);
+  // The announced size may exceed what the buffer kept.
+  if (r) text = QString::fromLatin1(reinterpret_cast<const char*>(buffer.data()),
+                                    static_cast<int>(std::min<std::uint32_t>(reply.size, buffer.size())));
+  return r;
 }
 
-LinkResult UsbReadReply(QByteArray& bytes) {
+LinkResult UsbReadReply(QByteArray& bytes, qint64 notBeforeMs, const std::function<void()>& awaiting) {
   bytes.clear();
   if (!LinkUsable()) return LinkDownResult();
-  return Exclusive(LinkResult{LinkFault::TimedOut}, [&] {
-    if (const Sequence s = AwaitReply(Msg(kCantConnect)); s != Sequence::Ready) return SequenceFailure(s);
-    QByteArray buffer(kUsbWaveformBufferSize, '\0');
-    std::uint32_t size = 0;
-    if (!CallRead(size, reinterpret_cast<std::uint8_t*>(buffer.data()), static_cast<std::uint32_t>(buffer.size())))
-      return ReadFailure(Msg(kCantRead));
-    buffer.truncate(static_cast<qsizetype>(std::min<std::uint32_t>(size, kUsbWaveformBufferSize)));
-    bytes = buffer;
-    return LinkResult{};
-  });
+  QByteArray buffer(kUsbWaveformBufferSize, '\0');
+  UsbReply reply(UsbReply::Reader::Reply, reinterpret_cast<std::uint8_t*>(buffer.data()),
+                 static_cast<std::uint32_t>(buffer.size()), notBeforeMs);
+  const LinkResult r = AwaitUsbReply(reply, awaiting);
+  if (!r) return r;
+  buffer.truncate(static_cast<qsizetype>(std::min<std::uint32_t>(reply.size, kUsbWaveformBufferSize)));
+  bytes = buffer;
+  return r;
 }
 
 bool UsbReadWaveform(std::int32_t& count) {
@@ -273,48 +350,48 @@ bool UsbReadWaveform(std::int32_t& count) {
 
 bool UsbReadSystemData() {
   if (!LinkUsable()) return false;
-  return Exclusive(false, [&] {
-    if (AwaitReply(Msg(kCantConnect)) != Sequence::Ready) return false;
-    // Read aside, so that a failed read leaves the block as it was.
-    std::array<std::uint8_t, kSystemDataSize> block{};
-    std::uint32_t size = 0;
-    if (!CallRead(size, block.data(), block.size())) return false;
-    std::copy_n(block.begin(), size, TransferBuffers().LastSystemDataBytes.begin());
-    return true;
-  });
+  // Read aside, so that a failed read leaves the block as it was.
+  std::array<std::uint8_t, kSystemDataSize> block{};
+  UsbReply reply(UsbReply::Reader::SystemData, block.data(), block.size(), 0);
+  if (!AwaitUsbReply(reply)) return false;
+  std::copy_n(block.begin(), std::min<std::uint32_t>(reply.size, block.size()), TransferBuffers().LastSystemDataBytes.begin());
+  return true;
 }
 
-bool UsbReadBlock(std::int32_t& count, QByteArray& image, bool quietTimeOut, bool* timedOut) {
+namespace {
+
+// The block reader's read of a reply whose command went out; `notBeforeMs` as for UsbReadReply.
+bool ReadBlock(std::int32_t& count, QByteArray& image, bool quietTimeOut, bool* timedOut, qint64 notBeforeMs) {
   if (timedOut) *timedOut = false;
   if (!LinkUsable()) return false;
-  return Exclusive(false, [&] {
-    const Sequence s = AwaitReply(QStringLiteral("Can't Connect to USB Device"), quietTimeOut);
-    if (s == Sequence::TimedOut && timedOut) *timedOut = true;
-    if (s != Sequence::Ready) return false;
-    std::uint32_t size = 0;
-    const bool ok = CallRead(size, reinterpret_cast<std::uint8_t*>(image.data()), static_cast<std::uint32_t>(image.size()));
-    if (!ok && !Link().ReadTolerance) {
-      ReadFailure(QStringLiteral("Can't Read data from USB Device"));
-      return false;
-    }
-    count = static_cast<std::int32_t>(size);
-    Link().ReadTolerance = false;
-    return ok;
-  });
+  UsbReply reply(UsbReply::Reader::Block, reinterpret_cast<std::uint8_t*>(image.data()),
+                 static_cast<std::uint32_t>(image.size()), notBeforeMs);
+  reply.quietTimeOut = quietTimeOut;
+  reply.tolerant = Link().ReadTolerance;
+  const LinkResult r = AwaitUsbReply(reply);
+  if (reply.timedOut && timedOut) *timedOut = true;
+  // A read that failed within the tolerance still tells the size the library reported.
+  if (r || (reply.result.fault == LinkFault::BadReply && reply.tolerant)) count = static_cast<std::int32_t>(reply.size);
+  return static_cast<bool>(r);
+}
+
+}  // namespace
+
+bool UsbReadBlock(std::int32_t& count, QByteArray& image, bool quietTimeOut, bool* timedOut) {
+  return ReadBlock(count, image, quietTimeOut, timedOut, 0);
 }
 
 LcdImageRead ReadLcdImage(QByteArray& image, bool quietTimeOut) {
   LcdImageRead r;
   if (!LinkUsable() || Link().ScopeIOType != 0 || Link().ExchangePending) return r;
   if (image.size() < kLcdImageSize) image.resize(kLcdImageSize);
-  // One exchange from the first command to the end of the block: nothing else is written between
-  // ":LCD:DATA?" and its reply. The two commands pause as SendCommand does.
+  // ":HARDCOPY" is a command of its own; from ":LCD:DATA?" to the end of its block nothing else is
+  // written. Both commands pause as SendCommand does; the block's pause is its reply's.
+  SendCommand(QStringLiteral(":HARDCOPY"));
+  if (!LinkUsable() || Link().ExchangePending) return r;
   PendingExchange pending;
-  for (const char* cmd : {":HARDCOPY", ":LCD:DATA?"}) {
-    UsbWrite(QString::fromLatin1(cmd));
-    LinkPause(kCommandPauseMs);
-  }
-  r.ok = UsbReadBlock(r.count, image, quietTimeOut, &r.timedOut);
+  if (!UsbWrite(QStringLiteral(":LCD:DATA?"))) return r;
+  r.ok = ReadBlock(r.count, image, quietTimeOut, &r.timedOut, Clock().NowMs() + kCommandPauseMs);
   return r;
 }
 

@@ -23,20 +23,25 @@ namespace {
 
 constexpr int kRs232 = 2;
 constexpr int kCommandPauseMs = 100;
+constexpr int kUsbPollMs = 2;  // how often a waiter asks the instrument whether a USB reply is ready
 const QString kMaker = QStringLiteral("VEXAL TECHNOLOGIES");
 
 // ---- The queue of calls issued while an exchange was pending ----------------------------------
 
-struct QueryTicket {
+// The outcome of a queued command or query, for the caller that waits for its turn.
+struct Ticket {
   bool done = false;
-  LinkResult result;
-  QString reply;
+  LinkResult result{};
+  QString reply{};
+  QByteArray block{};
 };
 
 struct QueuedExchange {
-  enum Kind { Command, Query, Connect, Disconnect } kind;
-  QString text;
-  std::shared_ptr<QueryTicket> ticket;
+  enum Kind { Command, Query, Block, Connect, Disconnect } kind;
+  QString text{};
+  std::shared_ptr<Ticket> ticket{};     // Command, Query and Block: their caller waits for it
+  int serialTicks = 0;                  // Block: the silence that ends its wait over RS-232
+  std::function<void()> awaiting{};     // Block: called when its reply is awaited
 };
 
 struct QueuedAction {
@@ -47,6 +52,7 @@ struct QueuedAction {
 struct LinkQueue {
   std::deque<QueuedExchange> entries;
   std::deque<QueuedAction> actions;
+  std::deque<QueuedAction> afterExchange;  // run as soon as no exchange is pending
   bool drainScheduled = false;
   int draining = 0;  // the queue is being worked off: the drain's own calls go straight through
   int acting = 0;    // a queued action runs: its own exchanges and actions go straight through
@@ -68,26 +74,28 @@ bool MustQueue() {
   return false;
 }
 
-// The line may carry the next exchange: none is pending, or the pending one has done with the line
-// and only waits for its caller to pick up what it brought: its pause is over and its RS-232 reply
-// has arrived whole. A plain pause keeps the line until its caller goes on (the caller may read a
-// reply next), and a USB call until its caller's frame ends it.
-bool LineFree() {
+// What keeps the line from the next exchange while one is pending.
+enum class Hold {
+  None,   // nothing: the pending exchange only waits for its caller to pick up what it brought
+  Pause,  // the pause after its command is not over
+  Reply,  // its reply has not come in whole (RS-232) or not been read (USB)
+  Call,   // a USB library call is under way: it returns only once its caller's frame goes on
+};
+
+Hold LineHold() {
   const LinkState& link = Link();
-  if (!link.ExchangePending) return true;
-  if (link.LineHeld > 0 || Clock().NowMs() < link.PauseUntilMs) return false;
-  return link.ScopeIOType == kRs232 ? !Serial().AwaitingReply : !UsbCallPending();
+  if (!link.ExchangePending) return Hold::None;
+  if (link.ScopeIOType != kRs232 && UsbLibraryCallUnderWay()) return Hold::Call;
+  if (Clock().NowMs() < link.PauseUntilMs) return Hold::Pause;
+  if (link.ScopeIOType == kRs232 ? Serial().AwaitingReply : UsbCallPending()) return Hold::Reply;
+  return Hold::None;
 }
 
-// Whether a caller waiting (in an event handled inside the pending exchange) can ever see the line
-// free: what keeps it below that caller ends only once the caller has returned.
-bool TurnCanCome() {
-  return Link().LineHeld == 0 && (Link().ScopeIOType == kRs232 || !UsbCallPending());
-}
+bool LineFree() { return LineHold() == Hold::None; }
 
 void ScheduleDrain() {
   LinkQueue& q = Queue();
-  if ((q.entries.empty() && q.actions.empty()) || q.drainScheduled) return;
+  if ((q.entries.empty() && q.actions.empty() && q.afterExchange.empty()) || q.drainScheduled) return;
   q.drainScheduled = true;
   if (!QCoreApplication::instance()) {
     Drain(true);
@@ -97,16 +105,40 @@ void ScheduleDrain() {
   QTimer::singleShot(0, QCoreApplication::instance(), [] { Drain(true); });
 }
 
+void Enqueue(QueuedExchange e) {
+  if (Link().Closing) return;
+  Queue().entries.push_back(std::move(e));
+  ScheduleDrain();
+}
+
+LinkResult WriteCommand(const QString& cmd);
+LinkResult AskNow(const QString& query, QString& reply);
+LinkResult AskBlockNow(const QString& query, QByteArray& bytes, int serialTicks, const std::function<void()>& awaiting);
+
 void RunExchange(QueuedExchange& e) {
   switch (e.kind) {
-    case QueuedExchange::Command: SendCommand(e.text); break;
-    case QueuedExchange::Query:
-      e.ticket->result = QueryReply(e.text, e.ticket->reply);
-      e.ticket->done = true;
-      Clock().Notify();
+    case QueuedExchange::Command: e.ticket->result = WriteCommand(e.text); break;
+    case QueuedExchange::Query: e.ticket->result = AskNow(e.text, e.ticket->reply); break;
+    case QueuedExchange::Block:
+      e.ticket->result = AskBlockNow(e.text, e.ticket->block, e.serialTicks, e.awaiting);
       break;
-    case QueuedExchange::Connect: ConnectScope(); break;
-    case QueuedExchange::Disconnect: DisconnectScope(); break;
+    case QueuedExchange::Connect: ConnectScope(); return;
+    case QueuedExchange::Disconnect: DisconnectScope(); return;
+  }
+  e.ticket->done = true;
+  Clock().Notify();
+}
+
+// Runs queued actions one after the other from the event loop while no exchange is pending.
+void RunActions(std::deque<QueuedAction>& list) {
+  LinkQueue& q = Queue();
+  while (!list.empty() && !Link().ExchangePending) {
+    QueuedAction a = std::move(list.front());
+    list.pop_front();
+    if (!a.context) continue;  // its window went meanwhile
+    ++q.acting;
+    a.action();
+    --q.acting;
   }
 }
 
@@ -116,10 +148,12 @@ void Drain(bool runActions) {
   LinkQueue& q = Queue();
   if (runActions) q.drainScheduled = false;
   if (!LineFree() || q.draining > 0) return;  // the pending exchange's end schedules it again
-  // A pending caller below us on the stack has yet to read its reply: keep it aside.
+  // A pending caller below us on the stack has yet to pick up its reply: its receive state is kept
+  // aside and put back. Only that: what the queued exchanges leave on the line (a reply they are
+  // still owed) stays for the exchanges after them.
   const bool pending = Link().ExchangePending;
-  std::unique_ptr<SerialLinkState> kept;
-  if (pending) kept = std::make_unique<SerialLinkState>(Serial());
+  std::unique_ptr<SerialReplyState> kept;
+  if (pending) kept = std::make_unique<SerialReplyState>(Serial());
   Link().ExchangePending = false;
   ++q.draining;
   while (!q.entries.empty()) {
@@ -129,46 +163,53 @@ void Drain(bool runActions) {
   }
   --q.draining;
   Link().ExchangePending = pending;
-  if (kept) Serial() = *kept;
-  if (!runActions || pending || q.acting > 0) return;
-  while (!q.actions.empty() && !Link().ExchangePending) {
-    QueuedAction a = std::move(q.actions.front());
-    q.actions.pop_front();
-    if (!a.context) continue;  // its window went meanwhile
-    ++q.acting;
-    a.action();
-    --q.acting;
-  }
+  if (kept) static_cast<SerialReplyState&>(Serial()) = *kept;
+  if (!runActions || pending) return;
+  // A run's own next step goes first, whatever else waits; a user action never starts inside
+  // another one's.
+  RunActions(q.afterExchange);
+  if (q.acting == 0) RunActions(q.actions);
 }
 
-void Enqueue(QueuedExchange e) {
-  if (Link().Closing) return;
+// Queues a command or a query issued while an exchange is pending and waits, processing events,
+// for its turn: once the pending exchange has done with the line (its pause over, its reply in),
+// the queue is worked off from here, in the order issued. Over USB this wait reads the pending
+// exchange's reply for it when it is ready, so the turn comes whatever the pending exchange is. A
+// library call under way below cannot end while this caller waits: the call is refused at once
+// (nothing is written). A turn that does not come within the reply time-outs of the exchanges
+// ahead gives up and leaves the queue.
+Ticket AwaitTurn(QueuedExchange e) {
+  if (Link().Closing) return {true, LinkDownResult()};
+  if (LineHold() == Hold::Call) return {true, {LinkFault::TimedOut}};
+  auto ticket = std::make_shared<Ticket>();
+  e.ticket = ticket;
   Queue().entries.push_back(std::move(e));
   ScheduleDrain();
-}
-
-// Queues a query and waits (processing events) until the drain has answered it; the turn comes
-// once the pending exchange has done with the line (its pause over, its reply in). Over USB a
-// pending read ends only in the frame below this one, so the turn could never come: no reply. A
-// turn that does not come within the reply time-outs of the exchanges ahead gives up and leaves
-// the queue.
-LinkResult QueuedQuery(const QString& query, QString& reply) {
-  if (!TurnCanCome() || Link().Closing) return {LinkFault::TimedOut};
-  auto ticket = std::make_shared<QueryTicket>();
-  Enqueue({QueuedExchange::Query, query, ticket});
   const int ahead = static_cast<int>(Queue().entries.size());
-  Clock().WaitUntil(
-      [&] {
-        if (!ticket->done && LineFree()) Drain(false);
-        return ticket->done;
-      },
-      100 + 40 * ahead);
-  if (!ticket->done) {
-    std::erase_if(Queue().entries, [&](const QueuedExchange& e) { return e.ticket == ticket; });
-    return {LinkFault::TimedOut};
+  const qint64 giveUp = Clock().NowMs() + static_cast<qint64>(100 + 40 * ahead) * kTickMs;
+  const auto turn = [&] {
+    if (!ticket->done) {
+      DriveUsbReply();
+      if (LineFree()) Drain(false);
+    }
+    return ticket->done;
+  };
+  const auto linkDown = [] { return !Link().Connected && !Link().Connecting; };
+  while (!turn() && Clock().NowMs() < giveUp && LineHold() != Hold::Call && !linkDown()) {
+    if (LineHold() == Hold::Pause) {
+      Clock().Sleep(static_cast<int>(std::min(Link().PauseUntilMs, giveUp) - Clock().NowMs()));
+    } else if (Link().ScopeIOType != kRs232) {
+      Clock().PollUntil(turn, 1, kUsbPollMs);
+    } else {
+      Clock().WaitUntil(turn, 1);  // woken by every chunk that arrives
+    }
   }
-  reply = ticket->reply;
-  return ticket->result;
+  if (!ticket->done) {
+    std::erase_if(Queue().entries, [&](const QueuedExchange& q) { return q.ticket == ticket; });
+    // The line went while this call waited: that is what failed it.
+    return {true, linkDown() ? LinkDownResult() : LinkResult{LinkFault::TimedOut}};
+  }
+  return *ticket;
 }
 
 // One command and the pause after it, as one exchange.
@@ -184,6 +225,73 @@ LinkResult Settled(const LinkResult& r) {
   const LinkState& link = Link();
   if (r || link.Connected || link.Connecting || r.fault == LinkFault::LinkDown) return r;
   return {LinkFault::LinkDown, r.told || link.DownTold};
+}
+
+// A write that failed has said so; the read after it only found the link down.
+LinkResult ExchangeResult(const LinkResult& written, const LinkResult& read) {
+  return Settled(!read && !written ? written : read);
+}
+
+// A query with the line free: its write, then its reply.
+LinkResult AskNow(const QString& query, QString& reply) {
+  LinkState& link = Link();
+  reply.clear();
+  if (!link.Connected && !link.Connecting) return LinkDownResult();
+  PendingExchange pending;
+  link.ReadTolerance = true;
+  LinkResult written, read;
+  if (link.ScopeIOType == kRs232) {
+    Serial().ReceiveMode = 0;
+    written = SerialWrite(query, true);
+    read = SerialWaitReply(reply);
+  } else {
+    written = UsbWrite(query);
+    read = written ? UsbReadText(reply) : written;
+  }
+  return ExchangeResult(written, read);
+}
+
+// A query whose reply is a binary block, with the line free: its write, the pause after it, and
+// its block, as one exchange.
+LinkResult AskBlockNow(const QString& query, QByteArray& bytes, int serialTicks, const std::function<void()>& awaiting) {
+  LinkState& link = Link();
+  bytes.clear();
+  if (!link.Connected && !link.Connecting) return LinkDownResult();
+  PendingExchange pending;
+  LinkResult written, read;
+  if (link.ScopeIOType == kRs232) {
+    // The block is taken as it comes, during the pause after the query too.
+    Serial().ReceiveMode = -1;
+    written = SerialWrite(query, true);
+    if (written) {
+      link.PauseUntilMs = std::max(link.PauseUntilMs, Clock().NowMs() + kCommandPauseMs);
+      Clock().Sleep(kCommandPauseMs);
+      if (awaiting) awaiting();
+      Serial().SerialTicks = 0;
+      read = WaitSerialReply(serialTicks);
+      if (read) {
+        const auto p = SerialBlockPayload();
+        bytes = QByteArray(reinterpret_cast<const char*>(p.data()), static_cast<qsizetype>(p.size()));
+      }
+    } else {
+      Serial().AwaitingReply = false;
+      LinkPause(kCommandPauseMs);
+      read = written;
+    }
+  } else {
+    written = UsbWrite(query);
+    if (!written) {
+      LinkPause(kCommandPauseMs);
+      read = written;
+    } else if (link.ScopeIOType == 0) {
+      read = UsbReadReply(bytes, Clock().NowMs() + kCommandPauseMs, awaiting);
+    } else {
+      // Another link type reads no block; the query went out as a command.
+      LinkPause(kCommandPauseMs);
+      read = {LinkFault::TimedOut};
+    }
+  }
+  return ExchangeResult(written, read);
 }
 
 void ShowDeviceNotFound() {
@@ -232,13 +340,11 @@ void LinkPause(int ms) {
   PendingExchange pending;
   LinkState& link = Link();
   link.PauseUntilMs = std::max(link.PauseUntilMs, Clock().NowMs() + ms);
-  ++link.LineHeld;
   SerialLinkState& s = Serial();
   const bool held = s.InputHeld;
   s.InputHeld = true;
   Clock().Sleep(ms);
   Serial().InputHeld = held;
-  --Link().LineHeld;
 }
 
 bool WhenLinkIdle(QObject* context, std::function<void()> action) {
@@ -251,12 +357,21 @@ bool WhenLinkIdle(QObject* context, std::function<void()> action) {
   return true;
 }
 
+bool AfterExchange(QObject* context, std::function<void()> action) {
+  if (Link().Closing) return true;
+  if (!Link().ExchangePending) return false;
+  Queue().afterExchange.push_back({context, std::move(action)});
+  ScheduleDrain();
+  return true;
+}
+
 void CloseLink() {
   LinkState& link = Link();
   if (link.Closing) return;
   LinkQueue& q = Queue();
   q.entries.clear();
   q.actions.clear();
+  q.afterExchange.clear();
   // Set first: what is issued during the last command's pause is dropped, so the unlock is last.
   link.Closing = true;
   if (link.Connected) WriteCommand(QString::fromLatin1(cmd::kKeyLockDisable));
@@ -264,10 +379,7 @@ void CloseLink() {
 
 LinkResult SendCommand(const QString& cmd) {
   if (Link().Closing) return LinkDownResult();
-  if (MustQueue()) {
-    Enqueue({QueuedExchange::Command, cmd, nullptr});  // written, with its pause, in its turn
-    return {};
-  }
+  if (MustQueue()) return AwaitTurn({QueuedExchange::Command, cmd}).result;
   return WriteCommand(cmd);
 }
 
@@ -278,24 +390,21 @@ QString QueryCommand(const QString& query) {
 }
 
 LinkResult QueryReply(const QString& query, QString& reply) {
-  LinkState& link = Link();
   reply.clear();
-  if (link.Closing) return LinkDownResult();
-  if (MustQueue()) return QueuedQuery(query, reply);
-  if (!link.Connected && !link.Connecting) return LinkDownResult();
-  PendingExchange pending;
-  link.ReadTolerance = true;
-  LinkResult written, read;
-  if (link.ScopeIOType == kRs232) {
-    Serial().ReceiveMode = 0;
-    written = SerialWrite(query, true);
-    read = SerialWaitReply(reply);
-  } else {
-    written = UsbWrite(query);
-    read = UsbReadText(reply);
-  }
-  // A write that failed has said so; the read after it only found the link down.
-  return Settled(!read && !written ? written : read);
+  if (Link().Closing) return LinkDownResult();
+  if (!MustQueue()) return AskNow(query, reply);
+  const Ticket t = AwaitTurn({QueuedExchange::Query, query});
+  reply = t.reply;
+  return t.result;
+}
+
+LinkResult QueryBlock(const QString& query, QByteArray& bytes, int serialTicks, const std::function<void()>& awaiting) {
+  bytes.clear();
+  if (Link().Closing) return LinkDownResult();
+  if (!MustQueue()) return AskBlockNow(query, bytes, serialTicks, awaiting);
+  const Ticket t = AwaitTurn({QueuedExchange::Block, query, nullptr, serialTicks, awaiting});
+  bytes = t.block;
+  return t.result;
 }
 
 void ConnectScope() {

@@ -3,6 +3,7 @@
 // link type (RS-232 or USB), owns the process-wide link state, and connects, identifies and
 // disconnects the instrument.
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <cstdint>
@@ -34,7 +35,6 @@ struct LinkState {
   QString IdentityReply;
   bool ExchangePending = false;  // a reply is awaited for some caller; a second exchange waits its turn
   qint64 PauseUntilMs = 0;       // the program clock's time at which the pause under way ends
-  int LineHeld = 0;              // pauses under way that keep the line until their callers go on
   bool Closing = false;          // the program is closing: the link has written its last command
 };
 
@@ -51,10 +51,16 @@ class LinkEvents : public QObject {
   void laPresentChanged(bool present);   // the controller tree, the panels and the Wave windows follow
 };
 
-// Marks an exchange in progress for its lifetime. A command, query, connect or disconnect issued
-// while one is pending (from an event handled inside its wait) waits its turn in the link's queue,
-// which is worked off from the event loop once the exchange has ended, in the order issued: nothing
-// is dropped or interleaved, and every reply reaches the caller that asked for it.
+// Marks an exchange in progress for its lifetime. A command or query issued while one is pending
+// (from an event handled inside its wait) waits its turn in the link's queue: once the pending
+// exchange has done with the line (its pause over, its reply in), the queue is worked off, in the
+// order issued, from the wait of whoever waits for it. Nothing is dropped or interleaved, and every
+// reply reaches the caller that asked for it; each exchange keeps its own reply state, and the
+// pending one finds its reply as it left it. Over USB that wait reads the pending exchange's reply
+// for it once the instrument has it ready. A call issued while a USB library call is under way
+// (it returns only once the caller's frame goes on) is refused at once: nothing is written, and the
+// result says so. Window actions that talk to the instrument do not start inside an exchange at
+// all: they wait for the link to be idle (WhenLinkIdle, AfterExchange).
 class PendingExchange {
  public:
   PendingExchange() : previous_(Link().ExchangePending) { Link().ExchangePending = true; }
@@ -74,16 +80,22 @@ int QueuedExchanges();
 
 // A specified pause of the exchange (after a command, a settling time): it keeps its length and
 // its place, and it waits on the event loop, so the windows paint and take input meanwhile. The
-// pause belongs to the pending exchange: what is issued during it waits its turn in the queue,
-// and serial input that arrives during it stays in the port until a wait for a reply takes it.
+// line is the pause's until its time is over: what is issued during it waits its turn in the
+// queue, and serial input that arrives during it stays in the port until a wait for a reply takes
+// it.
 void LinkPause(int ms);
 
 // A user action that talks to the instrument in several exchanges (a controller row, a transfer,
 // a mirror frame). Started while an exchange is pending, that is from an event handled inside its
 // wait, it would run inside that exchange: it waits its turn in the link's queue instead and runs
-// from the event loop once the link is idle, unless `context` has gone by then. True when it was
-// queued (the caller returns); false when the caller runs the action now.
+// from the event loop once the link is idle, after the actions queued before it, unless `context`
+// has gone by then. True when it was queued (the caller returns); false when the caller runs the
+// action now.
 bool WhenLinkIdle(QObject* context, std::function<void()> action);
+// The next step of work already under way (a transfer's run, armed before the exchange it fell
+// due in): queued only while an exchange is pending, and run from the event loop as soon as none
+// is, before any queued action. True when it was queued.
+bool AfterExchange(QObject* context, std::function<void()> action);
 // Actions waiting in the link's queue.
 int QueuedActions();
 
@@ -96,12 +108,20 @@ void CloseLink();
 std::uint8_t BandwidthClassOf(const QString& modelName);
 
 // Writes `cmd` and pauses; a failed write comes back as LinkDown (the link has reported it). A
-// command that waits its turn in the queue counts as written.
+// command issued inside a pending exchange waits its turn and reports how its own write went, or
+// that it was refused (TimedOut, nothing written) when its turn cannot come.
 LinkResult SendCommand(const QString& cmd);
 QString QueryCommand(const QString& query);
 // QueryCommand that tells a missing reply (time-out, link down, failed read) from an empty one:
 // a failure, and `reply` empty, when no reply came.
 LinkResult QueryReply(const QString& query, QString& reply);
+// A query whose reply is a binary block (a waveform, the system state), as one exchange: the
+// query, the command's 100 ms pause, and the block, which no other exchange can take for its own.
+// `serialTicks`: the ticks of silence that end the wait over RS-232. `awaiting`, when given, is
+// called once the pause is over and the block is awaited. Over USB the block holds at most 6401
+// bytes; another link type reads none (TimedOut).
+LinkResult QueryBlock(const QString& query, QByteArray& bytes, int serialTicks = 100,
+                      const std::function<void()>& awaiting = {});
 void ConnectScope();
 void DisconnectScope();
 // The link is down; `told`: because of a failure the link has reported to the user.

@@ -245,12 +245,15 @@ void frmV_Panel::ReportFailure(FrameOutcome outcome, std::int32_t count) {
 }
 
 void frmV_Panel::SendKey(const QString& command, bool repeat) {
-  if (reading_) {
-    // The frame's exchange is under way: the key waits for its end. A repeat tick adds nothing
-    // while its last command still waits.
+  if (reading_ || Link().ExchangePending) {
+    // An exchange is under way (the frame's, a key's pause, another window's): the key waits for
+    // its end, in the order pressed, and is never lost. A repeat tick adds nothing while its last
+    // command still waits.
     if (repeat && heldRepeat_) return;
     heldKeys_.append(command);
     heldRepeat_ = heldRepeat_ || repeat;
+    // The frame sends what it held at its end; another exchange's end sends it from here.
+    if (!reading_ && heldKeys_.size() == 1) WhenLinkIdle(this, [this] { SendHeldKeys(); });
     return;
   }
   Link().ReadTolerance = true;

@@ -1,6 +1,5 @@
 #include "transfer/TransferReads.h"
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QLocale>
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "model/ControllerSettings.h"
@@ -46,10 +46,6 @@ QString Cut(const QString& reply) {
 
 QString Today() { return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat); }
 
-void ProcessEvents() {
-  if (QCoreApplication::instance()) QCoreApplication::processEvents();
-}
-
 bool IsWaveformRead() { return Transfer().TransferOp == static_cast<int>(TransferKind::WaveformRead); }
 
 // The shared buffers as a read changes them, committed only when the whole read succeeded.
@@ -83,6 +79,7 @@ class Steps {
     if (!ok) return;
     const LinkResult r = SendCommand(command);
     if (!Link().Connected) FailLinkLost(r);
+    else if (!r) Fail(r, NotSentText(command));  // the read would go on without it
   }
   void Pause(int ms) {
     if (ok) LinkPause(ms);
@@ -100,23 +97,17 @@ class Steps {
   }
 };
 
-// Receives the binary reply of `query` (already sent) over the link in use.
-bool ReceiveBlock(Steps& s, const QString& query, QByteArray& bytes) {
+// Asks `query` and receives its binary reply over the link in use; `awaiting` runs once the
+// command's pause is over and the block is awaited.
+bool AskBlock(Steps& s, const QString& query, QByteArray& bytes, const std::function<void()>& awaiting = {}) {
   if (!s.ok) return false;
-  const int io = Link().ScopeIOType;
-  LinkResult got{LinkFault::TimedOut};  // another link type reads no block
-  if (io == kRs232) {
-    got = ReadSerialBlock(bytes, kBlockTicks);
-  } else if (io == kUsb) {
-    got = UsbReadReply(bytes);
-    ProcessEvents();
-  }
+  const LinkResult got = QueryBlock(query, bytes, kBlockTicks, awaiting);
   if (!Link().Connected) {
     s.FailLinkLost(got);
     return false;
   }
   if (!got) {
-    s.Fail(got, io == kRs232 && Serial().ReplyStarted ? BadReplyText(query) : NoReplyText(query));
+    s.Fail(got, got.fault == LinkFault::TimedOut ? NoReplyText(query) : BadReplyText(query));
     return false;
   }
   return true;
@@ -127,11 +118,11 @@ bool ReceiveBlock(Steps& s, const QString& query, QByteArray& bytes) {
 bool ReadSystemData(Steps& s, Staged& staged) {
   if (!s.ok) return false;
   const QString query = Latin(":SYSTEM:DATA?");
-  s.Send(query);
-  Transfer().ProgressStep = 1;
-  SetTransferTicker(true);
   QByteArray bytes;
-  const bool got = ReceiveBlock(s, query, bytes);
+  const bool got = AskBlock(s, query, bytes, [] {
+    Transfer().ProgressStep = 1;
+    SetTransferTicker(true);
+  });
   SetTransferTicker(false);
   SetTransferTickerInterval(Link().ScopeIOType == kRs232 ? kAfterSystemDataSerialMs : kTickerMs);
   if (!got) return false;
@@ -149,8 +140,7 @@ bool ReadSystemData(Steps& s, Staged& staged) {
 bool ReadChannelBlock(Steps& s, const QString& query, double ceiling, QByteArray& bytes) {
   if (!s.ok) return false;
   SetTransferTicker(true);
-  s.Send(query);
-  const bool got = ReceiveBlock(s, query, bytes);
+  const bool got = AskBlock(s, query, bytes);
   SetTransferTicker(false);
   SetTransferBar(ceiling);
   if (IsWaveformRead()) {
@@ -562,7 +552,7 @@ TransferResult ReadMeasurements(const QString& channel) {
     const MeasureRow& m = kMeasureRows[row];
     const QString reply = s.Ask(QStringLiteral(":MEASURE:") + Latin(m.keyword) + QStringLiteral("? ") + name);
     SetTransferBar(TransferBar() + kMeasureBarStep);
-    ProcessEvents();
+    Clock().Yield();
     values[static_cast<size_t>(m.entry)].Value = MeasureText(reply, m.format);
     if (row < 17) s.Pause(100);
   }

@@ -78,6 +78,9 @@ void TransferRunner::Enter(State state) {
 }
 
 void TransferRunner::Run() {
+  // The arm time may fall due inside another exchange's wait (a mirror frame, a key's pause): the
+  // run then starts as soon as that exchange is over, never inside it.
+  if (AfterExchange(this, [this] { Run(); })) return;
   TransferState& t = Transfer();
   const bool wasConnected = Link().Connected;
   Enter(State::Querying);
@@ -172,6 +175,10 @@ QString NoReplyText(const QString& query) {
 
 QString BadReplyText(const QString& query) {
   return ByLanguage("示波器对“%1”的回应无效。", "The oscilloscope's reply to \"%1\" is not valid.").arg(query);
+}
+
+QString NotSentText(const QString& command) {
+  return ByLanguage("命令“%1”未能发送给示波器。", "The command \"%1\" could not be sent to the oscilloscope.").arg(command);
 }
 
 QString LinkLostText() { return ByLanguage("与示波器的连接已断开。", "The connection to the oscilloscope was lost."); }

@@ -92,6 +92,8 @@ TransferResult RunTransferOperation(std::int32_t op);
 // The failure texts of the current language.
 QString NoReplyText(const QString& query);
 QString BadReplyText(const QString& query);
+// A command of the transfer that could not go out while the link stayed up.
+QString NotSentText(const QString& command);
 QString LinkLostText();
 
 }  // namespace tv

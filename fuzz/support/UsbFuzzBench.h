@@ -35,7 +35,7 @@ struct UsbFuzzBench {
     tv::Link() = tv::LinkState{};
     tv::Link().Connected = true;
     tv::Link().ScopeIOType = 0;
-    tv::UsbClient().Busy = false;
+    tv::UsbClient().Awaited = nullptr;
   }
   int argc = 1;
   char arg0[8] = "fuzz";

@@ -1,10 +1,13 @@
 #pragma once
 // A small scripted instrument for the USB tests, attached to the process's USB driver in-process.
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CommandTarget.h"
@@ -38,8 +41,14 @@ class OffThreadUsb final : public vexalusb::LowerDevice {
   std::uint32_t MaxTransferSize(std::uint8_t endpoint) const override { return in_.MaxTransferSize(endpoint); }
   vexalusb::UsbStatus Bulk(std::uint8_t endpoint, std::uint8_t* data, std::uint32_t length, std::uint32_t& transferred,
                            std::uint32_t timeoutMs) override {
-    return in_.Bulk(endpoint, data, length, transferred, timeoutMs);
+    const vexalusb::UsbStatus status = in_.Bulk(endpoint, data, length, transferred, timeoutMs);
+    // A bus reports a transfer that never completes only once its time is up (here at most
+    // kTimeoutCostMs of it): a window thread blocked on the transfer meanwhile shows.
+    if (status == vexalusb::UsbStatus::Timeout)
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::min<std::uint32_t>(timeoutMs, kTimeoutCostMs)));
+    return status;
   }
+  static constexpr std::uint32_t kTimeoutCostMs = 2000;
   vexalusb::UsbStatus Control(const vexalusb::SetupPacket& s, std::uint8_t* data, std::uint32_t& transferred,
                               std::uint32_t timeoutMs) override {
     return in_.Control(s, data, transferred, timeoutMs);

@@ -380,7 +380,7 @@ void Instrument::SetNumber(const std::string& key, double v) {
 }
 
 std::optional<Reply> Instrument::Query(const std::string& header, const std::string& arg) {
-  if (header == ":TRIGGER:STATUS") return Reply{running_ ? "RUN\n" : "STOP\n", false};
+  if (header == ":TRIGGER:STATUS") return Reply{TriggerStatus() + "\n", false};
   if (header == ":SYSTEM:DATA") return Reply{BuildSystemData(), true};
   if (header == ":LCD:DATA") return Reply{screen_.empty() ? BuildScreen() : screen_, true};
   if (header == ":WAVEFORM:DATA") {
@@ -608,6 +608,33 @@ std::string Instrument::BuildWaveform(const std::string& source) const {
     return b;
   }
   return {};
+}
+
+// What the trigger reports, as an instrument does: STOP when stopped; T'D when its source's signal
+// crosses the level (the synthetic signals swing +-1 V at the tip; the mains always triggers, and
+// alternation triggers each channel on its own); otherwise AUTO when the sweep runs on its own,
+// WAIT while armed in NORMAL or SINGLE sweep.
+std::string Instrument::TriggerStatus() const {
+  if (!running_) return "STOP";
+  const std::string mode = state_.at(":TRIGGER:MODE");
+  if (mode == "ALTERNATION") return "T'D";
+  const auto key = [&](const std::string& leaf) {
+    const std::string k = ":TRIGGER:" + mode + ":" + leaf;
+    return Settings().count(k) ? k : std::string();
+  };
+  const std::string source = key("SOURCE").empty() ? std::string() : state_.at(key("SOURCE"));
+  const int channel = source == "CHANNEL1" ? 1 : source == "CHANNEL2" ? 2 : 0;
+  bool triggered = source == "ACLINE";
+  if (channel > 0) {
+    const double reach = View(channel).amplitude * Number(":CHANNEL" + std::to_string(channel) + ":PROBE");
+    triggered = true;
+    for (const char* leaf : {"LEVEL", "LEVELA", "LEVELB"})
+      if (!key(leaf).empty() && std::abs(Number(key(leaf))) >= reach) triggered = false;
+    if (mode == "VIDEO") triggered = false;  // the synthetic signals carry no video sync
+  }
+  if (triggered) return "T'D";
+  const std::string sweep = key("SWEEP").empty() ? std::string("AUTO") : state_.at(key("SWEEP"));
+  return sweep == "AUTO" ? "AUTO" : "WAIT";
 }
 
 std::string Instrument::BuildScreen() const {

@@ -110,6 +110,7 @@ class Instrument : public CommandTarget {
   std::string BuildSystemData() const;
   std::string BuildWaveform(const std::string& source) const;
   std::string BuildScreen() const;
+  std::string TriggerStatus() const;
   struct SignalView;
   SignalView View(int channel) const;
 

@@ -4,6 +4,7 @@
 
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <memory>
 
 #include "controller/ControllerHooks.h"
@@ -104,6 +105,39 @@ TEST_F(ControllerTransfer, DownloadButtonFillsTheSetupAndTheTree) {
   EXPECT_EQ(tv::CtrlTreeNode(230)->text(0), "Level [1.50div]");
   EXPECT_EQ(tv::CtrlTreeNode(98)->text(0), "Volt/Div [2.00V]");
   EXPECT_EQ(Commands().back(), ":CHANNEL:ACTIVE CHANNEL1");
+}
+
+// A running instrument is stored as running whatever its trigger reports (triggered, sweeping on
+// its own, armed and waiting), so the upload after the download leaves it running; only a stopped
+// one is stored, and uploaded, as stopped.
+TEST_F(ControllerTransfer, ARunningInstrumentIsStoredAndUploadedAsRunning) {
+  struct Case {
+    std::vector<const char*> setup;
+    const char* status;
+    const char* word;
+  };
+  const Case cases[] = {
+      {{}, "T'D", "RUN"},
+      {{":TRIGGER:EDGE:LEVEL 3"}, "AUTO", "RUN"},
+      {{":TRIGGER:EDGE:LEVEL 3", ":TRIGGER:EDGE:SWEEP NORMAL"}, "WAIT", "RUN"},
+      {{":STOP"}, "STOP", "STOP"},
+  };
+  ASSERT_TRUE(ConnectUsb(&override_));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    for (const char* cmd : {":TRIGGER:EDGE:LEVEL 0", ":TRIGGER:EDGE:SWEEP AUTO", ":RUN"}) instrument_.Execute(cmd);
+    for (const char* cmd : c.setup) instrument_.Execute(cmd);
+    ASSERT_EQ(instrument_.Execute(":TRIGGER:STATUS?")->bytes, std::string(c.status) + "\n");
+    pane_->cmdDownload->click();
+    EXPECT_EQ(tv::ControllerSettings().RunState, c.word);
+    QStringList rows;
+    for (QTreeWidgetItemIterator it(pane_->CtrlTreeView); *it; ++it)
+      if ((*it)->text(0).startsWith("Run|Stop")) rows << (*it)->text(0);
+    EXPECT_EQ(rows, QStringList{QStringLiteral("Run|Stop [%1]").arg(c.word)});
+    pane_->cmdUpload->click();
+    EXPECT_EQ(instrument_.Running(), c.word == std::string("RUN"));
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join('|').toStdString();
+  }
 }
 
 TEST_F(ControllerTransfer, MarkedOrGarbledRepliesKeepTheirFields) {

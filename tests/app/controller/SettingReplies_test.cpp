@@ -22,6 +22,29 @@ TEST(SettingReplies, NumberReplies) {
     EXPECT_FALSE(tv::IsNumberReply(QString::fromUtf8(bad))) << bad;
 }
 
+// What the trigger reports: stopped only for STOP; triggered, armed and waiting, or sweeping on its
+// own is running. Any other word is no setting and keeps the field.
+TEST(SettingReplies, RunStateWords) {
+  tv::Language() = 1;
+  tv::LoadStateLabels(1);
+  struct Case {
+    const char* reply;
+    ReplyStatus status;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"RUN\n", ReplyStatus::Setting, "RUN"},     {"STOP\n", ReplyStatus::Setting, "STOP"},
+      {"T'D\n", ReplyStatus::Setting, "RUN"},     {"WAIT\n", ReplyStatus::Setting, "RUN"},
+      {"AUTO\n", ReplyStatus::Setting, "RUN"},    {"STOPPED\n", ReplyStatus::NoSetting, ""},
+      {"stop\n", ReplyStatus::NoSetting, ""},     {"\n", ReplyStatus::NoSetting, ""},
+  };
+  for (const Case& c : cases) {
+    const tv::SettingReply r = tv::ReadSettingReply(QString::fromLatin1(c.reply), tv::RunStateRule(), &R::RunState);
+    EXPECT_EQ(r.status, c.status) << c.reply;
+    EXPECT_EQ(r.text, QString::fromLatin1(c.text)) << c.reply;
+  }
+}
+
 TEST(SettingReplies, OneReaderCutsTrimsAndChecksTheReplyAndItsField) {
   tv::Language() = 1;
   tv::LoadStateLabels(1);

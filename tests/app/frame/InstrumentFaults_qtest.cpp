@@ -2,8 +2,10 @@
 // setup upload and download, a refresh, a controller row, the mirror and a held key), on both
 // links: the window thread keeps handling events all along (never more than 150 ms of the
 // program's clock without one), the exchange comes to its end, nothing is left waiting in the
-// link's queue, and the link is up or down as the fault leaves it.
+// link's queue, and the link is up or down as the fault leaves it. A USB transfer that never
+// completes takes the bus's time-out in real time, so a window thread blocked on it shows.
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -38,7 +40,9 @@ namespace {
 enum class Activity { Upload, Download, Refresh, Row, Mirror, KeyRepeat };
 enum class Trouble { NoReply, Late, Garbage, Short, NeverReady, SilentBulkIn, Unplug };
 
-// The longest stretch of the program's clock in which the window thread handled no event.
+// The longest stretch in which the window thread handled no event, on the program's clock and in
+// real time: a wait that stops the virtual clock (a USB transfer blocking the window thread moves
+// no program time) still shows in real time.
 class Heartbeat {
  public:
   Heartbeat() {
@@ -47,12 +51,15 @@ class Heartbeat {
   }
   void Start() {
     last_ = Clock().NowMs();
+    real_.start();
+    lastReal_ = 0;
     timer_.start();
   }
-  qint64 Stop() {
+  // The longest stretches: {program clock, real}, in ms.
+  std::pair<qint64, qint64> Stop() {
     Beat();  // the stretch up to the end counts too
     timer_.stop();
-    return longest_;
+    return {longest_, longestReal_};
   }
 
  private:
@@ -60,10 +67,16 @@ class Heartbeat {
     const qint64 now = Clock().NowMs();
     longest_ = std::max(longest_, now - last_);
     last_ = now;
+    const qint64 real = real_.elapsed();
+    longestReal_ = std::max(longestReal_, real - lastReal_);
+    lastReal_ = real;
   }
   QTimer timer_;
+  QElapsedTimer real_;
   qint64 last_ = 0;
   qint64 longest_ = 0;
+  qint64 lastReal_ = 0;
+  qint64 longestReal_ = 0;
 };
 
 }  // namespace
@@ -271,8 +284,11 @@ class InstrumentFaultsTest : public QObject {
     heart.Start();
     Inflict(trouble, serial);
     Run(activity);
-    const qint64 longest = heart.Stop();
+    const auto [longest, longestReal] = heart.Stop();
     QVERIFY2(longest <= 150, qPrintable(QStringLiteral("%1 ms without an event").arg(longest)));
+    // Real time has slack for a loaded machine; a transfer that blocks the window thread for the
+    // bus's time-out (2 s here) is well past it.
+    QVERIFY2(longestReal <= 1000, qPrintable(QStringLiteral("%1 real ms without an event").arg(longestReal)));
     QTRY_COMPARE(QueuedExchanges() + QueuedActions(), 0);
     QVERIFY(!Transfer().TransferRunning);
     QCOMPARE(Link().Connected, connectedAfter);

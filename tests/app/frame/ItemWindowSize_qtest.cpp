@@ -15,6 +15,7 @@
 #include "memwave/frmOpenWaveform.h"
 #include "record/frmRecordPlay.h"
 #include "sheet/FileFunc.h"
+#include "support/SettleWindows.h"
 #include "support/MainWindowHost.h"
 #include "wave/frmWave.h"
 
@@ -97,10 +98,7 @@ class ItemWindowSizeTest : public QObject, test::MainWindowHost {
     QWidget* w = OpenItemWindow(kind, 0);
     return w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr;
   }
-  static void Settle() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QTest::qWait(20);
-  }
+  static void Settle() { QVERIFY(tvtest::SettleItemWindows()); }
 
  private slots:
   void cleanup() {

@@ -149,7 +149,7 @@ TEST_F(SerialLinkOverPty, BadBlocksEndCleanlyAndLeaveNoStrayStart) {
   qint64 t0 = clock_.NowMs();
   EXPECT_EQ(tv::ReadSerialBlock(payload), tv::LinkResult{tv::LinkFault::BadReply});
   EXPECT_LT(clock_.NowMs() - t0, 1000);
-  EXPECT_EQ(tv::QueryCommand(":TRIGGER:STATUS?"), "RUN");
+  EXPECT_EQ(tv::QueryCommand(":TRIGGER:STATUS?"), "T'D");
 
   // A 2-byte first chunk that is followed by the rest completes.
   instrument_.AddFault({Fault::Chunked, 2, ":SYSTEM:DATA?", 1});
@@ -171,7 +171,7 @@ TEST_F(SerialLinkOverPty, BadBlocksEndCleanlyAndLeaveNoStrayStart) {
   t0 = clock_.NowMs();
   EXPECT_EQ(tv::ReadSerialBlock(payload), tv::LinkResult{tv::LinkFault::BadReply});
   EXPECT_GE(clock_.NowMs() - t0, 100 * tv::kTickMs);
-  EXPECT_EQ(tv::QueryCommand(":TRIGGER:STATUS?"), "RUN");
+  EXPECT_EQ(tv::QueryCommand(":TRIGGER:STATUS?"), "T'D");
   tv::SendCommand(":SYSTEM:DATA?");
   ASSERT_TRUE(tv::ReadSerialBlock(payload));
   EXPECT_EQ(payload, Bytes(instrument_.Execute(":SYSTEM:DATA?")->bytes));
@@ -384,7 +384,7 @@ TEST_F(SerialLinkOverPty, ALateReplyNeverReachesALaterQuery) {
   const QString first = tv::QueryCommand(":ACQUIRE:MODE?");
   EXPECT_TRUE(first.isEmpty() || first == "REAL_TIME") << first.toStdString();
   EXPECT_EQ(tv::QueryCommand(":TIMEBASE:FORMAT?"), "Y-T");
-  EXPECT_EQ(tv::QueryCommand(":TRIGGER:STATUS?"), "RUN");
+  EXPECT_EQ(tv::QueryCommand(":TRIGGER:STATUS?"), "T'D");
 
   // A block later than its 100 ticks does not spoil the next block.
   instrument_.AddFault({Fault::LateReply, 2100, ":WAVEFORM:DATA?", 1});

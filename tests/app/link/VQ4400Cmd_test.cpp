@@ -6,6 +6,7 @@
 
 #include <QTimer>
 
+#include "core/ClockTimer.h"
 #include "model/ControllerSettings.h"
 #include "link/RS232Func.h"
 #include "link/VQ4400Cmd.h"
@@ -163,7 +164,7 @@ TEST_F(CommandLayer, CallsInsideAPendingExchangeWaitTheirTurn) {
   });
   EXPECT_EQ(tv::QueryCommand(":MEASURE:VPP? CHANNEL1"), "2.000E+00");
   EXPECT_TRUE(ran);
-  EXPECT_EQ(nested, "RUN");
+  EXPECT_EQ(nested, "T'D");
   ASSERT_TRUE(WaitForCommands(3));
   EXPECT_EQ(instrument_.Commands(), Strings({":MEASURE:VPP? CHANNEL1", ":TRIGGER:STATUS?", ":STOP"}));
   EXPECT_FALSE(instrument_.Running());
@@ -175,36 +176,45 @@ TEST_F(CommandLayer, ACommandDuringABlockWaitFollowsTheBlockOnce) {
   ASSERT_TRUE(Connect());
   instrument_.AddFault({Fault::LateReply, 300, ":WAVEFORM:DATA?", 1});
   instrument_.ClearLog();
-  tv::SendCommand(":WAVEFORM:DATA? CHANNEL1");
-  QTimer::singleShot(0, [] { tv::SendCommand(":KEY:F1"); });
+  tv::LinkResult nested{tv::LinkFault::BadReply};
+  bool pending = false;
+  // Issued while the block is awaited (after the query's pause): nothing is written into it.
+  tv::ClockTimer timer;
+  timer.setSingleShot(true);
+  QObject::connect(&timer, &tv::ClockTimer::timeout, [&] {
+    pending = tv::Link().ExchangePending;
+    nested = tv::SendCommand(":KEY:F1");
+  });
+  timer.start(200);
   QByteArray block;
-  ASSERT_TRUE(tv::ReadSerialBlock(block));
+  ASSERT_TRUE(tv::QueryBlock(":WAVEFORM:DATA? CHANNEL1", block));
   EXPECT_EQ(block.size(), 1024);
-  // Nothing was written into the pending reply.
-  EXPECT_EQ(instrument_.Commands(), Strings({":WAVEFORM:DATA? CHANNEL1"}));
+  EXPECT_TRUE(pending);
+  EXPECT_TRUE(nested);
   ASSERT_TRUE(WaitForCommands(2));
   tv::QueryCommand("*IDN?");
   EXPECT_EQ(instrument_.Commands(), Strings({":WAVEFORM:DATA? CHANNEL1", ":KEY:F1", "*IDN?"}));
 }
 
-// The pause after a command waits on the event loop (on the real clock here): what is issued
-// meanwhile follows the exchange, and a block reply that arrives during the pause waits in the
-// port for the block read that follows it.
+// The pause after a block's query waits on the event loop (on the real clock here): a command
+// issued meanwhile waits its turn and follows the block, and the block, which arrives during the
+// pause, waits in the port for its own read.
 TEST_F(CommandLayer, APauseTakesEventsAndKeepsTheLineForTheReplyThatFollows) {
   ASSERT_TRUE(Connect());
   instrument_.ClearLog();
   bool ran = false;
+  tv::LinkResult nested{tv::LinkFault::BadReply};
   QTimer::singleShot(0, [&] {
     ran = true;
-    tv::SendCommand(":KEY:F1");
+    nested = tv::SendCommand(":KEY:F1");
   });
   tv::SetClock(&tv::RealClock());
-  tv::SendCommand(":WAVEFORM:DATA? CHANNEL1");
-  EXPECT_TRUE(ran);
   QByteArray block;
-  const bool read = static_cast<bool>(tv::ReadSerialBlock(block));
+  const bool read = static_cast<bool>(tv::QueryBlock(":WAVEFORM:DATA? CHANNEL1", block));
   tv::SetClock(&clock_);
+  EXPECT_TRUE(ran);
   ASSERT_TRUE(read);
+  EXPECT_TRUE(nested);
   EXPECT_EQ(block.size(), 1024);
   ASSERT_TRUE(WaitForCommands(2));
   EXPECT_EQ(instrument_.Commands(), Strings({":WAVEFORM:DATA? CHANNEL1", ":KEY:F1"}));

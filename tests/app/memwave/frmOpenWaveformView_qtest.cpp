@@ -371,9 +371,8 @@ class frmOpenWaveformViewTest : public QObject {
     Find<QToolButton>("FlatBttn3")->click();
     QVERIFY(w_->Exporting());
     w_->close();
-    QTest::qWait(10);
+    QTRY_COMPARE(ui_.messages.size(), 1);
     QVERIFY(old());
-    QCOMPARE(ui_.messages.size(), 1);
     QCOMPARE(ui_.messages[0].text, QStringLiteral("The export was cancelled; the file was not changed."));
     delete w_;
   }

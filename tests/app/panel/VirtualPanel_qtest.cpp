@@ -61,7 +61,7 @@ class ModalBoxUi : public ScriptedUi {
     box.setText(r.text);
     box.setWindowModality(Qt::ApplicationModal);
     box.show();
-    QTest::qWait(20);
+    (void)QTest::qWaitForWindowExposed(&box);
     box.close();
     return ScriptedUi::Message(r);
   }
@@ -343,9 +343,9 @@ class VirtualPanelTest : public QObject {
     QVERIFY(Panels().MirrorOpen && Panels().MirrorRunning && Panels().VirtualPanelOpen);
     w.show();
     // The first frame is asked for 10 ms after the window shows.
-    QTest::qWait(20);
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
     clock_.Advance(9);
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     QVERIFY(Sent().isEmpty());
     clock_.Advance(1);
     QVERIFY(QTest::qWaitFor([&] { return w.FramesPainted() >= 2; }, 10000));

@@ -27,6 +27,7 @@
 #include "sheet/FileFunc.h"
 #include "sheet/SheetHooks.h"
 #include "sheet/frmDataSheetTree.h"
+#include "support/SettleWindows.h"
 #include "support/FrameFixture.h"
 #include "support/MainWindowHost.h"
 #include "text/LoadLanguage.h"
@@ -162,13 +163,13 @@ class MainWindowSheetTest : public QObject, test::MainWindowHost {
       d.show();
       d.activateWindow();
       [&] { QVERIFY(QTest::qWaitForWindowActive(&d)); }();
-      QTest::qWait(20);
+      tvtest::RunPostedEvents();
       messagesWhileTheDialogWasUp = int(ui_.messages.size());
       return int(QDialog::Rejected);
     });
     QTest::keyClick(editor, Qt::Key_O, Qt::ControlModifier);  // File/Open
     QCOMPARE(messagesWhileTheDialogWasUp, 0);
-    QTest::qWait(20);
+    tvtest::RunPostedEvents();
     QCOMPARE(ui_.messages.size(), 0);
     QCOMPARE(Sheet().RootNode->text(0), QStringLiteral("Data Sheet"));
   }

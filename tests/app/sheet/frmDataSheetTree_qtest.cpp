@@ -20,6 +20,7 @@
 #include "sheet/FileFunc.h"
 #include "sheet/RecentFiles.h"
 #include "sheet/frmDataSheetTree.h"
+#include "support/SettleWindows.h"
 #include "support/FrameFixture.h"
 #include "text/LoadLanguage.h"
 #include "text/StringRES.h"
@@ -41,7 +42,7 @@ class DataBrowserTest : public QObject {
   QTreeWidgetItem* Node(ItemKind kind, int slot) const { return ItemTreeNode(kind, slot); }
   void Select(QTreeWidgetItem* node) { pane_->DataSheetTree->setCurrentItem(node); }
   // Lets the item windows take their first tick.
-  void Settle() { QTest::qWait(20); }
+  void Settle() { QVERIFY(tvtest::SettleItemWindows()); }
   QWidget* Window(ItemKind kind, int slot) const { return OpenItemWindow(kind, slot); }
   QStringList SheetNodeTexts() const {
     QStringList texts;

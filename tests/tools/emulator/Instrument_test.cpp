@@ -149,11 +149,11 @@ TEST(Instrument, KeyLockRunControlAndKeys) {
   in.Execute(":KEY:LOCK DISABLE");
   EXPECT_FALSE(in.KeysLocked());
 
-  EXPECT_EQ(Ask(in, ":TRIGGER:STATUS?"), "RUN\n");
+  EXPECT_EQ(Ask(in, ":TRIGGER:STATUS?"), "T'D\n");
   in.Execute(":STOP");
   EXPECT_EQ(Ask(in, ":TRIGGER:STATUS?"), "STOP\n");
   in.Execute(":KEY:RUN");
-  EXPECT_EQ(Ask(in, ":TRIGGER:STATUS?"), "RUN\n");
+  EXPECT_EQ(Ask(in, ":TRIGGER:STATUS?"), "T'D\n");
 
   in.Execute(":KEY:V_SCALE_INC");
   EXPECT_EQ(Ask(in, ":CHANNEL1:SCALE?"), "2.000E+00\n");
@@ -169,7 +169,41 @@ TEST(Instrument, KeyLockRunControlAndKeys) {
   in.Execute(":AUTO");
   EXPECT_EQ(Ask(in, ":CHANNEL1:SCALE?"), "5.000E-01\n");
   EXPECT_EQ(Ask(in, ":TIMEBASE:FORMAT?"), "Y-T\n");
-  EXPECT_EQ(Ask(in, ":TRIGGER:STATUS?"), "RUN\n");
+  EXPECT_EQ(Ask(in, ":TRIGGER:STATUS?"), "T'D\n");
+}
+
+// The trigger reports what an instrument's does: stopped, triggered, or with no trigger either
+// sweeping on its own (AUTO) or armed and waiting (NORMAL, SINGLE).
+TEST(Instrument, TriggerStatusWords) {
+  struct Case {
+    std::vector<const char*> setup;
+    const char* status;
+  };
+  const Case cases[] = {
+      {{}, "T'D"},
+      {{":STOP"}, "STOP"},
+      {{":TRIGGER:EDGE:LEVEL 3"}, "AUTO"},
+      {{":TRIGGER:EDGE:LEVEL -3", ":TRIGGER:EDGE:SWEEP NORMAL"}, "WAIT"},
+      {{":TRIGGER:EDGE:LEVEL 3", ":TRIGGER:EDGE:SWEEP SINGLE"}, "WAIT"},
+      {{":TRIGGER:EDGE:LEVEL 3", ":CHANNEL1:PROBE 10"}, "T'D"},  // 10 V at the tip reach 3 V
+      {{":TRIGGER:EDGE:SOURCE CHANNEL2", ":TRIGGER:EDGE:LEVEL 0.5"}, "T'D"},
+      {{":TRIGGER:EDGE:SOURCE EXT", ":TRIGGER:EDGE:SWEEP NORMAL"}, "WAIT"},
+      {{":TRIGGER:EDGE:SOURCE ACLINE", ":TRIGGER:EDGE:SWEEP NORMAL"}, "T'D"},
+      {{":TRIGGER:MODE PULSE", ":TRIGGER:PULSE:LEVEL 2"}, "AUTO"},
+      {{":TRIGGER:MODE VIDEO"}, "AUTO"},
+      {{":TRIGGER:MODE ALTERNATION"}, "T'D"},
+      {{":TRIGGER:MODE ALTERNATION", ":STOP"}, "STOP"},
+  };
+  for (const Case& c : cases) {
+    Instrument in;
+    std::string trace;
+    for (const char* cmd : c.setup) {
+      in.Execute(cmd);
+      trace += std::string(cmd) + "; ";
+    }
+    SCOPED_TRACE(trace);
+    EXPECT_EQ(Ask(in, ":TRIGGER:STATUS?"), std::string(c.status) + "\n");
+  }
 }
 
 TEST(Instrument, MeasurementsFollowTheSignal) {

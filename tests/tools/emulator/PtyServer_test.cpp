@@ -133,7 +133,7 @@ TEST(PtyServer, FaultsShapeWhatGoesOut) {
   in.AddFault({Fault::LateReply, 400, ":TRIGGER:STATUS?", 1});
   line.Send(":TRIGGER:STATUS?\n");
   EXPECT_EQ(line.Receive(100), "");
-  EXPECT_EQ(line.Receive(2000, 4), "RUN\n");
+  EXPECT_EQ(line.Receive(2000, 4), "T'D\n");
 
   // Cut short, then silence; the next reply is whole again.
   in.AddFault({Fault::CutShort, 2, ":SYSTEM:DATA?", 1});
@@ -154,7 +154,7 @@ TEST(PtyServer, FaultsShapeWhatGoesOut) {
   line.Send(":TRIGGER:STATUS?\n");
   const std::string r = line.Receive(200);
   EXPECT_EQ(r.size(), 7u);
-  EXPECT_EQ(r.substr(0, 4), "RUN\n");
+  EXPECT_EQ(r.substr(0, 4), "T'D\n");
 }
 
 TEST(PtyServer, StopsWhileAReplyIsPending) {
