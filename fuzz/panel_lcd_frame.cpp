@@ -39,11 +39,6 @@ struct Bench : tvfuzz::UsbFuzzBench<Screen> {
   QImage picture;
 };
 
-Bench& TheBench() {
-  static Bench bench;
-  return bench;
-}
-
 std::string Tile(const uint8_t* data, size_t size, size_t length) {
   std::string s(length, '\0');
   for (size_t i = 0; size && i < length; ++i) s[i] = static_cast<char>(data[i % size]);
@@ -54,7 +49,7 @@ std::string Tile(const uint8_t* data, size_t size, size_t length) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  Bench& b = TheBench();
+  Bench& b = tvfuzz::TheBench<Bench>();
   b.Fresh();
 
   const uint8_t mode = data[0];

@@ -46,16 +46,11 @@ using tvfuzz::Check;
 
 struct Bench : tvfuzz::UsbFuzzBench<Scripted> {};
 
-Bench& TheBench() {
-  static Bench bench;
-  return bench;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  Bench& b = TheBench();
+  Bench& b = tvfuzz::TheBench<Bench>();
   b.Fresh();
   b.target.replies.clear();
   b.target.next = 0;

@@ -32,11 +32,6 @@ struct Echo : tvemu::CommandTarget {
 using tvfuzz::Check;
 using Bench = tvfuzz::UsbFuzzBench<Echo>;
 
-Bench& TheBench() {
-  static Bench bench;
-  return bench;
-}
-
 // Faults that end a read at once; the ones that only wait out a time-out add nothing here.
 constexpr tvemu::UsbFault kFaults[] = {tvemu::UsbFault::None, tvemu::UsbFault::WrongMessageId,
                                        tvemu::UsbFault::ZeroTransferSize, tvemu::UsbFault::BulkInFails,
@@ -47,7 +42,7 @@ constexpr tvemu::UsbFault kFaults[] = {tvemu::UsbFault::None, tvemu::UsbFault::W
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  Bench& b = TheBench();
+  Bench& b = tvfuzz::TheBench<Bench>();
   b.Fresh();
   b.usb.SetFault(kFaults[(data[0] >> 2) & 7]);
   b.target.reply.assign(reinterpret_cast<const char*>(data) + 1, size - 1);

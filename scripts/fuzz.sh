@@ -2,6 +2,10 @@
 # Builds the libFuzzer targets with clang, the code under test instrumented for coverage and
 # checked by AddressSanitizer + UndefinedBehaviorSanitizer, and runs one target or all of them.
 #   bash scripts/fuzz.sh [TARGET|all] [SECONDS]     (defaults: all, 60 seconds each)
+#   bash scripts/fuzz.sh coverage [TARGET|all] [SOURCE...]
+# The second form replays each target's corpus (grown and seeds) once in a build instrumented for
+# source coverage (build/fuzz-cov) and prints llvm-cov's line report of the SOURCE files named
+# (default: all of app/ and libs/), with every function listed for each SOURCE named.
 # TARGET is a file name under fuzz/ without ".cpp" (sheet_read, usb_read, ...). Each target keeps
 # its growing corpus in build/fuzz/corpus/TARGET and starts from the seeds in fuzz/corpus/TARGET;
 # findings (crash-*, leak-*, timeout-*) land in build/fuzz/findings/TARGET.
@@ -11,12 +15,18 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
+COVERAGE=
+if [ "${1:-}" = coverage ]; then COVERAGE=1; shift; fi
 WHICH=${1:-all}
 SECONDS_EACH=${2:-60}
 BUILD=${TV_FUZZ_BUILD_DIR:-build/fuzz}
 JOBS=${TV_JOBS:-$(nproc)}
+FLAGS=
+if [ -n "$COVERAGE" ]; then
+  CORPORA=$BUILD BUILD=$BUILD-cov FLAGS="-fprofile-instr-generate -fcoverage-mapping"
+fi
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_FLAGS="$FLAGS" -DCMAKE_CXX_FLAGS="$FLAGS" \
   -DTV_FUZZ=ON -DTV_TESTS=OFF -DTV_BENCH=OFF >/dev/null
 if [ "$WHICH" = all ]; then
   targets=$(ls fuzz/*.cpp | xargs -n1 basename | sed 's/\.cpp$//')
@@ -27,6 +37,24 @@ fi
 cmake --build "$BUILD" -j "$JOBS" --target $(for t in $targets; do printf 'fuzz_%s ' "$t"; done)
 export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
 export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp:print_suppressions=1"
+if [ -n "$COVERAGE" ]; then
+  rm -rf "$BUILD/profiles" && mkdir -p "$BUILD/profiles"
+  objects=()
+  for t in $targets; do
+    LLVM_PROFILE_FILE="$BUILD/profiles/$t.profraw" "$BUILD/bin/fuzz_$t" -runs=0 \
+      $(ls -d "$CORPORA/corpus/$t" 2>/dev/null) "fuzz/corpus/$t" >"$BUILD/replay_$t.log" 2>&1 ||
+      { echo "   $t failed on its corpus: see $BUILD/replay_$t.log" >&2; exit 1; }
+    objects+=(-object "$BUILD/bin/fuzz_$t")
+  done
+  llvm-profdata merge -sparse "$BUILD"/profiles/*.profraw -o "$BUILD/profiles/all.profdata"
+  shift || true
+  report=(llvm-cov report "${objects[@]:1}" -instr-profile="$BUILD/profiles/all.profdata")
+  sources=("$@")
+  [ $# -gt 0 ] || sources=(app libs)
+  "${report[@]}" "${sources[@]}"
+  [ $# -eq 0 ] || "${report[@]}" -show-functions "$@"
+  exit 0
+fi
 for t in $targets; do
   max_len=$(sed -n 's|^// fuzz-max-len: \([0-9]*\).*|\1|p' "fuzz/$t.cpp")
   [ -n "$max_len" ] || { echo "fuzz/$t.cpp names no fuzz-max-len" >&2; exit 2; }
