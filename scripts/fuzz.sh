@@ -24,6 +24,7 @@ JOBS=${TV_JOBS:-$(nproc)}
 FLAGS=
 if [ -n "$COVERAGE" ]; then
   CORPORA=$BUILD BUILD=$BUILD-cov FLAGS="-fprofile-instr-generate -fcoverage-mapping"
+  unset CCACHE_BASEDIR  # relative source paths in the coverage map would match no SOURCE named
 fi
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_FLAGS="$FLAGS" -DCMAKE_CXX_FLAGS="$FLAGS" \
@@ -41,18 +42,21 @@ if [ -n "$COVERAGE" ]; then
   rm -rf "$BUILD/profiles" && mkdir -p "$BUILD/profiles"
   objects=()
   for t in $targets; do
-    LLVM_PROFILE_FILE="$BUILD/profiles/$t.profraw" "$BUILD/bin/fuzz_$t" -runs=0 \
+    LLVM_PROFILE_FILE="$BUILD/profiles/$t-%m.profraw" "$BUILD/bin/fuzz_$t" -runs=0 \
       $(ls -d "$CORPORA/corpus/$t" 2>/dev/null) "fuzz/corpus/$t" >"$BUILD/replay_$t.log" 2>&1 ||
       { echo "   $t failed on its corpus: see $BUILD/replay_$t.log" >&2; exit 1; }
     objects+=(-object "$BUILD/bin/fuzz_$t")
   done
+  for so in "$BUILD"/bin/*.so; do objects+=(-object "$so"); done  # the plotting and USB libraries
   llvm-profdata merge -sparse "$BUILD"/profiles/*.profraw -o "$BUILD/profiles/all.profdata"
   shift || true
-  report=(llvm-cov report "${objects[@]:1}" -instr-profile="$BUILD/profiles/all.profdata")
-  sources=("$@")
-  [ $# -gt 0 ] || sources=(app libs)
+  report=(llvm-cov report "${objects[@]:1}" -instr-profile="$BUILD/profiles/all.profdata" -Xdemangler=c++filt)
+  named=$#
+  [ "$named" -gt 0 ] || set -- app libs
+  sources=()
+  for f in "$@"; do sources+=("$PWD/$f"); done
   "${report[@]}" "${sources[@]}"
-  [ $# -eq 0 ] || "${report[@]}" -show-functions "$@"
+  [ "$named" -eq 0 ] || "${report[@]}" -show-functions "${sources[@]}"
   exit 0
 fi
 for t in $targets; do
