@@ -6,12 +6,12 @@
 // fails leaves the Wave item, the shared buffers and the results as they were; nothing is read or
 // written outside the buffers; every read ends.
 //
-// Input: byte 0 the read (bits 0-2: 1..6 as the runner numbers them, others the waveform read)
-// and the Wave item's fetch flags (bits 3-6: CH1, CH2, Math, LA); then the replies in the order
-// the queries go out, each a 2-byte length and its bytes (with bit 15 of the length set, the bytes
-// repeated up to the low 15 bits' length, so that a short input reaches a block's edges); a length
-// of 0x7FFF is a query left unanswered. A text reply gets its line feed; past the last reply every
-// query gets an empty one.
+// Input: byte 0 the read (bits 0-2: 1..6 as the runner numbers them, others the waveform read),
+// the Wave item's fetch flags (bits 3-6: CH1, CH2, Math, LA) and the language (bit 7); then the
+// replies in the order the queries go out, each a 2-byte length and its bytes (with bit 15 of the
+// length set, the bytes repeated up to the low 15 bits' length, so that a short input reaches a
+// block's edges); a length of 0x7FFF is a query left unanswered. A text reply gets its line feed;
+// past the last reply every query gets an empty one.
 #include <QByteArray>
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +23,7 @@
 #include "CommandTarget.h"
 #include "model/TransferBuffers.h"
 #include "sheet/SheetState.h"
+#include "support/Language.h"
 #include "support/UsbFuzzBench.h"
 #include "transfer/TransferReads.h"
 #include "transfer/TransferRun.h"
@@ -51,6 +52,8 @@ struct Bench : tvfuzz::UsbFuzzBench<Scripted> {};
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   Bench& b = tvfuzz::TheBench<Bench>();
+  // The display words the reads compare replies with (ON, OFF) come with the language.
+  tvfuzz::UseLanguage(data[0] >> 7);
   b.Fresh();
   b.target.replies.clear();
   b.target.next = 0;
