@@ -12,11 +12,11 @@
 // replaced replies (ScriptedInstrument: ConnectScope asks *IDN? as query 0, the level queries the
 // scale as query 0 and the offset as query 1).
 #include <QString>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
 #include "controller/ControlFile.h"
+#include "controller/SettingReplies.h"
 #include "link/TriggerQueries.h"
 #include "model/ControllerSettings.h"
 #include "support/ScriptedInstrument.h"
@@ -29,12 +29,10 @@ namespace {
 using tvfuzz::Check;
 using Bench = tvfuzz::UsbFuzzBench<tvfuzz::ScriptedInstrument>;
 
-// A number as the level and scale texts write one: it reads back whole as a finite number.
-bool IsNumberText(const QString& text) {
-  bool ok = false;
-  const double v = text.toDouble(&ok);
-  return ok && std::isfinite(v);
-}
+// A number as the instrument takes one in a command: digits with a sign, a point and an exponent,
+// never "inf" or "nan". (A product past the largest double is written as the largest one, rounded
+// up: it reads as a number here, though not back as a finite double.)
+bool IsNumberText(const QString& text) { return tv::IsNumberReply(text); }
 
 void Connect() {
   tv::LinkState& link = tv::Link();
@@ -85,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     default: {
       const QString scale = tv::SourceScale(source);
       Check(!scale.contains(u'\n'));
-      if (source != u"CH1" && source != u"CH2") Check(scale.isEmpty() || IsNumberText(scale));
+      // A fixed scale may have a blank where a minus sign would stand.
+      if (source != u"CH1" && source != u"CH2") Check(scale.isEmpty() || IsNumberText(scale.trimmed()));
       break;
     }
   }
