@@ -1,6 +1,7 @@
 // Arbitrary bytes as a control file: the reader must take them whole or leave the record as it
 // was, without reading or writing outside its lines.
 // ctest-labels: controller
+// fuzz-max-len: 8192 (a control file of every setting, its longest texts included)
 #include <QByteArray>
 #include <cstddef>
 #include <cstdint>

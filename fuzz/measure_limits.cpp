@@ -1,4 +1,5 @@
 // ctest-labels: measure
+// fuzz-max-len: 4096 (a measurement and a limit text past any the instrument sends)
 // Measurement values and typed limits of any content through the pass/fail rule, the limit
 // reader and the limits dialog's rules: none may read out of bounds, hang or store a limit that
 // is not a finite number.

@@ -1,8 +1,13 @@
-// Arbitrary bytes as a memory-wave file: the reader refuses them or gives a record, which is then
-// taken into an item, put on the screen (with and without pyramids), drawn and hit-tested, all
-// without reading or writing outside the arrays.
+// Arbitrary bytes as a memory-wave file, opened as the window opens one (a file read block by
+// block, unbuffered): the reader refuses it or gives a record, the same as from the file's bytes
+// in memory, which is then taken into an item, put on the screen (with and without pyramids),
+// drawn and hit-tested, all without reading or writing outside the arrays.
 // ctest-labels: memwave
+// fuzz-max-len: 2100002 (a file past the reader's 2,100,001-byte buffer)
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -11,6 +16,17 @@
 #include "memwave/MemoryWaveRender.h"
 #include "memwave/ScreenData.h"
 #include "memwave/WaveformFile.h"
+
+namespace {
+
+// Field by field; CH2's own sample rate is read from any file but checked only under ALTERNATION,
+// so a plain file may carry one that is not a number, in both records alike.
+bool Same(tv::WaveformFileRecord a, tv::WaveformFileRecord b) {
+  if (std::isnan(a.AltCh2SampleRate) && std::isnan(b.AltCh2SampleRate)) a.AltCh2SampleRate = b.AltCh2SampleRate = 0;
+  return a == b;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static int argc = 1;
@@ -22,7 +38,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static tv::ScriptedUi ui;
   static const bool scripted = (tv::SetUi(&ui), true);
   (void)scripted;
-  tv::WaveformParse parse = tv::ParseWaveformFile(std::span<const std::uint8_t>(data, size));
+  static QTemporaryDir dir;
+  QFile file(dir.filePath(QStringLiteral("fuzz.wfm")));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+      file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) != static_cast<qint64>(size))
+    __builtin_trap();
+  file.close();
+  tv::WaveformParse parse;
+  if (file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) parse = tv::ReadWaveformFile(file);
+  file.close();
+  const tv::WaveformParse inMemory = tv::ParseWaveformFile(std::span<const std::uint8_t>(data, size));
+  if (parse.refusal != inMemory.refusal || parse.record.has_value() != inMemory.record.has_value() ||
+      (parse.record && !Same(*parse.record, *inMemory.record)))
+    __builtin_trap();
   if (!parse.record) return 0;
   tv::MemoryWaveItem item;
   item.ColourDisplay = item.GridOn = true;

@@ -1,4 +1,5 @@
 // ctest-labels: panel
+// fuzz-max-len: 74894 (a raw bulk-in message: its 12-byte header and one byte past the 74,880-byte screen)
 // Arbitrary screen-image replies through the link's image exchange, the mirror's frame check and
 // its painter. Only a reply of exactly 74,880 bytes may become the held frame; anything else
 // leaves it as it was; nothing is read or written outside the buffers, and every read ends.
@@ -38,11 +39,6 @@ struct Bench : tvfuzz::UsbFuzzBench<Screen> {
   QImage picture;
 };
 
-Bench& TheBench() {
-  static Bench bench;
-  return bench;
-}
-
 std::string Tile(const uint8_t* data, size_t size, size_t length) {
   std::string s(length, '\0');
   for (size_t i = 0; size && i < length; ++i) s[i] = static_cast<char>(data[i % size]);
@@ -53,7 +49,7 @@ std::string Tile(const uint8_t* data, size_t size, size_t length) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  Bench& b = TheBench();
+  Bench& b = tvfuzz::TheBench<Bench>();
   b.Fresh();
 
   const uint8_t mode = data[0];

@@ -1,4 +1,5 @@
 // ctest-labels: link
+// fuzz-max-len: 70000 (chunks past the 65,537-byte receive buffer without the 8192-byte runs)
 // Arbitrary byte chunks into the serial receive handler, in text and binary mode: nothing may
 // be read or written outside the receive buffers, and a completed reply never claims more than
 // they hold.
@@ -11,21 +12,11 @@
 #include <cstdlib>
 
 #include "link/RS232Func.h"
+#include "support/SerialChecks.h"
 
 namespace {
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-
-void Invariants() {
-  const tv::SerialLinkState& s = tv::Serial();
-  Check(s.ReceivePosition >= 0 && s.ReceivePosition <= tv::kReceiveBufferSize);
-  Check(s.ReplyText.size() <= tv::kReceiveBufferSize);
-  const auto payload = tv::SerialBlockPayload();
-  Check(payload.size() <= s.ReceiveBuffer.size());
-  if (!payload.empty()) Check(static_cast<double>(payload.size()) == s.ExpectedLength);
-}
+using tvfuzz::Check;
 
 }  // namespace
 
@@ -50,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (s.ReceiveMode == -1) tv::SerialReceiveBinary(chunk);
     else tv::SerialReceiveText(chunk);
-    Invariants();
+    tvfuzz::SerialReceiveInvariants();
     if (!s.AwaitingReply && s.ReceiveMode == 0) Check(!s.ReplyText.contains(u'\n'));
     if (restart && !s.AwaitingReply) {
       tv::ResetSerialReply();

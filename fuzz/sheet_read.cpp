@@ -1,6 +1,7 @@
 // Arbitrary bytes as a Data Sheet file: the reader must refuse or read them without reading or
 // writing outside its tables.
 // ctest-labels: sheet
+// fuzz-max-len: 200000 (a Wave Data item of 17,000 rows, the most a sheet may hold)
 #include <QBuffer>
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,5 @@
 // ctest-labels: link
+// fuzz-max-len: 118 (one byte past the 116-byte block)
 // Arbitrary bytes as the instrument's display-state block: the decoder reads only the bytes it is
 // given, and encoding the record gives those bytes back unchanged (the rest stay 0).
 #include <algorithm>

@@ -1,4 +1,5 @@
 // ctest-labels: text
+// fuzz-max-len: 4096 (past the 257-byte text buffer of the USB link many times)
 // Instrument replies of any content through the number reading, the reply parsers, the
 // formatters and the pattern-reply decoder: none may read or write out of bounds or hang.
 #include <QString>

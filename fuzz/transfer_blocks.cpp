@@ -1,4 +1,5 @@
 // ctest-labels: transfer
+// fuzz-max-len: 6209 (one byte past the 6,200-sample cap, with the 7-byte head and room past the 6,201-entry array)
 // Waveform blocks of any length and content through the conversion into screen rows and the
 // X-Y split, and the Wave Data table builder with any window words, scale and time base: nothing
 // may read or write out of bounds.

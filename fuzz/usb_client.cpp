@@ -1,4 +1,5 @@
 // ctest-labels: usb link
+// fuzz-max-len: 74894 (a screen block one byte past 74,880 after the picking byte; the 6,401-byte waveform buffer on the way)
 // The USB link's readers (text, waveform, system state, screen block) over the driver and an
 // in-process instrument that answers every command with the input's bytes. Nothing may be read or
 // written outside the readers' buffers, a count never exceeds what arrived, and every read ends.
@@ -31,11 +32,6 @@ struct Echo : tvemu::CommandTarget {
 using tvfuzz::Check;
 using Bench = tvfuzz::UsbFuzzBench<Echo>;
 
-Bench& TheBench() {
-  static Bench bench;
-  return bench;
-}
-
 // Faults that end a read at once; the ones that only wait out a time-out add nothing here.
 constexpr tvemu::UsbFault kFaults[] = {tvemu::UsbFault::None, tvemu::UsbFault::WrongMessageId,
                                        tvemu::UsbFault::ZeroTransferSize, tvemu::UsbFault::BulkInFails,
@@ -46,7 +42,7 @@ constexpr tvemu::UsbFault kFaults[] = {tvemu::UsbFault::None, tvemu::UsbFault::W
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  Bench& b = TheBench();
+  Bench& b = tvfuzz::TheBench<Bench>();
   b.Fresh();
   b.usb.SetFault(kFaults[(data[0] >> 2) & 7]);
   b.target.reply.assign(reinterpret_cast<const char*>(data) + 1, size - 1);

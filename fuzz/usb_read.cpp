@@ -1,4 +1,5 @@
 // ctest-labels: usb
+// fuzz-max-len: 6415 (the 12-byte header and one byte past the 6,401-byte waveform buffer)
 // Arbitrary bulk-in messages read by ReadUSB through the driver from an in-process instrument.
 // The first input byte picks the caller's buffer (none, the system-state block, a text reply, a
 // waveform block); the rest is what the instrument sends on its bulk-in pipe.

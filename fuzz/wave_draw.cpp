@@ -2,13 +2,14 @@
 // the renderer must stay within the item's arrays and the picture, and end.
 // Input: a zoom byte, an option byte, then the bytes of a Data Sheet file.
 // ctest-labels: wave
+// fuzz-max-len: 65536 (a Wave item whose sample blocks fill their 6,201 positions)
 #include <QBuffer>
-#include <QGuiApplication>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
 #include "sheet/DataSheetFile.h"
+#include "support/GuiApplication.h"
 #include "support/SheetTablesReset.h"
 #include "wave/WaveRender.h"
 
@@ -19,18 +20,11 @@ tv::SheetTables& Tables() {
   return *tables;
 }
 
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "fuzz_wave_draw";
-  static char* argv[] = {name, nullptr};
-  if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
-  EnsureApplication();
+  tvfuzz::EnsureGuiApplication();
   // A zoom of the box's list, or any one up to past the 1000% cap.
   static constexpr double kZooms[8] = {0.01, 0.5, 1, 1.5, 2, 2.5, 3.7, 5};
   const double zoom = data[0] & 0x80 ? (data[0] & 0x7F) / 12.0 : kZooms[data[0] & 7];

@@ -3,7 +3,6 @@
 // alone on this process's USB driver, on virtual time with scripted message boxes; each input
 // starts from a fresh USB link.
 #include <QCoreApplication>
-#include <cstdlib>
 #include <memory>
 
 #include "UsbInProcess.h"
@@ -13,12 +12,9 @@
 #include "core/UiService.h"
 #include "link/USB_FUNC.h"
 #include "link/VQ4400Cmd.h"
+#include "Check.h"
 
 namespace tvfuzz {
-
-inline void Check(bool ok) {
-  if (!ok) std::abort();
-}
 
 template <class Target>
 struct UsbFuzzBench {

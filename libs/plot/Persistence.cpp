@@ -30,8 +30,9 @@ class FrameWalk {
     if (add_) surface_.Set(row, col, tvlib::IntensityColour(divisor_ ? cell / divisor_ : cell));
   }
 
+  // Rows off the grade buffer are skipped, not walked: a frame may hold any 16-bit value.
   void Rows(int64_t from, int64_t to, int64_t col, int64_t amount) const {
-    for (int64_t r = from; r <= to; ++r) Cell(r, col, amount);
+    for (int64_t r = std::max<int64_t>(from, 0); r <= std::min<int64_t>(to, kRows - 1); ++r) Cell(r, col, amount);
   }
 
   // Vector frame: the two rows of draw column c at elements 2(c - c0) and 2(c - c0) + 1.
@@ -48,8 +49,11 @@ class FrameWalk {
       if (!above && !below && !jump) {
         // Brightest in the middle, falling off linearly toward both ends.
         const int64_t r = Reciprocal(static_cast<int16_t>(hi - mid));
-        for (int64_t row = mid, t = 0; row >= lo; --row, ++t) Cell(row, c, 128 - ((t * r) >> 8));
-        for (int64_t row = mid + 1, t = 0; row <= hi; ++row, ++t) Cell(row, c, 128 - ((t * r) >> 8));
+        // Each row's amount is by its distance from the middle; rows off the buffer are skipped.
+        const int64_t top = std::min<int64_t>(mid, kRows - 1);
+        for (int64_t row = top, t = mid - top; row >= lo; --row, ++t) Cell(row, c, 128 - ((t * r) >> 8));
+        for (int64_t row = mid + 1, t = 0; row <= std::min<int64_t>(hi, kRows - 1); ++row, ++t)
+          Cell(row, c, 128 - ((t * r) >> 8));
       } else {
         const int64_t amount = jump ? 1 : tvlib::Plotting().IntensityStep / (hi - lo + 1);
         if (below) {

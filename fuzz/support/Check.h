@@ -1,0 +1,18 @@
+#pragma once
+// A target's own finding: a property of the reader that does not hold stops the run as a crash.
+#include <cstdlib>
+
+namespace tvfuzz {
+
+inline void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+// The one bench (application, link, clock) of a target, made at its first input.
+template <class Bench>
+Bench& TheBench() {
+  static Bench bench;
+  return bench;
+}
+
+}  // namespace tvfuzz
