@@ -113,7 +113,6 @@ bool CallRead(std::uint32_t& size, std::uint8_t* buffer, std::uint32_t capacity)
   return f(Link().UsbDeviceIndex, &size, buffer) != 0;
 }
 
-constexpr int kUsbPollIntervalMs = 2;
 constexpr int kCommandPauseMs = 100;  // the pause SendCommand makes after every command
 
 bool LinkUsable() { return Link().Connected || Link().Connecting; }

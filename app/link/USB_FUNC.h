@@ -17,6 +17,9 @@ constexpr int kUsbWaveformBufferSize = 6401;
 constexpr int kLcdImageSize = 74880;
 // Ticks (of 100 ms) the client waits for the instrument to report a reply ready.
 constexpr int kUsbReplyTicks = 50;
+// How often a waiter asks the instrument whether a USB reply is ready, in ms: a query costs what
+// the instrument takes, not a whole tick.
+constexpr int kUsbPollIntervalMs = 2;
 
 struct UsbReply;
 

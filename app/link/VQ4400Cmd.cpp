@@ -23,7 +23,6 @@ namespace {
 
 constexpr int kRs232 = 2;
 constexpr int kCommandPauseMs = 100;
-constexpr int kUsbPollMs = 2;  // how often a waiter asks the instrument whether a USB reply is ready
 const QString kMaker = QStringLiteral("VEXAL TECHNOLOGIES");
 
 // ---- The queue of calls issued while an exchange was pending ----------------------------------
@@ -199,7 +198,7 @@ Ticket AwaitTurn(QueuedExchange e) {
     if (LineHold() == Hold::Pause) {
       Clock().Sleep(static_cast<int>(std::min(Link().PauseUntilMs, giveUp) - Clock().NowMs()));
     } else if (Link().ScopeIOType != kRs232) {
-      Clock().PollUntil(turn, 1, kUsbPollMs);
+      Clock().PollUntil(turn, 1, kUsbPollIntervalMs);
     } else {
       Clock().WaitUntil(turn, 1);  // woken by every chunk that arrives
     }

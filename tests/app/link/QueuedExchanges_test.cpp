@@ -78,6 +78,8 @@ class Bench {
     instrument_.ClearLog();
     ui_.messages.clear();
   }
+  Bench(const Bench&) = delete;
+  Bench& operator=(const Bench&) = delete;
   ~Bench() {
     if (tv::Serial().MSComm1) tv::Serial().MSComm1->Close();
     plugged_.reset();
@@ -132,9 +134,6 @@ class Bench {
   Line line_;
   std::unique_ptr<tvemu::PtyServer> server_;
   std::unique_ptr<tvtest::PluggedInstrument> plugged_;
-
- public:
-  Bench(const Bench&) = delete;
 };
 
 // Runs `nested` from a timer or a click while the outer query waits 300 ms for its reply.
