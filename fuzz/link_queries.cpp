@@ -88,6 +88,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     }
   }
-  Check(!tv::UsbCallPending() && !tv::Link().ExchangePending);
   return 0;
 }

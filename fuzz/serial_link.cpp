@@ -213,7 +213,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
     }
     SerialReceiveInvariants();
-    Check(!tv::Link().ExchangePending && tv::QueuedExchanges() == 0);
+    Check(!tv::JobsPending());
   }
   return 0;
 }

@@ -58,6 +58,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // The instrument's own replies are all settings: the download takes them without a word.
   if (b.target.replaced.empty()) Check(r && b.ui.messages.empty());
-  Check(!tv::UsbCallPending());
   return 0;
 }

@@ -54,26 +54,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Check(text.size() <= tv::kUsbTextBufferSize && static_cast<size_t>(text.size()) <= size - 1);
       break;
     }
-    case 1: {
-      tv::UsbWrite(QStringLiteral(":WAVEFORM:DATA? CHANNEL1"));
-      std::int32_t count = -1;
-      if (tv::UsbReadWaveform(count)) Check(count >= 0 && count <= tv::kRawSampleMax && static_cast<size_t>(count) <= size - 1);
+    case 1:
+    case 2: {
+      tv::UsbWrite((data[0] & 3) == 1 ? QStringLiteral(":WAVEFORM:DATA? CHANNEL1") : QStringLiteral(":SYSTEM:DATA?"));
+      QByteArray block;
+      if (tv::UsbReadReply(block)) Check(block.size() <= tv::kUsbWaveformBufferSize && static_cast<size_t>(block.size()) <= size - 1);
       break;
     }
-    case 2:
-      tv::UsbWrite(QStringLiteral(":SYSTEM:DATA?"));
-      tv::UsbReadSystemData();
-      break;
     default: {
       tv::UsbWrite(QStringLiteral(":LCD:DATA?"));
       QByteArray image(tv::kLcdImageSize, '\0');
-      std::int32_t count = -1;
-      if (tv::UsbReadBlock(count, image)) Check(count >= 0 && count <= image.size() && static_cast<size_t>(count) <= size - 1);
+      const tv::UsbBlockRead read = tv::UsbReadBlock(image);
+      if (read.ok) Check(read.count >= 0 && read.count <= image.size() && static_cast<size_t>(read.count) <= size - 1);
       Check(image.size() == tv::kLcdImageSize);
       break;
     }
   }
-  Check(!tv::UsbCallPending());
   Check(vexalusb::Driver().OpenHandleCount() == 0);
   return 0;
 }

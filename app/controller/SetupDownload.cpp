@@ -71,7 +71,6 @@ class Downloader {
     if (failed_) return;
     bar_value_ = ToSingle(static_cast<double>(bar_value_) + kDownloadStep);
     bar_(bar_value_);
-    Clock().Yield();
   }
 
   void Word(const char* query, Label label, ReplyWords replies, SettingField field) {

@@ -43,7 +43,6 @@ class Uploader {
     const float next = ToSingle(static_cast<double>(bar_value_) + kUploadStep);
     if (next <= 100.0f) bar_value_ = next;
     bar_(bar_value_);
-    Clock().Yield();
   }
 
   void Pause(int ms) {

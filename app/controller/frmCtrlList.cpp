@@ -112,8 +112,8 @@ frmCtrlList::frmCtrlList(QWidget* parent) : QWidget(parent) {
   connect(mnuOpenCtrl, &QAction::triggered, this, idle([this] { mnuOpenCtrl_Click(); }));
   connect(mnuSaveCtrl, &QAction::triggered, this, idle([this] { mnuSaveCtrl_Click(); }));
   connect(mnuSaveAsCtrl, &QAction::triggered, this, idle([this] { mnuSaveAsCtrl_Click(); }));
-  connect(mnuConnect, &QAction::triggered, this, idle([] { ConnectScope(); }));
-  connect(mnuDisconnect, &QAction::triggered, this, idle([] { DisconnectScope(); }));
+  connect(mnuConnect, &QAction::triggered, this, idle([] { QueueJob(nullptr, &ConnectScope); }));
+  connect(mnuDisconnect, &QAction::triggered, this, idle([] { QueueJob(nullptr, &DisconnectScope); }));
   connect(mnuUpload, &QAction::triggered, this, [this] { Upload(); });
   connect(mnuDownLoad, &QAction::triggered, this, [this] { Download(); });
   connect(mnuExpand, &QAction::triggered, this, [this] { ExpandAll(); });
@@ -199,16 +199,17 @@ bool frmCtrlList::eventFilter(QObject* watched, QEvent* event) {
 
 void frmCtrlList::Activate() {
   if (Transfer().TransferRunning) return;
-  // A row chosen inside another exchange's wait runs once that exchange is over.
-  if (WhenLinkIdle(this, [this] { Activate(); })) return;
-  if (!Link().Connected) {
-    ShowConnectFirst();
-    return;
-  }
-  // The row the tree shows as current is the one meant, also on a second Enter after the first
-  // activation has emptied the path.
-  if (QTreeWidgetItem* current = CtrlTreeView->currentItem()) Ctrl().SelectedNodePath = CtrlNodePath(current);
-  if (Ctrl().PraseCtrlList) Ctrl().PraseCtrlList(Ctrl().SelectedNodePath);
+  // The row's editor and what it sends are one job: it starts once the jobs before it have ended.
+  QueueJob(this, [this] {
+    if (!Link().Connected) {
+      ShowConnectFirst();
+      return;
+    }
+    // The row the tree shows as current is the one meant, also on a second Enter after the first
+    // activation has emptied the path.
+    if (QTreeWidgetItem* current = CtrlTreeView->currentItem()) Ctrl().SelectedNodePath = CtrlNodePath(current);
+    if (Ctrl().PraseCtrlList) Ctrl().PraseCtrlList(Ctrl().SelectedNodePath);
+  });
 }
 
 void frmCtrlList::AfterBuild() {
@@ -298,27 +299,29 @@ void frmCtrlList::DownloadfromDSO() {
 }
 
 void frmCtrlList::Upload() {
-  // Before the wait for an idle link: a command refused now must not run once the transfer is over.
+  // Refused now, it must not run once the transfer is over.
   if (RefusedDuringTransfer()) return;
-  if (WhenLinkIdle(this, [this] { Upload(); })) return;
-  if (!Link().Connected) {
-    ShowConnectFirst();
-    return;
-  }
-  ControllerSettingsRecord& s = ControllerSettings();
-  s.Ch1Invert = s.Ch2Invert = s.FiledText2 = Strings().StateWords[OffWord];
-  UploadToDSO();
+  QueueJob(this, [this] {
+    if (!Link().Connected) {
+      ShowConnectFirst();
+      return;
+    }
+    ControllerSettingsRecord& s = ControllerSettings();
+    s.Ch1Invert = s.Ch2Invert = s.FiledText2 = Strings().StateWords[OffWord];
+    UploadToDSO();
+  });
 }
 
 void frmCtrlList::Download() {
-  // Before the wait for an idle link: a command refused now must not run once the transfer is over.
+  // Refused now, it must not run once the transfer is over.
   if (RefusedDuringTransfer()) return;
-  if (WhenLinkIdle(this, [this] { Download(); })) return;
-  if (!Link().Connected) {
-    ShowConnectFirst();
-    return;
-  }
-  DownloadfromDSO();
+  QueueJob(this, [this] {
+    if (!Link().Connected) {
+      ShowConnectFirst();
+      return;
+    }
+    DownloadfromDSO();
+  });
 }
 
 void frmCtrlList::ExpandAll() {

@@ -42,7 +42,9 @@ bool RunLoopFor(int ms, std::vector<QEventLoop*>* active) {
 class LongWait {
  public:
   LongWait() {
-    if (!QCoreApplication::instance()) return;
+    // Only the window thread has a pointer to show; the link thread's waits keep it as it is.
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) return;
     timer_.setSingleShot(true);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       shown_ = true;
@@ -87,6 +89,7 @@ class Real final : public ProgramClock {
       RunLoopFor(static_cast<int>(std::min<qint64>(left, kTickMs)), &loops_);
     }
   }
+  // Wakes the waits of the calling thread: data arrives on the thread that waits for it.
   void Notify() override {
     for (QEventLoop* l : loops_) l->quit();
   }
@@ -111,8 +114,10 @@ class Real final : public ProgramClock {
 
  private:
   QElapsedTimer timer_;
-  std::vector<QEventLoop*> loops_;
+  static thread_local std::vector<QEventLoop*> loops_;  // each thread's own waits
 };
+
+thread_local std::vector<QEventLoop*> Real::loops_;
 
 ProgramClock* g_override = nullptr;
 std::vector<QEventLoop*> g_virtualLoops;

@@ -1,6 +1,7 @@
 #include "core/UiService.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QThread>
 
 namespace tv {
 namespace {
@@ -105,7 +107,29 @@ UiService& Ui() {
 
 void SetUi(UiService* service) { g_override = service; }
 
+namespace {
+std::function<void(const MessageRequest&)> g_offThreadSink;
+
+bool OffWindowThread() {
+  const QCoreApplication* app = QCoreApplication::instance();
+  return app && QThread::currentThread() != app->thread();
+}
+}  // namespace
+
+void SetOffThreadMessages(std::function<void(const MessageRequest&)> sink) { g_offThreadSink = std::move(sink); }
+
 MsgResult ShowMessage(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon) {
+  if (OffWindowThread()) {
+    const MessageRequest request{text, title, buttons, icon};
+    if (g_offThreadSink) {
+      g_offThreadSink(request);
+    } else {
+      QMetaObject::invokeMethod(
+          QCoreApplication::instance(), [request] { ShowMessage(request.text, request.title, request.buttons, request.icon); },
+          Qt::QueuedConnection);
+    }
+    return MsgResult::Ok;
+  }
   ++MessagesShown();
   return Ui().Message({text, title, buttons, icon});
 }

@@ -56,6 +56,9 @@ MsgResult ShowMessage(const QString& text, const QString& title = QString(),
                       MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::Exclamation);
 // The same as a notice that leaves the caller going on (see UiService::Notice); not counted below.
 void ShowNotice(const QString& text, const QString& title, MsgIcon icon = MsgIcon::Exclamation);
+// A box asked for off the window thread (the link thread) is handed to `sink`, which has the window
+// thread show it; the caller gets Ok at once. Without a sink it is posted to the window thread.
+void SetOffThreadMessages(std::function<void(const MessageRequest&)> sink);
 // How many boxes ShowMessage has shown since start: a long operation tells whether a lower layer
 // has already told the user about a failure, so that it does not say so a second time.
 int& MessagesShown();

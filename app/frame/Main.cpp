@@ -1,9 +1,12 @@
 #include "frame/Main.h"
 
 #include "core/FrameState.h"
+#include "core/ProgramClock.h"
 #include "frame/FrameStyle.h"
 #include "frame/frmMain.h"
 #include "frame/frmSplash.h"
+#include "link/LinkThread.h"
+#include "link/VQ4400Cmd.h"
 #include "text/LoadLanguage.h"
 #include "text/SystemErrors.h"
 
@@ -16,13 +19,19 @@ int Main(QApplication& /*app*/) {
   QApplication::setStyle(new FrameStyle);  // the application owns it
   LoadLanguageSetting();
   InstallLibraryReports();
+  StartLinkThread();
   auto splash = std::make_unique<frmSplash>();
   splash->ShowNow();
   auto main = std::make_unique<frmMain>();
-  main->Load();  // the automatic connection runs here, while only the splash is visible
+  main->Load();  // the automatic connection starts here
   splash.reset();
   main->show();
-  return RunMainLoop();
+  const int code = RunMainLoop();
+  // However the loop ended, the keys go back to the user before the program does.
+  CloseLink();
+  Clock().RunUntil(&LinkClosed);
+  StopLinkThread();
+  return code;
 }
 
 int RunMainLoop() {

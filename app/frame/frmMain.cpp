@@ -252,10 +252,10 @@ void frmMain::BuildMenus() {
   connect(mnuViewController, &QAction::triggered, this, [this] { ShowPane(QStringLiteral("Controller")); });
   connect(mnuViewDataBrowser, &QAction::triggered, this, [this] { ShowPane(QStringLiteral("DataSheet")); });
   connect(mnuToolsConnect, &QAction::triggered, this, [] {
-    if (!RefusedDuringTransfer()) ConnectScope();
+    if (!RefusedDuringTransfer()) QueueJob(nullptr, &ConnectScope);
   });
   connect(mnuToolsDisconnect, &QAction::triggered, this, [] {
-    if (!RefusedDuringTransfer()) DisconnectScope();
+    if (!RefusedDuringTransfer()) QueueJob(nullptr, &DisconnectScope);
   });
   connect(mnuToolsOptions, &QAction::triggered, this, &frmMain::mnuToolsOptions_Click);
   connect(mnuWindowCascade, &QAction::triggered, MDIArea, &QMdiArea::cascadeSubWindows);
@@ -446,10 +446,9 @@ void frmMain::Load() {
   BuildPanes();
   ApplyLanguage(Language());
   Link().WaveByteOffset = 25;
-  if (Frame().Settings.StartupCheckHardware) ConnectScope();
+  if (Frame().Settings.StartupCheckHardware) QueueJob(nullptr, &ConnectScope);
   TimerInit->setInterval(1);
   TimerInit->start();
-  Link().Connecting = false;
   DockPanes();
   // Whatever the store said, the menus and panes stay reachable on the screen; the window's
   // minimum is known once its panes are in.
@@ -547,8 +546,11 @@ bool frmMain::Unload() {
     if (ShowMessage(text, kTitle, MsgButtons::YesNo, MsgIcon::Exclamation) != MsgResult::Yes) return false;
   }
   unloaded_ = true;
-  // The keys go back to the user with the link's last command: nothing is written after it.
-  CloseLink();
+  // The keys go back to the user with the link's last command: nothing is written after it. The
+  // window closes once it is out.
+  CloseLink([self = QPointer<frmMain>(this)] {
+    if (self) self->close();
+  });
   return true;
 }
 
@@ -559,14 +561,16 @@ void frmMain::closeEvent(QCloseEvent* e) {
     e->ignore();
     return;
   }
-  // Asked inside another exchange's wait, the close waits for its end: the keys are unlocked last.
-  if (!unloaded_ && WhenLinkIdle(this, [this] { close(); })) {
-    e->ignore();
-    return;
+  if (!unloaded_) {
+    bool cancel = false;
+    QueryUnload(cancel);
+    if (cancel || !Unload()) {
+      e->ignore();
+      return;
+    }
   }
-  bool cancel = false;
-  QueryUnload(cancel);
-  if (cancel || !Unload()) {
+  // The unlock is the link's last job: the window waits for it without holding anything up.
+  if (!LinkClosed()) {
     e->ignore();
     return;
   }

@@ -202,15 +202,18 @@ void frmOptions::SelectTab(int index) {
 }
 
 void frmOptions::cmdOK_Click() {
+  // The link changes under no job: the dialog stays open until the instrument is idle.
+  if (RefusedWhileJobsPending()) return;
   ProgramSettings& s = Frame().Settings;
   LinkState& link = Link();
   const QString baud = BaudCombo->currentText();
   if (link.Connected) {
-    if (!baud.isEmpty() && link.BaudRate != baud) {
-      SendCommand(QStringLiteral(":RS232:BAUD ") + baud.trimmed());
-      link.BaudRate = baud;
-    }
-    DisconnectScope();
+    // On the link as it is now: the instrument's new rate, then the unlock on the line that was locked.
+    const QString rate = !baud.isEmpty() && link.BaudRate != baud ? QStringLiteral(":RS232:BAUD ") + baud.trimmed() : QString();
+    QueueJob(nullptr, [rate] {
+      if (!rate.isEmpty()) SendCommand(rate);
+      DisconnectScope();
+    });
   }
   s.StartupCheckHardware = HardwareCheck->isChecked();
   s.StartupLoadSheet = SheetStartLoadChk->isChecked();

@@ -59,7 +59,6 @@ void frmSplash::paintEvent(QPaintEvent* e) {
 void frmSplash::ShowNow() {
   show();
   if (!painted_) repaint();  // one drawing is enough
-  Clock().Yield();
 }
 
 }  // namespace tv

@@ -10,7 +10,8 @@
 #include "core/ProgramClock.h"
 #include "core/SettingsStore.h"
 #include "core/UiService.h"
-#include "link/VQ4400Cmd.h"
+#include "link/LinkState.h"
+#include "link/LinkThread.h"
 #include "text/NormValue.h"
 #include "text/StringRES.h"
 #include "text/SystemErrors.h"
@@ -31,7 +32,6 @@ void ResyncSerialLine() {
   const qint64 left = s.OwedUntilMs - Clock().NowMs();
   // Bytes that came after the time-out, while nobody waited, were that reply.
   if (left > 0 && s.Chunks == s.OwedChunks) {
-    PendingExchange pending;
     const bool held = s.InputHeld;
     s.InputHeld = false;
     const std::int16_t mode = s.ReceiveMode;  // the mode of the exchange about to be written
@@ -202,7 +202,7 @@ SerialPortControl& MSComm1() {
     s.CommTimer->setInterval(2000);
     s.CommTimer->setTimerType(Qt::PreciseTimer);  // its 2 s count from the first event, not restarted
     QObject::connect(s.CommTimer, &QTimer::timeout, s.CommTimer, [] {
-      emit LinkEvents::Instance().statusText(QStringLiteral("Status: "));
+      PostToWindow([] { emit LinkEvents::Instance().statusText(QStringLiteral("Status: ")); });
       Serial().CommTimer->stop();
     });
   }
@@ -270,10 +270,10 @@ LinkResult SerialWrite(const QString& cmd, bool replyFollows) {
   // Whatever is still waiting belongs to an earlier reply: it must not become this one's start.
   port.DiscardInput();
   SerialLinkState& s = Serial();
-  if (replyFollows) {
-    s.AwaitingReply = true;
-    s.SerialTicks = 0;
-  }
+  // Each write starts on a clean line: a reply still awaited from an earlier exchange is not this
+  // one's, and a command awaits none.
+  s.AwaitingReply = replyFollows;
+  if (replyFollows) s.SerialTicks = 0;
   QString error;
   if (!port.Output(cmd.toLatin1() + '\n', &error)) {
     // A hang-up found while writing has been reported already, and the link is down.
@@ -284,14 +284,9 @@ LinkResult SerialWrite(const QString& cmd, bool replyFollows) {
     return {LinkFault::LinkDown, true};
   }
   const int pauseMs = SerialPauseMs(link.BaudRate, static_cast<int>(cmd.size()));
-  if (!replyFollows) {
-    LinkPause(pauseMs);
-    return {};
-  }
-  // The reply's own pause: the line frees as soon as the reply is in and the pause is over.
-  PendingExchange pending;
-  link.PauseUntilMs = std::max(link.PauseUntilMs, Clock().NowMs() + pauseMs);
-  Clock().Sleep(pauseMs);
+  // A query's reply is taken as it comes, during the pause too.
+  if (replyFollows) Clock().Sleep(pauseMs);
+  else PauseLine(pauseMs);
   return {};
 }
 
@@ -303,9 +298,17 @@ void ResetSerialReply() {
   s.PrefixCount = 0;
 }
 
+void PauseLine(int ms) {
+  if (ms <= 0) return;
+  SerialLinkState& s = Serial();
+  const bool held = s.InputHeld;
+  s.InputHeld = true;
+  Clock().Sleep(ms);
+  s.InputHeld = held;
+}
+
 LinkResult WaitSerialReply(int tickLimit) {
   SerialLinkState& s = Serial();
-  PendingExchange pending;
   const bool held = s.InputHeld;
   s.InputHeld = false;
   MSComm1().TakeInput();  // what came during the pause before this wait
@@ -352,16 +355,18 @@ void SerialHangUp(bool whileWriting, const QString& systemError) {
   if (s.AwaitingReply) s.ReplyFailed = true;
   s.OwedReply = false;
   Clock().Notify();
-  LinkState& link = Link();
-  if (!link.Connected) {
-    link.PortReady = false;  // a connection attempt reports its own failed exchange
-    return;
-  }
-  MarkDisconnected(true);
-  const auto& texts = Strings().MessageTexts;
-  const int what = whileWriting ? MsgSerialLostSending : waiting ? MsgSerialLostWaiting : MsgSerialLost;
-  ShowMessage(WithSystemText(texts[what], systemError), texts[whileWriting ? MsgRs232SendTitle : MsgRs232ReadTitle],
-              MsgButtons::Ok, MsgIcon::Exclamation);
+  WithLinkState([whileWriting, waiting, systemError] {
+    LinkState& link = Link();
+    if (!link.Connected) {
+      link.PortReady = false;  // a connection attempt reports its own failed exchange
+      return;
+    }
+    MarkDisconnected(true);
+    const auto& texts = Strings().MessageTexts;
+    const int what = whileWriting ? MsgSerialLostSending : waiting ? MsgSerialLostWaiting : MsgSerialLost;
+    ShowMessage(WithSystemText(texts[what], systemError), texts[whileWriting ? MsgRs232SendTitle : MsgRs232ReadTitle],
+                MsgButtons::Ok, MsgIcon::Exclamation);
+  });
 }
 
 void SerialCommEvent(int event, const QByteArray& data) {
@@ -372,7 +377,8 @@ void SerialCommEvent(int event, const QByteArray& data) {
     return;
   }
   if (event == 1) return;
-  emit LinkEvents::Instance().statusText(QStringLiteral("Status: ") + CommEventText(event));
+  const QString text = QStringLiteral("Status: ") + CommEventText(event);
+  PostToWindow([text] { emit LinkEvents::Instance().statusText(text); });
   MSComm1();
   // Switching on a timer that is already on does not start its 2 s again.
   if (!Serial().CommTimer->isActive()) Serial().CommTimer->start();
@@ -386,11 +392,9 @@ void SerialReceiveText(const QByteArray& data) {
   ChunkArrived(s, data.size());
   const qsizetype lf = s.ReplyText.indexOf(u'\n', before);
   if (lf >= 0) {
-    const bool awaited = s.AwaitingReply;
     s.AwaitingReply = false;
     s.ReplyText.truncate(lf);
     --s.ReceivedCount;
-    if (awaited) PendingReplyArrived();
   } else if (dropped && s.AwaitingReply) {
     // A line longer than the receive buffer: the read fails instead of running past it.
     s.ReplyFailed = true;
@@ -414,7 +418,6 @@ void SerialReceiveBinary(const QByteArray& data) {
   // leaves it incomplete, and the wait ends by its tick limit.
   if (s.PrefixCount == 4 && !s.ReplyFailed && s.ReceivedCount == s.ExpectedLength + 4 && s.AwaitingReply) {
     s.AwaitingReply = false;
-    PendingReplyArrived();
   }
 }
 

@@ -61,9 +61,7 @@ class SerialPortControl : public QObject {
   bool writing_ = false;  // inside Output
 };
 
-// The receive state of the reply an exchange awaits: what one exchange owns of the serial link.
-// An exchange run inside another's wait (once that one's reply is in) has a receive state of its
-// own; the waiting one's is kept aside meanwhile and put back afterwards, and nothing else is.
+// The receive state of the reply an exchange awaits.
 struct SerialReplyState {
   std::int16_t ReceiveMode = 0;   // -1 binary reply awaited, 0 text
   bool AwaitingReply = false;
@@ -81,8 +79,8 @@ struct SerialReplyState {
   int PrefixCount = 0;
 };
 
-// Process-wide state of the serial link: the receive state of the reply awaited now, and what
-// belongs to the line itself whatever exchange runs on it.
+// The serial link's state, the link thread's alone: the receive state of the reply awaited now, and
+// what belongs to the line itself whatever exchange runs on it.
 struct SerialLinkState : SerialReplyState {
   std::uint64_t Chunks = 0;        // chunks handled since start; every chunk wakes a wait
   // A reply that did not come in time may still come: it is owed, and the next write first waits
@@ -112,6 +110,9 @@ QString CommEventText(int event);
 
 // Opens the port for the link; "Invalid port number!" and PortReady False on failure.
 void OpenSerialPort();
+// A pause on the line (link thread): serial input that arrives during it stays in the port until a
+// wait for a reply takes it.
+void PauseLine(int ms);
 // Every write starts a new reply: ReplyText empty, ReplyStarted False.
 void ResetSerialReply();
 // Writes `cmd` and a line feed, then pauses for the transmission time. A write that fails is

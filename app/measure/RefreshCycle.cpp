@@ -122,28 +122,30 @@ void RefreshCycle::Press(QWidget* window) {
 }
 
 void RefreshCycle::LoadSingle(QWidget* window) {
-  // A load asked for inside another exchange's wait starts once that exchange is over.
-  if (WhenLinkIdle(window, [this, w = QPointer<QWidget>(window)] { LoadSingle(w); })) return;
-  RefreshTarget* target = window ? TargetOf(window) : nullptr;
-  if (!target) return;
-  QPointer<QWidget> guard(window);
-  flags_.Loading(kind_) = true;
-  target->LoadOnce();
-  flags_.Loading(kind_) = false;
-  if (guard) Restore(guard);
+  // The load is a job: it starts once the jobs queued before it have ended.
+  QueueJob(window, [this, w = QPointer<QWidget>(window)] {
+    RefreshTarget* target = w ? TargetOf(w) : nullptr;
+    if (!target) return;
+    flags_.Loading(kind_) = true;
+    target->LoadOnce();
+    flags_.Loading(kind_) = false;
+    if (w) Restore(w);
+  });
 }
 
 void RefreshCycle::LoadStep() {
-  RefreshTarget* target = running_ ? TargetOf(running_) : nullptr;
-  if (!target) return Finish();
-  if (WhenLinkIdle(running_, [this] { LoadStep(); })) return;
-  QPointer<QWidget> loading = running_;
-  flags_.Loading(kind_) = true;
-  target->LoadOnce();
-  flags_.Loading(kind_) = false;
-  // A press or an unload during the load may have ended the cycle (or started another one).
-  if (running_ != loading || !loading) return;
-  Arm();
+  if (!running_ || !TargetOf(running_)) return Finish();
+  QueueJob(running_, [this, loading = QPointer<QWidget>(running_)] {
+    // A press or an unload while the load waited may have ended the cycle (or started another one).
+    if (running_ != loading || !loading) return;
+    RefreshTarget* target = TargetOf(loading);
+    if (!target) return Finish();
+    flags_.Loading(kind_) = true;
+    target->LoadOnce();
+    flags_.Loading(kind_) = false;
+    if (running_ != loading || !loading) return;
+    Arm();
+  });
 }
 
 void RefreshCycle::Arm() {

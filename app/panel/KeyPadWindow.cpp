@@ -155,6 +155,16 @@ void KeyPadWindow::SetLaKey(bool present) {
   }
 }
 
+void KeyPadWindow::QueueKey(const QString& command, bool repeat, bool tolerant) {
+  if (repeat && repeatWaiting_) return;
+  repeatWaiting_ = repeatWaiting_ || repeat;
+  QueueJob(this, [this, command, repeat, tolerant] {
+    if (repeat) repeatWaiting_ = false;
+    if (tolerant) Link().ReadTolerance = true;
+    SendCommand(command);
+  });
+}
+
 void KeyPadWindow::PressRepeat(QAbstractButton* key, const QString& command) {
   heldButton_ = key;
   const QString first = repeat_.Press(command);

@@ -39,6 +39,9 @@ class KeyPadWindow : public QDialog {
   KeyPadWindow(const char* objectName, QWidget* parent);
   // Sends the command of one key press or repeat tick. `repeat` marks a repeat tick's command.
   virtual void SendKey(const QString& command, bool repeat) = 0;
+  // A key is a job of its own, sent in the order pressed, however busy the link is; a repeat tick
+  // adds nothing while the last one still waits. `tolerant`: a failed read after it is tolerated.
+  void QueueKey(const QString& command, bool repeat, bool tolerant);
   // Unload: called once, when the window closes by any way.
   virtual void Unload();
   void PlaceKeyPad(const KeyPadPlacement& p);
@@ -62,6 +65,7 @@ class KeyPadWindow : public QDialog {
   ClockTimer buttonPressTimer_;
   QPointer<QAbstractButton> heldButton_;
   bool unloaded_ = false;
+  bool repeatWaiting_ = false;  // a repeat tick's command waits in the link's queue
 };
 
 }  // namespace tv

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "link/USB_FUNC.h"
+#include "link/VQ4400Cmd.h"
 
 
 namespace tv {

@@ -20,8 +20,7 @@ frmV_Key::frmV_Key(QWidget* parent) : KeyPadWindow("frmV_Key", parent) {
 
 void frmV_Key::SendKey(const QString& command, bool repeat) {
   // Here only the repeat ticks tolerate a failed read after them.
-  if (repeat) Link().ReadTolerance = true;
-  SendCommand(command);
+  QueueKey(command, repeat, repeat);
 }
 
 void frmV_Key::Unload() {

@@ -178,9 +178,12 @@ void frmV_Panel::Repaint() {
 void frmV_Panel::AskNextFrame() {
   if (nextAsked_ || reading_ || !Panels().MirrorOpen || !Panels().MirrorRunning) return;
   nextAsked_ = true;
+  // From the event loop: the keys pressed during this frame are queued before the next one.
   QTimer::singleShot(0, this, [this] {
-    nextAsked_ = false;
-    DrawBulkWave();
+    QueueJob(this, [this] {
+      nextAsked_ = false;
+      DrawBulkWave();
+    });
   });
 }
 
@@ -188,14 +191,6 @@ void frmV_Panel::DrawBulkWave() {
   if (reading_ || Unloaded() || !Panels().MirrorOpen || !Panels().MirrorRunning) return;
   if (!Link().Connected) {
     reject();  // the link went down between frames
-    return;
-  }
-  // Asked inside another exchange's wait (a key's pause), the frame waits for its end.
-  if (WhenLinkIdle(this, [this] {
-        nextAsked_ = false;
-        DrawBulkWave();
-      })) {
-    nextAsked_ = true;
     return;
   }
   QPointer<frmV_Panel> self(this);
@@ -213,8 +208,7 @@ void frmV_Panel::DrawBulkWave() {
                                             static_cast<std::size_t>(scratch.size()), *incoming);
   const bool wanted = outcome == FrameOutcome::Whole;
   reading_ = false;
-  SendHeldKeys();
-  if (!self || Unloaded()) return;
+  if (Unloaded()) return;
   if (!Link().Connected) {
     reject();  // after this frame, as the link went down during it
     return;
@@ -245,29 +239,8 @@ void frmV_Panel::ReportFailure(FrameOutcome outcome, std::int32_t count) {
 }
 
 void frmV_Panel::SendKey(const QString& command, bool repeat) {
-  if (reading_ || Link().ExchangePending) {
-    // An exchange is under way (the frame's, a key's pause, another window's): the key waits for
-    // its end, in the order pressed, and is never lost. A repeat tick adds nothing while its last
-    // command still waits.
-    if (repeat && heldRepeat_) return;
-    heldKeys_.append(command);
-    heldRepeat_ = heldRepeat_ || repeat;
-    // The frame sends what it held at its end; another exchange's end sends it from here.
-    if (!reading_ && heldKeys_.size() == 1) WhenLinkIdle(this, [this] { SendHeldKeys(); });
-    return;
-  }
-  Link().ReadTolerance = true;
-  SendCommand(command);
-}
-
-void frmV_Panel::SendHeldKeys() {
-  QPointer<frmV_Panel> self(this);
-  while (self && !reading_ && !heldKeys_.isEmpty()) {
-    const QString command = heldKeys_.takeFirst();
-    if (heldKeys_.isEmpty()) heldRepeat_ = false;
-    Link().ReadTolerance = true;
-    SendCommand(command);
-  }
+  // Every key here tolerates a failed read after it. A running mirror's next frame waits behind it.
+  QueueKey(command, repeat, true);
 }
 
 void frmV_Panel::LinkChanged(bool connected) {

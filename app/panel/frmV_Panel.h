@@ -56,7 +56,6 @@ class frmV_Panel : public KeyPadWindow {
  private:
   void LayOut();
   void Repaint();
-  void SendHeldKeys();
   void ReportFailure(FrameOutcome outcome, std::int32_t count);
   void AskNextFrame();
   void LinkChanged(bool connected);
@@ -75,8 +74,6 @@ class frmV_Panel : public KeyPadWindow {
   bool failureShown_ = false;  // the current run of failed frames has been reported
   bool shownOnce_ = false;
   int framesPainted_ = 0;
-  QStringList heldKeys_;         // keys pressed during the frame's exchange, in order
-  bool heldRepeat_ = false;      // a repeat tick's command is among them
   PrintJob printJob_{this};      // this window's print job and preview
 };
 

@@ -552,7 +552,6 @@ TransferResult ReadMeasurements(const QString& channel) {
     const MeasureRow& m = kMeasureRows[row];
     const QString reply = s.Ask(QStringLiteral(":MEASURE:") + Latin(m.keyword) + QStringLiteral("? ") + name);
     SetTransferBar(TransferBar() + kMeasureBarStep);
-    Clock().Yield();
     values[static_cast<size_t>(m.entry)].Value = MeasureText(reply, m.format);
     if (row < 17) s.Pause(100);
   }

@@ -4,7 +4,6 @@
 #include <map>
 
 #include "core/FrameHooks.h"
-#include "core/ProgramClock.h"
 #include "sheet/SheetState.h"
 #include "text/LoadLanguage.h"
 #include "text/StringFunc.h"
@@ -94,7 +93,7 @@ TransferResult RunTransfer(TransferKind kind, int itemIndex) {
     window->show();
   }
 
-  Clock().RunUntil([&] { return runner.done(); });
+  runner.RunToEnd();
   Runs().window = nullptr;
   return runner.result();
 }

@@ -68,9 +68,9 @@ struct TransferResultsRecord {
 
 TransferResultsRecord& TransferResults();
 
-// Runs one transfer: sets the caption and the request fields, shows the "Progress" window (hidden
-// for a waveform read, whose progress shows in the Wave window of `itemIndex`), waits on the
-// program clock, processing events, until the runner has finished, and returns how it ended. A
+// Runs one transfer as steps of the job that calls it: sets the caption and the request fields,
+// shows the "Progress" window (hidden for a waveform read, whose progress shows in the Wave window
+// of `itemIndex`), runs the runner to its end and returns how it ended. A
 // failure the user has not been told of yet is told by the runner as soon as its step has failed.
 // Only one run at a time: a call while one is running, or without a link, is Refused.
 TransferResult RunTransfer(TransferKind kind, int itemIndex = 0);

@@ -34,13 +34,7 @@ TransferEnd EndOf(LinkFault fault) {
 }  // namespace
 
 TransferRunner::TransferRunner(QObject* parent) : QObject(parent) {
-  armTimer_.setSingleShot(true);
-  armTimer_.setInterval(kArmMs);
-  finishTimer_.setSingleShot(true);
-  finishTimer_.setInterval(kFinishPauseMs);
   ticker_.setInterval(kTickerMs);
-  connect(&armTimer_, &ClockTimer::timeout, this, &TransferRunner::Run);
-  connect(&finishTimer_, &ClockTimer::timeout, this, &TransferRunner::Finish);
   connect(&ticker_, &ClockTimer::timeout, this, &TransferRunner::TickerFired);
 }
 
@@ -69,7 +63,14 @@ void TransferRunner::Start(const QString& title) {
   g_current = this;
   Transfer().TransferRunning = true;
   Enter(State::Armed);
-  armTimer_.start();
+}
+
+void TransferRunner::RunToEnd() {
+  if (state_ != State::Armed) return;
+  LinkPause(kArmMs);
+  Run();
+  LinkPause(kFinishPauseMs);
+  Finish();
 }
 
 void TransferRunner::Enter(State state) {
@@ -78,9 +79,6 @@ void TransferRunner::Enter(State state) {
 }
 
 void TransferRunner::Run() {
-  // The arm time may fall due inside another exchange's wait (a mirror frame, a key's pause): the
-  // run then starts as soon as that exchange is over, never inside it.
-  if (AfterExchange(this, [this] { Run(); })) return;
   TransferState& t = Transfer();
   const bool wasConnected = Link().Connected;
   Enter(State::Querying);
@@ -100,7 +98,6 @@ void TransferRunner::Run() {
   }
   ticker_.stop();
   Enter(State::Finishing);
-  finishTimer_.start();
 }
 
 void TransferRunner::Finish() {
@@ -110,7 +107,6 @@ void TransferRunner::Finish() {
   if (g_current == this) g_current = nullptr;
   Enter(State::Done);
   emit finished();
-  Clock().Notify();  // a wait for the end tests it now
 }
 
 void TransferRunner::SetBarValue(double value) {

@@ -1,8 +1,8 @@
 #pragma once
 // The transfer runner ("Progress") without its window: one run of the operation that TransferOp
-// names, as a state machine whose pauses are timers on the program clock.
+// names, as one job's steps; its pauses are the job's (on the link thread).
 //
-//   Idle --Start--> Armed --100 ms--> Querying --> Operating --> Finishing --200 ms--> Done
+//   Idle --Start--> Armed --RunToEnd: 100 ms--> Querying --> Operating --> Finishing --200 ms--> Done
 //
 // Armed sets TransferRunning; Querying asks ":TRIGGER:STATUS?" (no reply ends the run); Operating
 // runs the operation and tells the user of a failure nobody has told them of yet; Done sets
@@ -33,6 +33,8 @@ class TransferRunner : public QObject {
   static bool CanStart();
   // Idle -> Armed, or straight to Done as Refused. `title` heads the boxes that tell of a failure.
   void Start(const QString& title);
+  // Armed -> Done: the run, as steps of the job that calls it (it returns at the end).
+  void RunToEnd();
 
   State state() const { return state_; }
   bool done() const { return state_ == State::Done; }
@@ -67,7 +69,7 @@ class TransferRunner : public QObject {
 
  private:
   void Enter(State state);
-  void Run();  // Querying and Operating, on the armed timer's tick
+  void Run();  // Querying and Operating
   void Finish();
   void TickerFired();
   // The ticks due since the last one counted, now counted.
@@ -78,8 +80,6 @@ class TransferRunner : public QObject {
   TransferResult result_;
   QString title_;
   float bar_ = 0;
-  ClockTimer armTimer_;     // Armed: the 100 ms before the run
-  ClockTimer finishTimer_;  // Finishing: the 200 ms after it
   ClockTimer ticker_;
   qint64 tickedAt_ = 0;  // program-clock time up to which the ticker's ticks are counted
 };

@@ -31,7 +31,6 @@ struct UsbFuzzBench {
     tv::Link() = tv::LinkState{};
     tv::Link().Connected = true;
     tv::Link().ScopeIOType = 0;
-    tv::UsbClient().Awaited = nullptr;
   }
   int argc = 1;
   char arg0[8] = "fuzz";

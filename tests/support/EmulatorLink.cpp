@@ -24,6 +24,7 @@ void EnsureApplication() {
 }
 
 void ResetLink() {
+  tv::DropQueuedJobs();
   tv::Link() = tv::LinkState{};
   tv::SerialLinkState& s = tv::Serial();
   if (s.MSComm1) s.MSComm1->Close();

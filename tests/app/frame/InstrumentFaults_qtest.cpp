@@ -289,7 +289,7 @@ class InstrumentFaultsTest : public QObject {
     // Real time has slack for a loaded machine; a transfer that blocks the window thread for the
     // bus's time-out (2 s here) is well past it.
     QVERIFY2(longestReal <= 1000, qPrintable(QStringLiteral("%1 real ms without an event").arg(longestReal)));
-    QTRY_COMPARE(QueuedExchanges() + QueuedActions(), 0);
+    QTRY_VERIFY(!JobsPending());
     QVERIFY(!Transfer().TransferRunning);
     QCOMPARE(Link().Connected, connectedAfter);
   }

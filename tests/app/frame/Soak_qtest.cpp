@@ -136,7 +136,7 @@ class SoakTest : public QObject {
     OpenVirtualPanel();
     QVERIFY(soaked);
     QTRY_VERIFY_WITH_TIMEOUT(!Refreshes().Flags.MeasureAutoRefresh && !Transfer().TransferRunning, 20000);
-    QTRY_COMPARE(QueuedExchanges() + QueuedActions(), 0);
+    QTRY_VERIFY(!JobsPending());
     const QStringList log = emulator.Commands();
     if (qEnvironmentVariableIsSet("TV_SOAK_LOG")) qInfo("%s", qPrintable(log.join(u'\n')));
     const auto [loads, whole] = Loads(log);

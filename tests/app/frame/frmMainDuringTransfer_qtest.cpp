@@ -136,15 +136,15 @@ class frmMainDuringTransferTest : public QObject {
     QCOMPARE(std::count(commands.begin(), commands.end(), ":KEY:LOCK DISABLE"), 1);
   }
 
-  // A close asked inside another exchange's wait (a command's pause) happens once it is over.
-  void aCloseInsideAnExchangeWaitsForIt() {
+  // A close asked while a job runs (a command's pause) happens once it and the unlock after it are over.
+  void aCloseDuringAJobWaitsForIt() {
     QVERIFY(Connect(false));
     frmMain w;
     w.show();
     instrument_.ClearLog();
     bool refusedFirst = false;
     QTimer::singleShot(0, [&] { refusedFirst = !w.close(); });
-    SendCommand(QStringLiteral(":STOP"));
+    QueueJob(nullptr, [] { SendCommand(QStringLiteral(":STOP")); });
     QVERIFY(refusedFirst);
     QVERIFY(w.isVisible());
     QTRY_VERIFY(!w.isVisible());

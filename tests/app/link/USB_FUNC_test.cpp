@@ -144,29 +144,29 @@ TEST_F(UsbClientTest, OpenUsbDeviceProbesTheStatus) {
 
 TEST_F(UsbClientTest, BlockReaderToleratesOneFailedReadAfterAQuery) {
   QByteArray image(tv::kLcdImageSize, '\0');
-  std::int32_t count = -1;
 
   // Tolerance set: a failed read shows nothing, reports the size the library gave, clears the flag.
   inst->target.replies[":LCD:DATA?"] = std::string(10, 'i');
   inst->usb.SetFault(UsbFault::ZeroTransferSize);
   tv::Link().ReadTolerance = true;
   tv::UsbWrite(":LCD:DATA?");
-  EXPECT_FALSE(tv::UsbReadBlock(count, image));
-  EXPECT_EQ(count, 0);
+  const tv::UsbBlockRead tolerated = tv::UsbReadBlock(image);
+  EXPECT_FALSE(tolerated.ok);
+  EXPECT_EQ(tolerated.count, 0);
   EXPECT_FALSE(tv::Link().ReadTolerance);
   EXPECT_TRUE(ui.messages.isEmpty());
   EXPECT_TRUE(tv::Link().Connected);
 
   // Without it: the fixed English texts without "!".
   tv::UsbWrite(":LCD:DATA?");
-  EXPECT_FALSE(tv::UsbReadBlock(count, image));
+  EXPECT_FALSE(tv::UsbReadBlock(image).ok);
   EXPECT_EQ(Boxes(), QStringList{"Can't Read data from USB Device / USB Read Message"});
   EXPECT_FALSE(tv::Link().Connected);
 
   ui.messages.clear();
   tv::Link().Connected = true;
   inst->usb.SetFault(UsbFault::StatusStall);
-  EXPECT_FALSE(tv::UsbReadBlock(count, image));
+  EXPECT_FALSE(tv::UsbReadBlock(image).ok);
   EXPECT_EQ(Boxes(), QStringList{"Can't Connect to USB Device / USB Read Message"});
 
   // A good block lands in the caller's array from index 0.
@@ -174,36 +174,27 @@ TEST_F(UsbClientTest, BlockReaderToleratesOneFailedReadAfterAQuery) {
   tv::Link().Connected = true;
   inst->usb.SetFault(UsbFault::None);
   tv::UsbWrite(":LCD:DATA?");
-  EXPECT_TRUE(tv::UsbReadBlock(count, image));
-  EXPECT_EQ(count, 10);
+  const tv::UsbBlockRead good = tv::UsbReadBlock(image);
+  EXPECT_TRUE(good.ok);
+  EXPECT_EQ(good.count, 10);
   EXPECT_EQ(image.left(11), QByteArray("iiiiiiiiii") + '\0');
 }
 
-TEST_F(UsbClientTest, WaveformAndSystemStateReaders) {
+TEST_F(UsbClientTest, BlockRepliesAreReadWhole) {
   std::string block(1024, '\0');
   for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(25 + i % 200);
   inst->target.replies[":WAVEFORM:DATA? CHANNEL1"] = block;
   tv::UsbWrite(":WAVEFORM:DATA? CHANNEL1");
-  std::int32_t count = 0;
-  ASSERT_TRUE(tv::UsbReadWaveform(count));
-  EXPECT_EQ(count, 1024);
-  EXPECT_EQ(tv::TransferBuffers().RawSamples[1], 25);
-  EXPECT_EQ(tv::TransferBuffers().RawSamples[1024], 25 + 1023 % 200);
+  QByteArray bytes;
+  ASSERT_TRUE(tv::UsbReadReply(bytes));
+  EXPECT_EQ(bytes, QByteArray::fromStdString(block));
 
-  std::string state(116, '\0');
-  for (int i = 0; i < 116; ++i) state[i] = static_cast<char>(i);
-  inst->target.replies[":SYSTEM:DATA?"] = state;
-  tv::UsbWrite(":SYSTEM:DATA?");
-  ASSERT_TRUE(tv::UsbReadSystemData());
-  EXPECT_EQ(tv::TransferBuffers().LastSystemDataBytes[115], 115);
-
-  // A failed system-state read shows nothing and keeps the block.
+  // A failed read is told, and leaves nothing.
   inst->usb.SetFault(UsbFault::BulkInFails);
-  tv::UsbWrite(":SYSTEM:DATA?");
-  EXPECT_FALSE(tv::UsbReadSystemData());
-  EXPECT_EQ(tv::TransferBuffers().LastSystemDataBytes[115], 115);
-  EXPECT_TRUE(ui.messages.isEmpty());
-  EXPECT_TRUE(tv::Link().Connected);
+  tv::UsbWrite(":WAVEFORM:DATA? CHANNEL1");
+  EXPECT_FALSE(tv::UsbReadReply(bytes));
+  EXPECT_TRUE(bytes.isEmpty());
+  EXPECT_EQ(Boxes(), QStringList{"Can't Read data from USB Device! / USB Read Message"});
 }
 
 TEST_F(UsbClientTest, AMissingLibraryFailsTheCallClearly) {

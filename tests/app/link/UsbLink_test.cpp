@@ -257,26 +257,3 @@ TEST(UsbLinkProgram, UsbFaultsAreChosenByOptionAndOnTheControlInput) {
 }
 
 }  // namespace
-
-namespace {
-
-TEST_F(UsbLink, ACommandDuringABlockWaitFollowsTheBlockOnce) {
-  ASSERT_TRUE(Connect());
-  instrument_.AddFault({tvemu::Fault::LateReply, 20, ":WAVEFORM:DATA?", 1});
-  std::vector<std::string> before;
-  tv::LinkResult nested{tv::LinkFault::BadReply};
-  QTimer::singleShot(0, [&] {
-    before = instrument_.Commands();
-    nested = tv::SendCommand(":KEY:F1");
-  });
-  QByteArray block;
-  ASSERT_TRUE(tv::QueryBlock(":WAVEFORM:DATA? CHANNEL1", block));
-  EXPECT_EQ(block.size(), 1024);
-  // Issued while the block was awaited, written once it was read.
-  EXPECT_EQ(before, std::vector<std::string>{":WAVEFORM:DATA? CHANNEL1"});
-  EXPECT_TRUE(nested);
-  EXPECT_EQ(instrument_.Commands(), (std::vector<std::string>{":WAVEFORM:DATA? CHANNEL1", ":KEY:F1"}));
-  EXPECT_EQ(tv::QueuedExchanges(), 0);
-}
-
-}  // namespace

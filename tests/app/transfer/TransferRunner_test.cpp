@@ -53,7 +53,7 @@ class TransferRunnerTest : public tvtest::TransferLink {
     tv::Transfer().TransferOp = static_cast<std::int32_t>(kind);
     tv::Transfer().TransferDone = false;
     runner.Start(QStringLiteral("Progress"));
-    tv::Clock().RunUntil([&] { return runner.done(); });
+    runner.RunToEnd();
     return runner.result();
   }
 
