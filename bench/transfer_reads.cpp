@@ -71,7 +71,6 @@ class WaitMeter : public tv::ProgramClock {
     return r;
   }
   void Notify() override { Real().Notify(); }
-  void Yield() override { Real().Yield(); }
   bool PollUntil(const std::function<bool()>& done, int ticks, int intervalMs) override {
     bool r = false;
     Meter([&] { r = Real().PollUntil(done, ticks, intervalMs); });

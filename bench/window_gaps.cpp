@@ -65,7 +65,6 @@ class BlockingPauses final : public tv::ProgramClock {
   void WaitEvents(int ms) override { tv::RealClock().WaitEvents(ms); }
   bool WaitUntil(const std::function<bool()>& done, int ticks) override { return tv::RealClock().WaitUntil(done, ticks); }
   void Notify() override { tv::RealClock().Notify(); }
-  void Yield() override { tv::RealClock().Yield(); }
   bool PollUntil(const std::function<bool()>& done, int ticks, int intervalMs) override {
     return tv::RealClock().PollUntil(done, ticks, intervalMs);
   }

@@ -51,7 +51,6 @@ class ScriptClock : public tv::ProgramClock {
   void Sleep(int ms) override { Pass(ms); }
   void WaitEvents(int ms) override { Pass(ms); }
   void Notify() override {}
-  void Yield() override { Drain(); }
   bool WaitUntil(const std::function<bool()>& done, int ticks) override {
     for (int t = 0; !done(); ) {
       if (t >= ticks) return false;

@@ -133,11 +133,11 @@ const std::initializer_list<StateWord> kSlopeConditions = {SlopeLessPlusWord,  S
 void AutoSet(const CtrlPathParts&) {
   SendCommand(QStringLiteral(":AUTO"));
   MouseControl1().SetCursor(11);
-  // The instrument sets itself up for four seconds; the pane takes no input meanwhile, the rest
-  // of the program keeps drawing.
+  // The instrument sets itself up for four seconds, a pause of this job; the pane takes no input
+  // meanwhile, the rest of the program keeps drawing.
   QPointer<QWidget> pane = PaneWindow(QStringLiteral("Controller"));
   if (pane) pane->setEnabled(false);
-  Clock().WaitEvents(4000);
+  LinkPause(4000);
   if (pane) pane->setEnabled(true);
   if (auto* controller = qobject_cast<frmCtrlList*>(pane.data())) controller->Download();
   // Without a download (a transfer running, no link) nothing else would put the pointer back.

@@ -93,9 +93,6 @@ class Real final : public ProgramClock {
   void Notify() override {
     for (QEventLoop* l : loops_) l->quit();
   }
-  void Yield() override {
-    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
-  }
   bool PollUntil(const std::function<bool()>& done, int ticks, int intervalMs) override {
     LongWait busy;
     const qint64 end = NowMs() + static_cast<qint64>(ticks) * kTickMs;
@@ -199,11 +196,6 @@ bool VirtualClock::PollUntil(const std::function<bool()>& done, int ticks, int i
     else if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
     Advance(std::min<qint64>(end - now_, step));
   }
-}
-
-void VirtualClock::Yield() {
-  if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
-  Advance(0);
 }
 
 void VirtualClock::Notify() {

@@ -34,10 +34,6 @@ class ProgramClock {
   // Wakes every WaitUntil in progress so it tests its condition now (called when data arrives).
   virtual void Notify() = 0;
 
-  // Handles the events pending now, once, and returns: a step that lets the windows repaint
-  // between two exchanges (a progress step). Under virtual time the timers already due fire too.
-  virtual void Yield() = 0;
-
   // For a peer that cannot announce its data (a status that must be asked for): tests `done()`
   // every `intervalMs`, processing events in between, until it holds or `ticks` ticks have passed.
   virtual bool PollUntil(const std::function<bool()>& done, int ticks, int intervalMs) = 0;
@@ -83,7 +79,6 @@ class VirtualClock : public ProgramClock {
   void WaitEvents(int ms) override;
   bool WaitUntil(const std::function<bool()>& done, int ticks) override;
   void Notify() override;
-  void Yield() override;
   bool PollUntil(const std::function<bool()>& done, int ticks, int intervalMs) override;
   void RunUntil(const std::function<bool()>& done) override;
   // Moves the time on, firing the ClockTimers that fall due on the way (core/ClockTimer.h).

@@ -1,7 +1,6 @@
 #include "frame/Main.h"
 
 #include "core/FrameState.h"
-#include "core/ProgramClock.h"
 #include "frame/FrameStyle.h"
 #include "frame/frmMain.h"
 #include "frame/frmSplash.h"
@@ -28,9 +27,7 @@ int Main(QApplication& /*app*/) {
   main->show();
   const int code = RunMainLoop();
   // However the loop ended, the keys go back to the user before the program does.
-  CloseLink();
-  Clock().RunUntil(&LinkClosed);
-  StopLinkThread();
+  FinishLink();
   return code;
 }
 

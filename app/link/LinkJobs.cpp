@@ -2,10 +2,10 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QSemaphore>
 #include <QThread>
 #include <deque>
 #include <memory>
+#include <semaphore>
 
 #include "core/JobFiber.h"
 #include "core/ProgramClock.h"
@@ -170,7 +170,7 @@ void RunExchange(const std::function<void()>& exchange) {
   } else {
     // Outside a job (a test driving the link directly): the caller waits, and nothing else meets
     // the line meanwhile since every job's exchange goes through the same thread.
-    QSemaphore done;
+    std::binary_semaphore done(0);
     PostToLinkThread([h, &done] {
       RunHandover(*h);
       done.release();

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <deque>
+#include <mutex>
 
 #include "core/UiService.h"
 
@@ -11,6 +13,43 @@ namespace {
 QThread* g_thread = nullptr;
 QObject* g_worker = nullptr;  // lives on the link thread: what is posted to it runs there
 thread_local WindowActions* t_collect = nullptr;
+
+// What one thread hands the other: kept under a lock of the standard library (what is handed over
+// is then seen whole on the other side, and a race checker sees it so too); the Qt event that
+// follows only wakes the taker.
+class Mailbox {
+ public:
+  void Post(QObject* taker, std::function<void()> work) {
+    {
+      std::lock_guard lock(mutex_);
+      items_.push_back(std::move(work));
+    }
+    QMetaObject::invokeMethod(taker, [this] { TakeOne(); }, Qt::QueuedConnection);
+  }
+
+ private:
+  void TakeOne() {
+    std::function<void()> work;
+    {
+      std::lock_guard lock(mutex_);
+      if (items_.empty()) return;
+      work = std::move(items_.front());
+      items_.pop_front();
+    }
+    work();
+  }
+  std::mutex mutex_;
+  std::deque<std::function<void()>> items_;
+};
+
+Mailbox& ToLink() {
+  static Mailbox box;
+  return box;
+}
+Mailbox& ToWindow() {
+  static Mailbox box;
+  return box;
+}
 
 }  // namespace
 
@@ -43,9 +82,7 @@ bool LinkThreadStarted() { return g_thread != nullptr; }
 
 bool OnLinkThread() { return g_thread && QThread::currentThread() == g_thread; }
 
-void PostToLinkThread(std::function<void()> work) {
-  QMetaObject::invokeMethod(g_worker, std::move(work), Qt::QueuedConnection);
-}
+void PostToLinkThread(std::function<void()> work) { ToLink().Post(g_worker, std::move(work)); }
 
 void PostToWindow(std::function<void()> action) {
   QCoreApplication* app = QCoreApplication::instance();
@@ -53,7 +90,7 @@ void PostToWindow(std::function<void()> action) {
     action();
     return;
   }
-  QMetaObject::invokeMethod(app, std::move(action), Qt::QueuedConnection);
+  ToWindow().Post(app, std::move(action));
 }
 
 void WhenExchangeEnds(std::function<void()> action) {

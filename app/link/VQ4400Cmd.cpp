@@ -258,6 +258,12 @@ void CloseLink(std::function<void()> closed) {
 
 bool LinkClosed() { return Link().Closed; }
 
+void FinishLink() {
+  CloseLink();
+  Clock().RunUntil(&LinkClosed);
+  StopLinkThread();
+}
+
 bool IsColorModel() {
   if (!Link().PortReady) return false;
   const QString reply = QueryCommand(QString::fromLatin1(cmd::kIdentityQuery));

@@ -63,6 +63,9 @@ void DisconnectScope();
 void CloseLink(std::function<void()> closed = {});
 // The last job has run: the link writes nothing any more.
 bool LinkClosed();
+// The end of the program, once its windows are gone: the link closes (its last job runs, the
+// window thread handling events meanwhile), then the link thread stops.
+void FinishLink();
 
 bool IsColorModel();
 QString IdentityText(const QString& text);

@@ -370,25 +370,33 @@ TEST(Layout, TreeKeepsTheRules) {
   EXPECT_TRUE(tree.breaches.empty() && tree.loops.empty()) << report;
 }
 
-// The window thread handles events only inside the program clock's waits, where the rules for
-// what may run meanwhile live (the hourglass, virtual time in tests); a step that lets the windows
-// repaint yields through the clock too.
-TEST(Layout, EventsRunOnlyInTheClocksWaits) {
+// Nothing on the window thread waits for the instrument: no local event loop, no event processing
+// and no wait of the program clock outside the clock's own files and the link's (whose waits run on
+// the link thread); the only nested loops are the dialogs that the dialog service runs.
+TEST(Layout, NoNestedWaitOnTheWindowThread) {
   const char* source = std::getenv("TV_SOURCE_DIR");
   ASSERT_NE(source, nullptr) << "TV_SOURCE_DIR names the source tree";
-  const std::set<std::string> allowed = {"app/core/ProgramClock.cpp", "app/core/ClockTimer.cpp"};
+  const std::set<std::string> clockFiles = {"app/core/ProgramClock.h", "app/core/ProgramClock.cpp", "app/core/ClockTimer.cpp"};
+  const std::set<std::string> dialogFiles = {"app/core/UiService.cpp", "app/core/DialogRunner.cpp"};
+  const std::regex loop(R"(QEventLoop|processEvents\s*\(|sendPostedEvents\s*\(|QThread::(m|u)?sleep)");
+  const std::regex dialog(R"((\.|->)exec\s*\(\s*\))");
+  const std::regex clockWait(R"(Clock\(\)\s*\.\s*(Sleep|WaitEvents|WaitUntil|PollUntil|RunUntil)\s*\(|WaitForWork\s*\()");
   std::string found;
   for (const auto& entry : fs::recursive_directory_iterator(fs::path(source) / "app")) {
     if (!entry.is_regular_file()) continue;
     const std::string rel = fs::relative(entry.path(), source).generic_string();
     const std::string ext = entry.path().extension().string();
-    if ((ext != ".cpp" && ext != ".h") || allowed.count(rel)) continue;
+    if ((ext != ".cpp" && ext != ".h") || clockFiles.count(rel)) continue;
+    const bool linkFile = rel.rfind("app/link/", 0) == 0;
     std::ifstream in(entry.path());
     std::string line;
-    for (int n = 1; std::getline(in, line); ++n)
-      if (line.find("processEvents(") != std::string::npos) found += rel + ":" + std::to_string(n) + "\n";
+    for (int n = 1; std::getline(in, line); ++n) {
+      const bool waits = std::regex_search(line, loop) || (!dialogFiles.count(rel) && std::regex_search(line, dialog)) ||
+                         (!linkFile && std::regex_search(line, clockWait));
+      if (waits) found += rel + ":" + std::to_string(n) + ": " + line + "\n";
+    }
   }
-  EXPECT_TRUE(found.empty()) << "events handled outside the clock's waits:\n" << found;
+  EXPECT_TRUE(found.empty()) << "a nested wait on the window thread:\n" << found;
 }
 
 }  // namespace

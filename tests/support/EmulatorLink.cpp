@@ -27,7 +27,10 @@ void ResetLink() {
   tv::DropQueuedJobs();
   tv::Link() = tv::LinkState{};
   tv::SerialLinkState& s = tv::Serial();
-  if (s.MSComm1) s.MSComm1->Close();
+  // The port belongs to the thread that talks to the instrument.
+  tv::RunExchange([&s] {
+    if (s.MSComm1) s.MSComm1->Close();
+  });
   s.ReceiveMode = 0;
   s.AwaitingReply = false;
   s.ReplyStarted = false;

@@ -284,6 +284,7 @@ TEST(JobQueue, WhatTheUserDoesDuringAJobRunsAfterItInOrder) {
       {"Disconnect during a connect",
        [&](Bench& b) {
          tv::DisconnectScope();
+         b.Logged(1);  // the unlock reached the instrument before the log starts again
          b.instrument_.ClearLog();
          b.instrument_.AddFault({Fault::LateReply, 200, "*IDN?", 1});
          DuringJob(From::Click, 0, &tv::ConnectScope, [] { tv::QueueJob(nullptr, &tv::DisconnectScope); });
