@@ -1,9 +1,11 @@
-// What a new user meets, in both languages, at the desktop's font, with every window opened by the
-// main window's own commands: the controller tree shows its rows whole; no control of the Memory
-// Wave strip lies under another; the Record window's status line reads at the window's font; new
-// item windows open inside the document area; file dialogs start in the folder last used for their
-// kind of file, from one run to the next.
+// What a new user meets, in both languages, at the desktop's font, on a screen of 1024 x 768, with
+// every window opened by the main window's own commands: the controller tree shows its rows whole;
+// no control of the Memory Wave strip lies under another, and on the small screen every one of them
+// can be reached; the Record window's status line reads at the window's font; new item windows
+// open inside the document area; file dialogs
+// start in the folder last used for their kind of file, from one run to the next.
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QDockWidget>
@@ -15,6 +17,7 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -40,6 +43,7 @@
 #include "sheet/FileFunc.h"
 #include "sheet/SheetState.h"
 #include "support/ProgramWindows.h"
+#include "support/SettleWindows.h"
 
 using namespace tv;
 
@@ -104,6 +108,53 @@ QStringList StripOverlaps(QWidget* window) {
       overlaps << a->objectName() + QLatin1String(" / ") + b->objectName();
     }
   return overlaps;
+}
+
+// The shown strip controls that a user cannot see whole on the document area: cut by a frame
+// around them, by the window, by the area's edge, or lying under the picture.
+QStringList UnreachableStripControls(QWidget* window, QWidget* viewport) {
+  auto onViewport = [viewport](QWidget* w) {
+    return w == viewport ? viewport->rect() : QRect(w->mapTo(viewport, QPoint(0, 0)), w->size());
+  };
+  const QRect picture = onViewport(window->findChild<QWidget*>(QStringLiteral("BackPic")));
+  QStringList out;
+  for (int i = 0; i < kStripControls; ++i) {
+    auto* c = window->findChild<QWidget*>(QLatin1String(StripControlName(i)));
+    if (!c || !c->isVisibleTo(window)) continue;
+    const QRect place = onViewport(c);
+    for (QWidget* up = c->parentWidget(); up; up = up == viewport ? nullptr : up->parentWidget())
+      if (!onViewport(up).contains(place)) out << QStringLiteral("%1 cut by %2").arg(c->objectName(), up->objectName());
+    if (place.intersects(picture)) out << c->objectName() + QLatin1String(" under the picture");
+  }
+  return out;
+}
+
+// Where a frame of the document area lies past the area's edge (empty when it lies inside).
+// A frame's place in the document area `area`, in words.
+QString PlaceText(QMdiSubWindow* frame, const QRect& area) {
+  return QStringLiteral("at (%1, %2) %3 x %4 in an area %5 x %6")
+      .arg(frame->x())
+      .arg(frame->y())
+      .arg(frame->width())
+      .arg(frame->height())
+      .arg(area.width())
+      .arg(area.height());
+}
+
+QString PastTheArea(frmMain& w, QMdiSubWindow* frame) {
+  const QRect area = w.MDIArea->viewport()->rect();
+  if (area.contains(frame->geometry()) && !w.MDIArea->horizontalScrollBar()->isVisible()) return {};
+  return frame->widget()->objectName() + u' ' + PlaceText(frame, area);
+}
+
+// The main window maximised on the screen, its panes docked as at the first start.
+bool Maximise(frmMain& w) {
+  w.showMaximized();
+  const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+  return QTest::qWaitFor([&] {
+    return w.isMaximized() && w.frameGeometry().width() <= screen.width() && w.width() > screen.width() - 40 &&
+           w.DataSheetPane->isVisible() && w.ControllerPane->isVisible();
+  });
 }
 
 // The box around the pixels of `colour` in `image` (empty when there are none).
@@ -199,6 +250,38 @@ class NewUserWindowsTest : public QObject {
     QVERIFY(onWindow("Reset").right() < window->width());
   }
 
+  // On the 1024 x 768 screen, the main window maximised with its panes docked: the Memory Wave
+  // window opens inside the document area, and with an ALTERNATION file, whose strip is the
+  // longest, every control of the strip shows whole inside the area and under nothing, the window
+  // maximised or not.
+  void memoryWaveStripReachableOnASmallScreen_data() { LanguageRows(); }
+  void memoryWaveStripReachableOnASmallScreen() {
+    QFETCH(int, language);
+    tvtest::ProgramWindows program;
+    frmMain& w = program.main;
+    QVERIFY(Maximise(w));
+    w.SwitchLanguage(language);
+    QWidget* window = AddItem(w, "AddNewMemoryWaveform", ItemKind::MemoryWave, 0);
+    QVERIFY(window);
+    auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    QCOMPARE(PastTheArea(w, frame), QString());
+    tvfix::WfmFields alternation;
+    alternation.ch2On = 1;
+    alternation.trigger = 4;
+    program.ui.fileNames << Write(QStringLiteral("alternation.wfm"), tvfix::WriteWfm(alternation));
+    window->findChild<QToolButton*>(QStringLiteral("FlatBttn1"))->click();
+    QVERIFY(window->findChild<QWidget*>(QStringLiteral("framAltTimeDiv"))->isVisible());
+    for (const bool maximised : {false, true}) {
+      if (maximised) frame->showMaximized();
+      QTRY_COMPARE(frame->isMaximized(), maximised);
+      QVERIFY(tvtest::SettleItemWindows());
+      const QString state = maximised ? QStringLiteral("maximised: ") : QString();
+      QCOMPARE(state + PastTheArea(w, frame), state);
+      QCOMPARE(state + UnreachableStripControls(window, w.MDIArea->viewport()).join(QLatin1String(", ")), state);
+      QCOMPARE(state + StripOverlaps(window).join(QLatin1String(", ")), state);
+    }
+  }
+
   // The prompt of a new Record item stands at (30, 8) of the status line, as tall as the same
   // words drawn at the window's caption font, in bold: a Chinese glyph reads at that size.
   void recordStatusLineReadsAtTheCaptionFont_data() { LanguageRows(); }
@@ -257,14 +340,7 @@ class NewUserWindowsTest : public QObject {
       auto* frame = qobject_cast<QMdiSubWindow*>(OpenItemWindow(kind, slot)->parentWidget());
       const QRect area = w.MDIArea->viewport()->rect();
       if (frame->width() <= area.width() && frame->height() <= area.height() && !area.contains(frame->geometry()))
-        outside << QStringLiteral("%1 at (%2, %3) %4 x %5 in an area %6 x %7")
-                       .arg(what)
-                       .arg(frame->x())
-                       .arg(frame->y())
-                       .arg(frame->width())
-                       .arg(frame->height())
-                       .arg(area.width())
-                       .arg(area.height());
+        outside << what + u' ' + PlaceText(frame, area);
     };
     const std::tuple<const char*, ItemKind, int, const char*> adds[] = {
         {"AddNewWaveform", ItemKind::Wave, 0, "first Wave"},
@@ -351,5 +427,20 @@ class NewUserWindowsTest : public QObject {
   }
 };
 
-QTEST_MAIN(NewUserWindowsTest)
+// The tests run on one screen of 1024 x 768, the smallest a user works on.
+int main(int argc, char** argv) {
+  QTemporaryDir config;
+  const QString screens = config.filePath(QStringLiteral("screens.json"));
+  QFile file(screens);
+  if (!file.open(QIODevice::WriteOnly) ||
+      file.write(R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 1024, "height": 768, "logicalDpi": 96}]})") <= 0)
+    return 1;
+  file.close();
+  qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens));
+  QApplication app(argc, argv);
+  app.setAttribute(Qt::AA_Use96Dpi, true);
+  NewUserWindowsTest test;
+  QTEST_SET_MAIN_SOURCE_PATH
+  return QTest::qExec(&test, argc, argv);
+}
 #include "NewUserWindows_qtest.moc"
