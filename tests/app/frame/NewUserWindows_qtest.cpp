@@ -2,8 +2,9 @@
 // every window opened by the main window's own commands: the controller tree shows its rows whole;
 // no control of the Memory Wave strip lies under another, and on the small screen every one of them
 // can be reached; the Record window's status line reads at the window's font; new item windows
-// open inside the document area; file dialogs
-// start in the folder last used for their kind of file, from one run to the next.
+// open inside the document area, and a Wave Data window that its first refresh widens stays where
+// it is; file dialogs start in the folder last used for their kind of file, from one run to the
+// next.
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
@@ -37,11 +39,13 @@
 #include "core/DialogRunner.h"
 #include "core/SettingsStore.h"
 #include "core/Twips.h"
+#include "link/VQ4400Cmd.h"
 #include "memwave/MemoryWave.h"
 #include "memwave/frmOpenWaveform.h"
 #include "record/frmRecordPlay.h"
 #include "sheet/FileFunc.h"
 #include "sheet/SheetState.h"
+#include "support/ConnectedOverUsb.h"
 #include "support/ProgramWindows.h"
 #include "support/SettleWindows.h"
 
@@ -366,6 +370,32 @@ class NewUserWindowsTest : public QObject {
     QVERIFY(memoryWave->width() > before);  // the file's strip widened it
     check(ItemKind::MemoryWave, 0, QStringLiteral("widened Memory Wave"));
     QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QLatin1String("; "))));
+  }
+
+  // Over USB, a Wave Data window that the user has put at the document area's lower right stays
+  // there when its first refresh fills the table and widens it: it grows into the area, not past
+  // its edge, and is not moved to another place.
+  void waveDataWindowStaysOnItsFirstRefresh() {
+    tvtest::ProgramWindows program;
+    frmMain& w = program.main;
+    QVERIFY(Maximise(w));
+    tvtest::ConnectedOverUsb instrument(w);
+    QVERIFY(Link().Connected);
+    QWidget* data = AddItem(w, "AddNewData", ItemKind::Data, 0);
+    QVERIFY(data);
+    auto* frame = qobject_cast<QMdiSubWindow*>(data->parentWidget());
+    const QRect area = w.MDIArea->viewport()->rect();
+    frame->move(area.right() + 1 - frame->width(), area.bottom() + 1 - frame->height());
+    const QRect before = frame->geometry();
+    QTRY_VERIFY(data->findChild<QAbstractButton*>(QStringLiteral("OptionCH(0)"))->isChecked());
+    data->findChild<QToolButton*>(QStringLiteral("cmdRefresh"))->click();
+    QTRY_VERIFY(Sheet().DataItems[0].HasData);
+    tvtest::RunPostedEvents();
+    const QRect after = frame->geometry();
+    w.mnuToolsDisconnect->trigger();
+    QVERIFY2(after.width() > before.width(), "the table widens the window");
+    QCOMPARE(after.bottomRight(), before.bottomRight());
+    QCOMPARE(PastTheArea(w, frame), QString());
   }
 
   // The untitled sheet saved into a folder: the Data Sheet dialogs start there from then on, in
