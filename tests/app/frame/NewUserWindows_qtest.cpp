@@ -4,7 +4,7 @@
 // can be reached; the Record window's status line reads at the window's font; new item windows
 // open inside the document area, and a Wave Data window that its first refresh widens stays where
 // it is; file dialogs start in the folder last used for their kind of file, from one run to the
-// next.
+// next; Help > Contents brings the guide to the front.
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QRadioButton>
 #include <QPushButton>
@@ -35,6 +37,7 @@
 #include "controller/CtrlTree.h"
 #include "fixtures/WaveformFixtures.h"
 #include "frame/DocumentDialogs.h"
+#include "frame/HelpWindow.h"
 #include "frame/frmMain.h"
 #include "core/DialogRunner.h"
 #include "core/SettingsStore.h"
@@ -396,6 +399,35 @@ class NewUserWindowsTest : public QObject {
     QVERIFY2(after.width() > before.width(), "the table widens the window");
     QCOMPARE(after.bottomRight(), before.bottomRight());
     QCOMPARE(PastTheArea(w, frame), QString());
+  }
+
+  // Help > Contents chosen with the mouse from the menu bar of the maximised main window brings
+  // the guide to the front with the focus, as F1 does, and so again the next time. The entry lies
+  // over the toolbar: as the menu closes the pointer, unmoved, comes over the toolbar, which the
+  // window system tells as it does on a desktop.
+  void helpContentsComesToTheFront() {
+    tvtest::ProgramWindows program;
+    frmMain& w = program.main;
+    QVERIFY(Maximise(w));
+    for (int time = 1; time <= 2; ++time) {
+      w.activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&w));
+      QMenuBar* bar = w.menuBar();
+      QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(w.mnuHelp->menuAction()).center());
+      QTRY_VERIFY(w.mnuHelp->isVisible());
+      const QPoint entry = w.mnuHelp->mapToGlobal(w.mnuHelp->actionGeometry(w.mnuHelpContents).center());
+      QVERIFY(w.tbToolBar->rect().contains(w.tbToolBar->mapFromGlobal(entry)));
+      QTest::mouseClick(w.mnuHelp, Qt::LeftButton, Qt::NoModifier, w.mnuHelp->mapFromGlobal(entry));
+      QEnterEvent over(w.tbToolBar->mapFromGlobal(entry), w.mapFromGlobal(entry), entry);
+      QCoreApplication::sendEvent(w.tbToolBar, &over);
+      tvtest::RunPostedEvents();
+      auto* help = w.findChild<HelpWindow*>();
+      QVERIFY(help && help->isVisible());
+      QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(help));
+      tvtest::RunPostedEvents();
+      QCOMPARE(QApplication::activeWindow(), static_cast<QWidget*>(help));
+      QVERIFY2(help->hasFocus(), qPrintable(QStringLiteral("time %1").arg(time)));
+    }
   }
 
   // The untitled sheet saved into a folder: the Data Sheet dialogs start there from then on, in
