@@ -4,7 +4,7 @@
 // can be reached; the Record window's status line reads at the window's font; new item windows
 // open inside the document area, and a Wave Data window that its first refresh widens stays where
 // it is; file dialogs start in the folder last used for their kind of file, from one run to the
-// next; Help > Contents brings the guide to the front.
+// next; Help > Contents brings the guide to the front; a save that fills the disk says why.
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
@@ -30,11 +31,20 @@
 #include <QTreeWidgetItemIterator>
 #include <QtTest>
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <tuple>
+
+#include <dirent.h>
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "controller/frmCtrlList.h"
 #include "controller/CtrlTree.h"
+#include "fixtures/SheetFixtures.h"
 #include "fixtures/WaveformFixtures.h"
 #include "frame/DocumentDialogs.h"
 #include "frame/HelpWindow.h"
@@ -51,6 +61,56 @@
 #include "support/ConnectedOverUsb.h"
 #include "support/ProgramWindows.h"
 #include "support/SettleWindows.h"
+#include "text/StringRES.h"
+
+// A disk of 64 KB under one folder, for the saves that fill it: a write to a file there stops where
+// the disk is full, as the system stops it, part way with what fits, then with ENOSPC.
+namespace {
+
+std::atomic<const char*> smallDisk{nullptr};  // the folder, canonical; null: every write as it comes
+constexpr off_t kSmallDiskBytes = 64 * 1024;
+
+// The room left: the disk less the files in the folder and `fd`'s own file (which may have no name).
+off_t RoomOnSmallDisk(const char* folder, int fd) {
+  struct stat own {};
+  if (fstat(fd, &own) != 0) return 0;
+  off_t used = own.st_size;
+  if (DIR* d = opendir(folder)) {
+    while (const dirent* e = readdir(d)) {
+      struct stat st {};
+      if (fstatat(dirfd(d), e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode) && st.st_ino != own.st_ino) used += st.st_size;
+    }
+    closedir(d);
+  }
+  return kSmallDiskBytes - used;
+}
+
+bool OnSmallDisk(const char* folder, int fd) {
+  char link[64], path[4096];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  const ssize_t n = readlink(link, path, sizeof path - 1);
+  if (n <= 0) return false;
+  path[n] = '\0';
+  const std::size_t length = std::strlen(folder);
+  return std::strncmp(path, folder, length) == 0 && path[length] == '/';
+}
+
+}  // namespace
+
+extern "C" ssize_t write(int fd, const void* data, size_t n) {
+  using Write = ssize_t (*)(int, const void*, size_t);
+  static const auto next = reinterpret_cast<Write>(dlsym(RTLD_NEXT, "write"));
+  const char* folder = smallDisk.load();
+  if (folder && n > 0 && OnSmallDisk(folder, fd)) {
+    const off_t room = RoomOnSmallDisk(folder, fd);
+    if (room <= 0) {
+      errno = ENOSPC;
+      return -1;
+    }
+    n = std::min<size_t>(n, static_cast<size_t>(room));
+  }
+  return next(fd, data, n);
+}
 
 using namespace tv;
 
@@ -428,6 +488,50 @@ class NewUserWindowsTest : public QObject {
       QCOMPARE(QApplication::activeWindow(), static_cast<QWidget*>(help));
       QVERIFY2(help->hasFocus(), qPrintable(QStringLiteral("time %1").arg(time)));
     }
+  }
+
+  // A Data Sheet saved by File > Save Data Sheet, and a bitmap exported, onto a disk that the file
+  // fills part way: the message gives the system's reason, and nothing is left of the file, nor
+  // of a temporary one; the sheet saved there before stays whole.
+  void aSaveThatFillsTheDiskSaysWhy() {
+    tvtest::ProgramWindows program;
+    frmMain& w = program.main;
+    QTemporaryDir disk;
+    const QString folder = QFileInfo(disk.path()).canonicalFilePath();
+    const QByteArray name = QFile::encodeName(folder);
+    smallDisk = name.constData();
+    const auto whole = qScopeGuard([] { smallDisk = nullptr; });
+    auto read = [](const QString& path) {
+      QFile f(path);
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+    };
+    const QString sheet = QDir(folder).filePath(QStringLiteral("sheet.tvs"));
+    program.ui.fileNames << sheet;
+    w.mnuFileSaveDataSheet->trigger();  // the empty sheet fits
+    QCOMPARE(program.ui.messages.size(), 0);
+    const QByteArray old = read(sheet);
+    QVERIFY(old.size() > 0 && old.size() < kSmallDiskBytes);
+
+    const QString reason = Strings().MessageTexts[MsgSystemReports] + QString::fromLocal8Bit(std::strerror(ENOSPC));
+    QStringList failures;
+    auto told = [&](const QString& what, const QString& path) {
+      const QStringList lines = program.ui.messages.isEmpty() ? QStringList() : program.ui.messages.takeLast().text.split(u'\n');
+      if (!lines.contains(reason) || lines.last() != QDir::toNativeSeparators(path))
+        failures << QStringLiteral("%1: \"%2\"").arg(what, lines.join(QLatin1String(" | ")));
+    };
+    tvfix::FillLargestSheet(Sheet(), {0, 0, 4, 0, 0}, false);
+    w.mnuFileSaveDataSheet->trigger();
+    told(QStringLiteral("sheet"), sheet);
+    QWidget* memoryWave = AddItem(w, "AddNewMemoryWaveform", ItemKind::MemoryWave, 0);
+    QVERIFY(memoryWave);
+    const QString bitmap = QDir(folder).filePath(QStringLiteral("picture.bmp"));
+    program.ui.fileNames << bitmap;
+    memoryWave->findChild<QToolButton*>(QStringLiteral("FlatBttn4"))->click();
+    told(QStringLiteral("bitmap"), bitmap);
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1String("; "))));
+    QCOMPARE(read(sheet), old);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QStringLiteral("sheet.tvs")});
+    Sheet().DataSheetModified = false;
   }
 
   // The untitled sheet saved into a folder: the Data Sheet dialogs start there from then on, in
