@@ -4,7 +4,8 @@
 // can be reached; the Record window's status line reads at the window's font; new item windows
 // open inside the document area, and a Wave Data window that its first refresh widens stays where
 // it is; file dialogs start in the folder last used for their kind of file, from one run to the
-// next; Help > Contents brings the guide to the front; a save that fills the disk says why.
+// next; Help > Contents brings the guide to the front; a save that fills the disk says why; a
+// garbled settings file asks nothing false at exit.
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -20,7 +21,9 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
@@ -532,6 +535,38 @@ class NewUserWindowsTest : public QObject {
     QCOMPARE(read(sheet), old);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QStringLiteral("sheet.tvs")});
     Sheet().DataSheetModified = false;
+  }
+
+  // With 3,000 random bytes as its settings file the program starts on its defaults and, at File >
+  // Exit, writes its settings there without asking whether to close without them.
+  void garbledSettingsFileAsksNothingAtExit() {
+    const auto settings = test::FreshFrame();
+    QByteArray garble(3000, '\0');
+    QRandomGenerator random(38);
+    for (char& c : garble) c = static_cast<char>(random.bounded(256));
+    {
+      QFile f(settings->File());
+      QVERIFY(f.open(QIODevice::WriteOnly) && f.write(garble) == garble.size());
+    }
+    tvtest::InstallProgramWindows();
+    ScriptedUi ui;
+    ScopedUi scoped(ui);
+    {
+      frmMain w;
+      w.Load();
+      w.show();
+      QTRY_VERIFY(w.DataSheetPane->isVisible());
+      QCOMPARE(Link().ScopeIOType, 0);
+      Sheet().DataSheetModified = false;
+      w.mnuFileExit->trigger();
+      QVERIFY(!w.isVisible());
+    }
+    QStringList shown;
+    for (const MessageRequest& m : ui.messages) shown << m.text;
+    QCOMPARE(shown, QStringList());
+    QSettings written(settings->File(), QSettings::IniFormat);
+    QCOMPARE(written.status(), QSettings::NoError);
+    QVERIFY(written.childGroups().contains(QStringLiteral("General_VQ4400E")));
   }
 
   // The untitled sheet saved into a folder: the Data Sheet dialogs start there from then on, in
