@@ -3,11 +3,13 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollBar>
@@ -31,6 +33,7 @@ constexpr char kReserved[] = "tvReservedCaption";
 constexpr char kDesignPlace[] = "tvDesignPlace";
 constexpr char kFittedPlace[] = "tvFittedPlace";
 constexpr char kKeepPlace[] = "tvKeepPlace";
+constexpr char kWraps[] = "tvWrapsToWidth";
 // A window's width before the fitting widened it, and the width the fitting gave it.
 constexpr char kDrawnWidth[] = "tvDrawnWidth";
 constexpr char kFittedWidth[] = "tvFittedWidth";
@@ -163,6 +166,31 @@ int FitBox(QWidget* box) {
   return box->width() + rightNow - rightWas;
 }
 
+// The window at the width its fitted controls need (see FitCaptions).
+void Grow(QWidget* window, int need) {
+  // A window still at the width an earlier fitting gave it goes back as far as its drawn width when
+  // its captions now need less (a switch back to the shorter language); one the user sized keeps it.
+  const QVariant fitted = window->property(kFittedWidth);
+  const bool ownWidth = fitted.isValid() && fitted.toInt() == window->width();
+  if (ownWidth) need = std::max(need, window->property(kDrawnWidth).toInt());
+  if (need == window->width() || (need < window->width() && !ownWidth)) return;
+  if (!ownWidth) window->setProperty(kDrawnWidth, window->width());
+  window->setProperty(kFittedWidth, need);
+  const int grow = need - window->width();
+  if (window->minimumWidth() == window->maximumWidth()) window->setFixedWidth(need);
+  // A shown frame in the document area sizes its window; before that the window's own size counts.
+  auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+  if (frame && frame->isVisible()) {
+    int width = frame->width() + grow;
+    // One that wraps what does not fit takes no more than its area's whole inside.
+    if (window->property(kWraps).toBool() && frame->mdiArea())
+      width = std::min(width, std::max(frame->width(), frame->mdiArea()->contentsRect().width()));
+    frame->resize(width, frame->height());
+  } else {
+    window->resize(need, window->height());
+  }
+}
+
 }  // namespace
 
 int CaptionWidth(const QWidget* control) {
@@ -214,23 +242,17 @@ void KeepPlace(QWidget* area, bool keep) {
   if (area) area->setProperty(kKeepPlace, keep);
 }
 
+void WrapsToWidth(QWidget* window) {
+  if (window) window->setProperty(kWraps, true);
+}
+
 void FitCaptions(QWidget* window) {
   if (!window) return;
-  int need = FitBox(window);
-  // A window still at the width an earlier fitting gave it goes back as far as its drawn width when
-  // its captions now need less (a switch back to the shorter language); one the user sized keeps it.
-  const QVariant fitted = window->property(kFittedWidth);
-  const bool ownWidth = fitted.isValid() && fitted.toInt() == window->width();
-  if (ownWidth) need = std::max(need, window->property(kDrawnWidth).toInt());
-  if (need == window->width() || (need < window->width() && !ownWidth)) return;
-  if (!ownWidth) window->setProperty(kDrawnWidth, window->width());
-  window->setProperty(kFittedWidth, need);
-  const int grow = need - window->width();
-  if (window->minimumWidth() == window->maximumWidth()) window->setFixedWidth(need);
-  // A shown frame in the document area sizes its window; before that the window's own size counts.
-  auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
-  if (frame && frame->isVisible()) frame->resize(frame->width() + grow, frame->height());
-  else window->resize(need, window->height());
+  Grow(window, FitBox(window));
+  if (window->property(kWraps).toBool()) {
+    QEvent rearrange(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(window, &rearrange);
+  }
 }
 
 }  // namespace tv

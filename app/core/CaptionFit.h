@@ -23,6 +23,11 @@ void ReserveCaption(QWidget* control, const QString& text);
 // fitting neither moves it nor counts it. `keep` false gives it back to the fitting.
 void KeepPlace(QWidget* area, bool keep = true);
 
+// `window` lays some of its controls out again for the width it has (a strip that wraps to a
+// second row where one row does not fit): fitting grows it no wider than the document area it
+// lies in, and then sends it a QEvent::LayoutRequest, so that it rearranges what it places itself.
+void WrapsToWidth(QWidget* window);
+
 // The right edge of `window`'s direct children with the given names (a column of controls that
 // the fitting may have widened), 0 without any.
 int RightEdge(const QWidget* window, std::initializer_list<const char*> names);

@@ -4,13 +4,36 @@
 
 namespace tv {
 
+namespace {
+
+// The save file every writer writes through. The system may write part of a block and then stop
+// (a disk that fills on the way): the rest is written again, so that the write that fails is one
+// that writes nothing, and the file takes the system's own reason for it. The file keeps no
+// buffer of its own, where a write cut short would lose that reason; the writers hand it large
+// blocks.
+class WholeWritesFile final : public QSaveFile {
+ public:
+  using QSaveFile::QSaveFile;
+
+ protected:
+  qint64 writeData(const char* data, qint64 length) override {
+    qint64 done = 0;
+    while (done < length) {
+      const qint64 n = QSaveFile::writeData(data + done, length - done);
+      if (n <= 0) return -1;
+      done += n;
+    }
+    return done;
+  }
+};
+
+}  // namespace
+
 FileSaveResult SaveWholeFile(const QString& path, const std::function<bool(QIODevice&)>& write) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return {false, file.errorString()};
+  WholeWritesFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return {false, file.errorString()};
   if (!write(file)) {
-    // What is still buffered goes out first: a write the system refuses names its reason only
-    // then. A writer that gave up by itself has none.
-    file.flush();
+    // A writer that gave up by itself, with no failure of the system's, has no reason to give.
     QString reason = file.error() == QFileDevice::NoError ? QString() : file.errorString();
     file.cancelWriting();
     return {false, std::move(reason)};
@@ -20,15 +43,7 @@ FileSaveResult SaveWholeFile(const QString& path, const std::function<bool(QIODe
 }
 
 FileSaveResult SaveWholeFile(const QString& path, const QByteArray& bytes) {
-  return SaveWholeFile(path, [&bytes](QIODevice& file) {
-    // A write the system cuts short is tried again for the rest, which then fails with its reason.
-    for (qint64 done = 0; done < bytes.size();) {
-      const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
-      if (n <= 0) return false;
-      done += n;
-    }
-    return true;
-  });
+  return SaveWholeFile(path, [&bytes](QIODevice& file) { return file.write(bytes) == bytes.size(); });
 }
 
 }  // namespace tv

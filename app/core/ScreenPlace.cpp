@@ -36,4 +36,11 @@ QPoint CascadeInside(const QRect& frame, const QRect& area, const QList<QPoint>&
   return area.topLeft();
 }
 
+QPoint GrowInside(const QRect& frame, const QRect& area) {
+  auto along = [](int at, int size, int start, int room) {
+    return size > room ? at : std::clamp(at, start, start + room - size);
+  };
+  return {along(frame.x(), frame.width(), area.x(), area.width()), along(frame.y(), frame.height(), area.y(), area.height())};
+}
+
 }  // namespace tv

@@ -27,4 +27,9 @@ QRect PlaceOnScreen(const QRect& stored, const QWidget& window);
 // has its top left, or the top left itself when every such place is taken.
 QPoint CascadeInside(const QRect& frame, const QRect& area, const QList<QPoint>& others, int step);
 
+// Where a window `frame` of a document area `area` that has grown past the area's edge goes: moved
+// the least, along each direction in which it fits, so that it grows into the area and stays
+// where the user sees it; where it is along a direction in which it cannot fit.
+QPoint GrowInside(const QRect& frame, const QRect& area);
+
 }  // namespace tv

@@ -4,19 +4,33 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <algorithm>
 #include <memory>
 
 namespace tv {
 namespace {
 
-QSettings& Store() {
+std::unique_ptr<QSettings>& StoreHeld() {
   static std::unique_ptr<QSettings> store;
+  return store;
+}
+
+QSettings& Store() {
+  std::unique_ptr<QSettings>& store = StoreHeld();
   const QString path = SettingsFilePath();
   if (!store || store->fileName() != path) {
     if (store) store->sync();
     store = std::make_unique<QSettings>(path, QSettings::IniFormat);
   }
   return *store;
+}
+
+// Whether the file holds every value of `store` as `store` holds it.
+bool FileHolds(const QSettings& store) {
+  const QSettings file(store.fileName(), QSettings::IniFormat);
+  if (file.status() != QSettings::NoError) return false;
+  const QStringList keys = store.allKeys();
+  return std::all_of(keys.begin(), keys.end(), [&](const QString& key) { return file.value(key) == store.value(key); });
 }
 
 QString Key(const QString& section, const QString& key) { return section + QLatin1Char('/') + key; }
@@ -51,7 +65,13 @@ bool SyncSettings() {
   QSettings& s = Store();
   QDir().mkpath(QFileInfo(s.fileName()).absolutePath());
   s.sync();
-  return s.status() == QSettings::NoError;
+  if (s.status() == QSettings::NoError) return true;
+  // The store keeps the first failure it met, also one of reading the file (a garbled file read at
+  // the start): whether this write failed, the file itself tells. Once the file holds the values,
+  // a store read from it anew starts clean.
+  if (!FileHolds(s)) return false;
+  StoreHeld() = std::make_unique<QSettings>(s.fileName(), QSettings::IniFormat);
+  return true;
 }
 
 }  // namespace tv

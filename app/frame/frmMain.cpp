@@ -80,13 +80,19 @@ MsgResult AskToSave(const QString& message, const QString& path) {
   return ShowMessage(message + path, kTitle, MsgButtons::YesNoCancel, MsgIcon::Question);
 }
 
-// Sees every key of the program before the window that has the focus: F1 opens the help file
-// of the main window, also while a modal dialog blocks the main window's own shortcuts.
+}  // namespace
+
+// Sees every key and click of the program before the window they go to: F1 opens the help file
+// of the main window, also while a modal dialog blocks the main window's own shortcuts; and the
+// place of the last click is kept (see the toolbar's focus).
 class HelpKey final : public QObject {
  public:
   explicit HelpKey(frmMain* main) : QObject(main), main_(main) {}
 
+  QPointF LastClick() const { return lastClick_; }
+
   bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::MouseButtonRelease) lastClick_ = static_cast<QMouseEvent*>(e)->globalPosition();
     if (e->type() != QEvent::KeyPress) return QObject::eventFilter(watched, e);
     const auto* key = static_cast<QKeyEvent*>(e);
     if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier || key->isAutoRepeat()) return false;
@@ -96,9 +102,8 @@ class HelpKey final : public QObject {
 
  private:
   frmMain* main_;
+  QPointF lastClick_{-1, -1};
 };
-
-}  // namespace
 
 frmMain* MainWindow() { return MainRef().data(); }
 
@@ -144,7 +149,8 @@ frmMain::frmMain() {
   // timer of its own for them: an idle program does not wake.
 
   // F1 anywhere in the program, a modal dialog included, opens the help file.
-  QCoreApplication::instance()->installEventFilter(new HelpKey(this));
+  helpKey_ = new HelpKey(this);
+  QCoreApplication::instance()->installEventFilter(helpKey_);
 
   connect(&LinkEvents::Instance(), &LinkEvents::connectionChanged, this, &frmMain::ShowConnection);
   connect(&LinkEvents::Instance(), &LinkEvents::statusText, this, &frmMain::ShowStatus);
@@ -498,8 +504,13 @@ void frmMain::resizeEvent(QResizeEvent* e) {
 
 bool frmMain::eventFilter(QObject* watched, QEvent* e) {
   if (watched == tbToolBar && e->type() == QEvent::Enter) {
-    activateWindow();
-    setFocus();
+    // The pointer moved over the toolbar gives the main window the focus. One that is there only
+    // because what covered the toolbar went away under it, where it clicked last (a menu entry
+    // such as Help > Contents), has not moved: the window that click brought up keeps the focus.
+    if (static_cast<QEnterEvent*>(e)->globalPosition() != helpKey_->LastClick()) {
+      activateWindow();
+      setFocus();
+    }
   } else if (watched == tbToolBar && e->type() == QEvent::Resize) {
     PlaceLamps();
   } else if (e->type() == QEvent::WindowTitleChange) {

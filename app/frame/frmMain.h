@@ -18,6 +18,7 @@ class QToolBar;
 
 namespace tv {
 
+class HelpKey;
 class HelpWindow;
 
 class frmMain final : public QMainWindow {
@@ -113,6 +114,7 @@ class frmMain final : public QMainWindow {
   QWidget* lampHolder_ = nullptr;
   bool unloaded_ = false;
   QPointer<HelpWindow> help_;  // the guide's one window, made at the first Help > Contents or F1
+  HelpKey* helpKey_ = nullptr;  // F1 anywhere in the program, and the place of the last click
 };
 
 // The one main window (set while it exists), for the parts of the program that reach it.

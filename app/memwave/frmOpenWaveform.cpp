@@ -102,6 +102,8 @@ QString CancelledExportText() {
 
 frmOpenWaveform::frmOpenWaveform(QWidget* parent) : ItemWindowOf<MemoryWaveItem>(QSize(12720, 8745), parent) {
   setWindowTitle(QStringLiteral("Memory Wave"));
+  // On a small screen the strip goes on to a second row rather than past the document area.
+  WrapsToWidth(this);
 
   auto* frame1 = Named<QGroupBox>(this, "Frame1", TwipsRect(30, 90, 1245, 855));
   frame1->setTitle(QStringLiteral("Open"));
@@ -305,11 +307,14 @@ void frmOpenWaveform::resizeEvent(QResizeEvent* event) {
 }
 
 void frmOpenWaveform::Form_Resize() {
+  ArrangeStrip();
   backPic_->ResetScroll();
   MemoryWaveItem* item = Item();
   if (!FirstTickPending()) {
     const bool data = item && (item->HasCh1 || item->HasCh2 || item->HasLa);
-    const TwipRect& bar = strip_.place[framRefresh];
+    // The strip as it stands: one row, or more where the window is too narrow for one.
+    const QRect strip = stripControls_[framRefresh]->geometry();
+    const TwipRect bar{PxToTwips(strip.x()), PxToTwips(strip.y()), PxToTwips(strip.width()), PxToTwips(strip.height())};
     const int sw = PxToTwips(width()), sh = PxToTwips(height());
     const int backTop = data ? bar.top + bar.height + 50 : 100;
     // A window too small for the container keeps the container as it was.
@@ -339,19 +344,24 @@ void frmOpenWaveform::Form_Resize() {
   RefreshView();
 }
 
+TwipRect frmOpenWaveform::StripPlace(int control) const {
+  TwipRect r = strip_.place[static_cast<std::size_t>(control)];
+  if (StripWidgetParent(control) != StripControlParent(control)) {
+    // Placed on the window by the layout, held by the strip's frame on screen.
+    r.left -= strip_.place[framRefresh].left;
+    r.top -= strip_.place[framRefresh].top;
+  }
+  return r;
+}
+
 void frmOpenWaveform::ApplyStrip() {
   for (int i = 0; i < kStripControls; ++i) {
     QWidget* w = stripControls_[static_cast<std::size_t>(i)];
-    TwipRect r = strip_.place[static_cast<std::size_t>(i)];
-    if (StripWidgetParent(i) != StripControlParent(i)) {
-      // Placed on the window by the layout, held by the strip's frame on screen.
-      r.left -= strip_.place[framRefresh].left;
-      r.top -= strip_.place[framRefresh].top;
-    }
+    const TwipRect r = StripPlace(i);
     w->setGeometry(TwipsRect(r.left, r.top, r.width, r.height));
     w->setVisible(strip_.visible[static_cast<std::size_t>(i)]);
     // A hidden frame of time bases must not push Reset along.
-    if (i == framAltTimeDiv) KeepPlace(w, !strip_.visible[static_cast<std::size_t>(i)]);
+    if (i == framAltTimeDiv || i == framTimeDiv) KeepPlace(w, !strip_.visible[static_cast<std::size_t>(i)]);
     if (auto* box = qobject_cast<QLineEdit*>(w)) {
       box->setText(strip_.text[static_cast<std::size_t>(i)]);
       ReserveCaption(box, QStringLiteral("1000.00ms"));  // the longest setting a box shows
@@ -359,6 +369,53 @@ void frmOpenWaveform::ApplyStrip() {
   }
   // The strip stands right of the left column and keeps its captions whole.
   FitCaptions(this);
+  ArrangeStrip();
+}
+
+bool frmOpenWaveform::ArrangeStrip() {
+  // The parts in their order: the volts frame, the time base frame in force, Reset. Each keeps
+  // the layout's gap after the part before it on the same row; one that would run past the
+  // window starts a row of its own below, at the volts frame's left, as far down as a row is tall.
+  const int time = strip_.visible[framAltTimeDiv] ? framAltTimeDiv : framTimeDiv;
+  const int parts[3] = {framVoltDiv, time, Reset};
+  QWidget* bar = stripControls_[framRefresh];
+  const TwipRect barPlace = strip_.place[framRefresh];
+  const QRect barDrawn = TwipsRect(barPlace.left, barPlace.top, barPlace.width, barPlace.height);
+  QRect drawn[3];
+  int drawnRight = 0;
+  for (int k = 0; k < 3; ++k) {
+    const TwipRect r = StripPlace(parts[k]);
+    drawn[k] = TwipsRect(r.left, r.top, r.width, r.height);
+    drawnRight = std::max(drawnRight, drawn[k].x() + drawn[k].width());
+  }
+  const int roomRight = barDrawn.width() - drawnRight;  // the frame's own room right of its parts
+  const int rowStep = TwipsToPx(strip_.place[framVoltDiv].height + 60);
+  const int firstLeft = stripControls_[framVoltDiv]->x();
+  int row = 0, right = 0, previousRight = 0;
+  bool moved = false;
+  for (int k = 0; k < 3; ++k) {
+    QWidget* part = stripControls_[static_cast<std::size_t>(parts[k])];
+    int left = k == 0 ? firstLeft : previousRight + drawn[k].x() - (drawn[k - 1].x() + drawn[k - 1].width());
+    if (k > 0 && bar->x() + left + part->width() + roomRight > width()) {
+      ++row;
+      left = firstLeft;
+    }
+    const QPoint at(left, drawn[k].y() + row * rowStep);
+    moved = moved || part->pos() != at;
+    part->move(at);
+    previousRight = left + part->width();
+    right = std::max(right, previousRight);
+  }
+  const QSize size(right + roomRight, barDrawn.height() + row * rowStep);
+  moved = moved || bar->size() != size;
+  bar->resize(size);
+  return moved;
+}
+
+bool frmOpenWaveform::event(QEvent* event) {
+  // The captions were fitted anew (a language switch): the strip follows its parts' new widths.
+  if (event->type() == QEvent::LayoutRequest && ArrangeStrip()) Form_Resize();
+  return ItemWindowOf::event(event);
 }
 
 void frmOpenWaveform::LayoutMemoryWaveInfo() {

@@ -110,11 +110,16 @@ class frmOpenWaveform : public ItemWindowOf<MemoryWaveItem> {
   void Unload() override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   MemoryWaveLook Look() const;
   void ShowPicture();
+  // A strip control's place in the widget that holds it, in twips.
+  TwipRect StripPlace(int control) const;
   void ApplyStrip();
+  // The strip in the window's width; true when it changed.
+  bool ArrangeStrip();
   void StepOnce();
   void RecomputeStepped(int mode);
   void PrintOrPreview(bool preview);

@@ -323,22 +323,27 @@ QIcon DataBrowserIcon(int index) {
 namespace {
 
 // Keeps an item window's frame inside the document area when it opens or grows there (its
-// captions fitted, its file laid out, its least height restored): a frame that runs past the
-// area's edge but fits in it goes to the first free place of a cascade from the top left. A frame
-// the user is sizing or moving with the mouse stays where the user puts it.
+// captions fitted, its file laid out, its table filled, its least height restored): a frame that
+// opens past the area's edge but fits in it goes to the first free place of a cascade from the top
+// left; one the user already sees grows into the area, moved no more than it must. A frame the
+// user is sizing or moving with the mouse stays where the user puts it.
 class InsideTheArea final : public QObject {
  public:
   using QObject::QObject;
 
-  static void Place(QMdiSubWindow* frame) {
+  static void Place(QMdiSubWindow* frame, bool opening) {
     QMdiArea* area = frame->mdiArea();
     if (!area || !frame->isVisible() || frame->isMaximized() || frame->isMinimized()) return;
     if (QGuiApplication::mouseButtons() != Qt::NoButton) return;
+    // The area's whole inside: scroll bars that this frame alone brought go when it is inside.
+    const QRect inside(QPoint(0, 0), area->contentsRect().size());
+    if (!opening) {
+      frame->move(GrowInside(frame->geometry(), inside));
+      return;
+    }
     QList<QPoint> others;
     for (QMdiSubWindow* other : area->subWindowList())
       if (other != frame && other->isVisible()) others << other->pos();
-    // The area's whole inside: scroll bars that this frame alone brought go when it is inside.
-    const QRect inside(QPoint(0, 0), area->contentsRect().size());
     const int step = frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame);
     frame->move(CascadeInside(frame->geometry(), inside, others, step));
   }
@@ -351,7 +356,7 @@ class InsideTheArea final : public QObject {
       // Only growth can take a frame past the edge.
       if (!resize || resize->size().width() > resize->oldSize().width() ||
           resize->size().height() > resize->oldSize().height())
-        Place(frame);
+        Place(frame, !resize);
     }
     return false;
   }

@@ -21,6 +21,7 @@
 #include "model/ControllerSettings.h"
 #include "sheet/FileFunc.h"
 #include "sheet/SheetState.h"
+#include "support/ConnectedOverUsb.h"
 #include "support/ProgramWindows.h"
 #include "support/UsbStandIn.h"
 #include "text/StringRES.h"
@@ -64,14 +65,9 @@ class ItemReadTakenTest : public QObject {
     tvtest::ProgramWindows program;
     frmMain& w = program.main;
     w.SwitchLanguage(language);
-    tvtest::UseOnlyTestInstruments();
-    tvemu::Instrument instrument;
-    tvtest::PluggedInstrument usb(instrument);
-    Link().ScopeIOType = 0;
-    w.mnuToolsConnect->trigger();
+    tvtest::ConnectedOverUsb instrument(w);
     QVERIFY(Link().Connected);
     Frame().Settings.RefreshType = QStringLiteral("Single");
-    ControllerSettings().Ch1Display = Strings().StateWords[OnWord];
     Hooks().NewDataSheet();
 
     // Two items of the kind; the first one's window is closed, the second one reads.
