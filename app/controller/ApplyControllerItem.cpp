@@ -7,6 +7,7 @@
 #include "controller/CtrlTree.h"
 #include "controller/SettingReplies.h"
 #include "controller/TriggerReadBack.h"
+#include "core/UiService.h"
 #include "link/VQ4400Cmd.h"
 #include "text/NormValue.h"
 #include "text/StringFunc.h"
@@ -209,7 +210,9 @@ CtrlApplyEnd ApplyControllerItem(const QString& editKey, const CtrlEditorInput& 
   // The instrument must answer before anything is set.
   QString identity;
   if (!QueryReply(QStringLiteral("*IDN?"), identity) || CutAtLineFeed(identity).isEmpty()) return CtrlApplyEnd::Cancel;
+  Ctrl().RowMessagesBefore = MessagesShown();
   row->apply(in);
+  Ctrl().RowMessagesBefore.reset();
   if (in.changed) Ctrl().ControlFileModified = true;
   return CtrlApplyEnd::Applied;
 }

@@ -28,6 +28,9 @@ struct ControllerStateRecord {
   // sub-group and item run together ("CH1Offset", "Time BaseCH2Delay"); one blank before the
   // first activation and for rows that open no editor. It outlives the activation.
   QString EditKey = QStringLiteral(" ");
+  // While a row applies: the boxes shown before it began. A failure told since (a command the link
+  // could not write) is the row's one box: its read-back tells nothing more, and never "sent".
+  std::optional<int> RowMessagesBefore;
   // The activation of a tree row (double click or Enter while connected); it receives the
   // selected path and empties SelectedNodePath when it ends. Nothing happens while it is unset.
   std::function<void(const QString& path)> PraseCtrlList;

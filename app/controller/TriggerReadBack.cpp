@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "controller/CtrlEditorValues.h"
+#include "controller/CtrlState.h"
 #include "controller/CtrlTree.h"
 #include "controller/SettingReplies.h"
 #include "controller/TriggerLevel.h"
@@ -384,7 +385,8 @@ ReadBackLink& InstrumentReadBackLink() {
 }
 
 InstrumentReadBack::InstrumentReadBack(bool afterSend)
-    : ReadBackChain(InstrumentReadBackLink(), ControllerSettings(), afterSend), messagesBefore_(MessagesShown()) {}
+    : ReadBackChain(InstrumentReadBackLink(), ControllerSettings(), afterSend),
+      messagesBefore_(Ctrl().RowMessagesBefore.value_or(MessagesShown())) {}
 
 bool InstrumentReadBack::Commit() {
   const ReadBackResult r = CommitTo(ControllerSettings());
