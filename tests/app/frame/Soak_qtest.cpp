@@ -1,4 +1,5 @@
-// The program at work as a user leaves it running, against the emulator program on the real clock:
+// The program at work as a user leaves it running, against the emulator program on the real clock
+// with the link thread:
 // over USB the Virtual Panel mirrors the screen, over RS-232 the Virtual Keyboard is open, a Measure
 // window refreshes automatically every second, and a key of the panel is pressed every few seconds.
 // No message box comes, every load ends whole, the item's values follow the keys, and the
@@ -16,6 +17,7 @@
 #include "core/DialogRunner.h"
 #include "core/FrameState.h"
 #include "core/SettingsStore.h"
+#include "link/LinkThread.h"
 #include "link/VQ4400Cmd.h"
 #include "measure/RefreshCycle.h"
 #include "measure/RefreshWindow.h"
@@ -61,7 +63,12 @@ class SoakTest : public QObject {
   }
 
  private slots:
-  void initTestCase() { QVERIFY(!qEnvironmentVariable("TV_BINARY_DIR").isEmpty()); }
+  // The link thread runs as in the program.
+  void initTestCase() {
+    QVERIFY(!qEnvironmentVariable("TV_BINARY_DIR").isEmpty());
+    StartLinkThread();
+  }
+  void cleanupTestCase() { StopLinkThread(); }
 
   void theProgramKeepsWorking_data() {
     QTest::addColumn<bool>("serial");
@@ -156,6 +163,7 @@ class SoakTest : public QObject {
     // The values kept following the keys: the settings line changes with the volts per division.
     if (presses >= 2) QVERIFY(states.size() >= 2 && changes >= presses / 2);
     program.main.mnuToolsDisconnect->trigger();
+    QTRY_VERIFY(!JobsPending());  // the unlock is out before the instrument goes
     emulator.Stop();
     vexalusb::Driver().RefreshBuses();
     tvtest::UseOnlyTestInstruments();
