@@ -1,7 +1,7 @@
 // Whether the windows keep answering while the instrument works: the longest gap between two
 // ticks of a 20 ms timer on the window thread during a setup upload, 10 s of the mirror with key
 // presses, a Wave refresh, a Measure automatic refresh and a USB read the instrument never
-// answers, beside the same timer's longest gap on an idle event loop (limit: 150 ms). A gap
+// answers, beside the same timer's longest gap on an idle event loop (limit: 1.5 x that gap). A gap
 // leaves out the time the window thread spent waiting for a core, which is the machine's load and
 // not the program's. And the upload, the download and the mirror beside the limit their own
 // exchanges set: the same exchanges with pauses that block, and the frame rate the mirror's
@@ -37,6 +37,7 @@
 #include "core/FrameState.h"
 #include "core/ProgramClock.h"
 #include "core/UiService.h"
+#include "link/LinkThread.h"
 #include "link/USB_FUNC.h"
 #include "link/VQ4400Cmd.h"
 #include "measure/MeasureWindows.h"
@@ -109,6 +110,12 @@ class GapMeter {
   double longest_ = 0;
 };
 
+// Queues `f` as a job, as the windows do, and runs the event loop until the queue has run off.
+void RunJob(std::function<void()> f) {
+  tv::QueueJob(nullptr, std::move(f));
+  while (tv::JobsPending()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
 // The widget application before any window of the bench is made.
 struct Application {
   Application() { tvbench::EnsureApplication("bench_window_gaps", true); }
@@ -147,13 +154,14 @@ struct Bench : Application {
     area.show();
     browser = std::make_unique<tv::frmDataSheetTree>(&area);
     browser->show();
+    tv::StartLinkThread();  // the instrument on its own thread, as in the program
     Connect();
   }
   void Connect() {
     server->SetFault(tvemu::UsbFault::None);
     server->Replug();
     tv::Link().ScopeIOType = 0;
-    tv::ConnectScope();
+    RunJob(&tv::ConnectScope);
   }
   tvemu::Instrument instrument;
   QTemporaryDir& dir = SocketFolder();
@@ -191,6 +199,7 @@ double OfTheLimit(int runs, F f) {
 }
 
 constexpr double kGapLimitMs = 150;
+constexpr double kIdleGapFactor = 1.5;
 constexpr double kLimitLow = 0.95, kLimitHigh = 1.05;
 
 // The figures go to the run's counters; the verdict at the end reads them.
@@ -216,10 +225,10 @@ void BM_SetupTransfer(benchmark::State& state) {
   const auto kind = static_cast<tv::TransferKind>(state.range(0));
   for (auto _ : state) {
     GapMeter meter;
-    tv::RunTransfer(kind);
+    RunJob([kind] { tv::RunTransfer(kind); });
     Report(state, meter.LongestMs());
   }
-  ReportOfLimit(state, OfTheLimit(kind == tv::TransferKind::SetupUpload ? 2 : 5, [kind] { tv::RunTransfer(kind); }));
+  ReportOfLimit(state, OfTheLimit(kind == tv::TransferKind::SetupUpload ? 2 : 5, [kind] { RunJob([kind] { tv::RunTransfer(kind); }); }));
 }
 BENCHMARK(BM_SetupTransfer)->Arg(22)->Arg(23)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -278,6 +287,7 @@ void BM_WaveRefresh(benchmark::State& state) {
   for (auto _ : state) {
     GapMeter meter;
     wave->cmdRefresh_Click();
+    while (tv::JobsPending()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     Report(state, meter.LongestMs());
   }
 }
@@ -293,6 +303,7 @@ void BM_MeasureAutoRefresh(benchmark::State& state) {
     measure->cmdRefresh->click();  // loads at once, then one interval after each load
     tv::RealClock().WaitEvents(static_cast<int>(state.range(0)) * 1000);
     measure->cmdRefresh->click();  // stops it
+    while (tv::JobsPending()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     Report(state, meter.LongestMs());
   }
   tv::Frame().Settings.RefreshType = QStringLiteral("Single");
@@ -304,7 +315,7 @@ void BM_UsbReadNeverAnswered(benchmark::State& state) {
   for (auto _ : state) {
     b.server->SetFault(tvemu::UsbFault::SilentBulkIn);
     GapMeter meter;
-    tv::QueryCommand(QStringLiteral("*IDN?"));  // the bulk-in read waits out the driver's 5 s
+    RunJob([] { tv::QueryCommand(QStringLiteral("*IDN?")); });  // the bulk-in read waits out the driver's 5 s
     Report(state, meter.LongestMs());
   }
   b.Connect();
@@ -326,14 +337,23 @@ int main(int argc, char** argv) {
               {"BM_WaveRefresh", "Wave refresh"},
               {"BM_MeasureAutoRefresh/5", "Measure automatic refresh, 5 s"},
               {"BM_UsbReadNeverAnswered", "USB read never answered"}};
-  for (const auto& j : jobs)
-    v.AtMost(std::string("longest window-thread gap: ") + j.job, "a 20 ms timer, less the waits for a core",
-             kGapLimitMs, r.Counter(j.key, "longest_gap_ms"), "ms");
+  // The idle loop's own gap is the baseline: while the instrument works the window thread answers
+  // within 1.5 times it (the idle figure itself against the old absolute ceiling).
+  const std::vector<double> idleRun = r.Counter("BM_IdleEventLoop", "longest_gap_ms");
+  const double idle = idleRun.empty() ? 0 : idleRun.front();  // not measured: every limit below fails
+  v.AtMost("longest window-thread gap: idle event loop, 3 s", "a 20 ms timer, less the waits for a core", kGapLimitMs,
+           idleRun, "ms");
+  for (const auto& j : jobs) {
+    if (std::string(j.key) == "BM_IdleEventLoop") continue;
+    v.AtMost(std::string("longest window-thread gap: ") + j.job, "1.5 x the idle event loop's", kIdleGapFactor * idle,
+             r.Counter(j.key, "longest_gap_ms"), "ms");
+  }
   v.Within("setup upload time (self-relative)", "its own exchanges with pauses that block", kLimitLow, kLimitHigh,
            r.Counter("BM_SetupTransfer/22", "of_limit"));
   v.Within("setup download time (self-relative)", "its own exchanges with pauses that block", kLimitLow, kLimitHigh,
            r.Counter("BM_SetupTransfer/23", "of_limit"));
   v.Within("mirror frame rate (self-relative)", "the rate its own exchanges allow back to back", kLimitLow, kLimitHigh,
            r.Counter("BM_MirrorWithKeys/10", "of_limit"));
+  tv::StopLinkThread();
   return v.ExitCode();
 }

@@ -198,9 +198,11 @@ bool frmCtrlList::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmCtrlList::Activate() {
-  if (Transfer().TransferRunning) return;
+  if (Transfer().TransferRunning || activationQueued_) return;
   // The row's editor and what it sends are one job: it starts once the jobs before it have ended.
+  activationQueued_ = true;
   QueueJob(this, [this] {
+    activationQueued_ = false;
     if (!Link().Connected) {
       ShowConnectFirst();
       return;

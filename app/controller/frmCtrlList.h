@@ -63,6 +63,9 @@ class frmCtrlList : public QWidget {
   void OpenFile(const QString& path);
   SaveOutcome SaveTo(bool askForPath, bool saveAs);
   void AfterBuild();
+
+  // A row's activation waits in the link's queue: the clicks meanwhile add no other.
+  bool activationQueued_ = false;
 };
 
 }  // namespace tv

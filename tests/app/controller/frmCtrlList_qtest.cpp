@@ -20,6 +20,7 @@
 #include "core/MouseControl.h"
 #include "core/UiService.h"
 #include "fixtures/ControllerFixtures.h"
+#include "link/LinkJobs.h"
 #include "link/VQ4400Cmd.h"
 #include "sheet/RecentFiles.h"
 #include "support/FrameFixture.h"
@@ -245,6 +246,21 @@ class CtrlListTest : public QObject {
     QVERIFY(Link().Connected);
     QCOMPARE(ControllerSettings().Ch1VoltDiv, QStringLiteral("5.00V"));
     QCOMPARE(Texts(), QStringList(3, Strings().MessageTexts[MsgTransferRunning]));
+  }
+
+  // Rows double-clicked while another job holds the link: one activation waits, and runs once.
+  void activationsDuringAJobRunOnce() {
+    int activations = 0;
+    Ctrl().PraseCtrlList = [&](const QString&) { ++activations; };
+    Link().Connected = true;
+    QueueJob(nullptr, [&] {
+      for (int i = 0; i < 4; ++i) emit pane_->CtrlTreeView->itemDoubleClicked(CtrlTreeNode(65), 0);
+      QCOMPARE(activations, 0);  // not inside this job
+    });
+    QCOMPARE(activations, 1);
+    emit pane_->CtrlTreeView->itemDoubleClicked(CtrlTreeNode(65), 0);
+    QCOMPARE(activations, 2);
+    Ctrl().PraseCtrlList = nullptr;
   }
 
   void uploadAndDownloadHandTheirTransferOver() {
