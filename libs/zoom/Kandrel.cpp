@@ -38,8 +38,10 @@ int64_t LayOut(const uint16_t* src, int64_t count, uint16_t* dst, int64_t size, 
   return used;
 }
 
-// The AND and the OR of n words, with the widest vector instructions the processor has.
-#if defined(__x86_64__)
+// The AND and the OR of n words, with the widest vector instructions the processor has. (Not in a
+// build checked for races: the loader picks the clone before the checker is up, and its checks in
+// the picker would crash.)
+#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
 __attribute__((target_clones("avx2", "default")))
 #endif
 void AndOr(const uint16_t* p, int64_t n, uint16_t* all, uint16_t* any) {

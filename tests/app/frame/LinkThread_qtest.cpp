@@ -40,6 +40,14 @@ namespace {
 
 enum class Job { Key, Row, Refresh, Upload, Download, Mirror, Reconnect };
 
+// What painting a window may take in this build: a build checked for races runs several times
+// slower still, and checks the hand-over here, not the gaps.
+#if defined(__SANITIZE_THREAD__)
+constexpr qint64 kPaintFloorUs = 400000;
+#else
+constexpr qint64 kPaintFloorUs = 60000;
+#endif
+
 // The longest stretch of real time in which the window thread handled no event.
 class Heartbeat {
  public:
@@ -159,7 +167,7 @@ class LinkThreadTest : public QObject {
   // what painting a window takes in a checked build (the windows a job shows paint as any
   // window does), well under one command's pause, which a window thread waiting for the instrument
   // would show at least.
-  qint64 Allowed() const { return std::max<qint64>(idleGap_ * 3 / 2, 60000); }
+  qint64 Allowed() const { return std::max<qint64>(idleGap_ * 3 / 2, kPaintFloorUs); }
 
   std::vector<std::string> Logged(size_t n) {
     QTest::qWaitFor([&] { return instrument_.Commands().size() >= n; }, 5000);
