@@ -28,6 +28,7 @@
 #include "BenchReport.h"
 #include "InstallWindows.h"
 #include "controller/ControllerHooks.h"
+#include "link/LinkThread.h"
 #include "core/DialogRunner.h"
 #include "core/FrameHooks.h"
 #include "core/UiService.h"
@@ -134,6 +135,7 @@ int main(int argc, char** argv) {
   tv::InstallProgramWindows();
   tv::ScriptedUi ui;  // a message box would wait for a user: it is noted and answered instead
   tv::ScopedUi scopedUi(ui);
+  tv::StartLinkThread();  // as main() does: the link thread, idle while no job runs, counts too
   tv::frmMain w;
   w.Load();
   w.resize(1400, 1000);
@@ -179,6 +181,7 @@ int main(int argc, char** argv) {
   if (!shown) v.NotMeasured("program idle, every window open", calm, "the front-panel window did not open");
   for (const auto& m : ui.messages) std::printf("message: %s\n", qPrintable(m.text));
   w.mnuToolsDisconnect->trigger();
+  tv::FinishLink();
   emulator.kill();
   emulator.waitForFinished(3000);
   return v.ExitCode();
