@@ -1,6 +1,8 @@
 #pragma once
 // The program's one clock. Every pause and every time-out of the program goes through it, so that
-// tests can run the specified pauses on virtual time.
+// tests can run the specified pauses on virtual time. Its waits run on the link thread (the
+// instrument's exchanges); the window thread never waits on it, but for the virtual clock of tests
+// that run a job's exchanges where the job stands.
 //
 // Time-outs of the instrument link are counted in ticks of 100 ms, which each wait keeps by
 // itself: no timer runs while nothing waits.
@@ -20,8 +22,8 @@ class ProgramClock {
   // Milliseconds since the clock started.
   virtual qint64 NowMs() = 0;
 
-  // A pause of exactly `ms` (the pause after every command): it waits on the event loop, so the
-  // windows paint and take input meanwhile, and nothing ends it early.
+  // A pause of exactly `ms` (the pause after every command): it waits on the calling thread's event
+  // loop, and nothing ends it early.
   virtual void Sleep(int ms) = 0;
 
   // A pause that keeps processing user-interface events (a local event loop, never a spin).
@@ -39,9 +41,10 @@ class ProgramClock {
   virtual bool PollUntil(const std::function<bool()>& done, int ticks, int intervalMs) = 0;
 
   // Processes events, for as long as it takes, until `done()` holds: for a caller that waits for
-  // work its ClockTimers drive (the transfer runner's steps). The real clock waits in a local
-  // event loop, testing `done` every tick and at every Notify(); virtual time goes straight on to
-  // each ClockTimer as it falls due and fires it, so the wait ends the moment the work does.
+  // work its ClockTimers or other threads drive (the end of the program, a test). The real clock
+  // waits in a local event loop, testing `done` every tick and at every Notify(); virtual time goes
+  // straight on to each ClockTimer as it falls due and fires it, so the wait ends the moment the
+  // work does.
   virtual void RunUntil(const std::function<bool()>& done) = 0;
 };
 

@@ -80,8 +80,9 @@ class frmMain final : public QMainWindow {
 
   // Closing: the two save questions (cancel set when the close must stop), then the unload.
   // Unload returns false when the user chose to stay after the settings could not be written.
-  // A close while a transfer runs is refused (the user is told); one asked inside another
-  // exchange's wait happens once that exchange is over. The program ends with the window.
+  // A close while a transfer runs is refused (the user is told); otherwise the jobs still queued
+  // are dropped and the window closes once the running job and the last unlock have run. The
+  // program ends with the window.
   void QueryUnload(bool& cancel);
   bool Unload();
   // The desktop is logging out: false when the program stays (a transfer runs, or the user chose

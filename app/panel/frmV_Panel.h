@@ -2,11 +2,10 @@
 // The Virtual Panel: the key pad beside a live mirror of the instrument's screen (the USB link),
 // with Run/Stop, Zoom, Export and Print/Preview of the mirrored picture.
 //
-// The mirror is a small state machine on the event loop: the window asks for a frame, the link
-// runs the image exchange, the frame is painted, and the next one is asked for from the event
-// loop. Stopped, it asks for nothing. Keys pressed while a frame's exchange is under way wait in
-// the window and are sent, in order, right after that exchange: never between ":LCD:DATA?" and
-// its reply.
+// The mirror is one job a frame: the window asks for a frame, the job runs the image exchange and
+// paints it, and the next frame is queued from the event loop. Stopped, it asks for nothing. Keys
+// pressed meanwhile are jobs of their own, queued before the next frame: each goes out within one
+// frame, never between ":LCD:DATA?" and its reply.
 
 #include <QImage>
 #include <QStringList>
