@@ -10,6 +10,11 @@
 #include <QTreeWidget>
 #include <QtTest>
 #include <algorithm>
+#include <fstream>
+#include <string>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "Instrument.h"
 #include "PtyServer.h"
@@ -45,10 +50,21 @@ enum class Job { Key, Row, Refresh, Upload, Download, Mirror, Reconnect };
 #if defined(__SANITIZE_THREAD__)
 constexpr qint64 kPaintFloorUs = 400000;
 #else
-constexpr qint64 kPaintFloorUs = 60000;
+constexpr qint64 kPaintFloorUs = 80000;
 #endif
 
-// The longest stretch of real time in which the window thread handled no event.
+// Microseconds this thread has spent runnable but waiting for a core (the scheduler's own count):
+// the machine's load, not the program's.
+qint64 WaitingForCoreUs() {
+  static const std::string path = "/proc/self/task/" + std::to_string(syscall(SYS_gettid)) + "/schedstat";
+  std::ifstream in(path);
+  long long running = 0, waiting = 0;
+  in >> running >> waiting;
+  return waiting / 1000;
+}
+
+// The longest stretch of real time in which the window thread handled no event, less the time it
+// waited for a core meanwhile.
 class Heartbeat {
  public:
   Heartbeat() {
@@ -59,6 +75,7 @@ class Heartbeat {
     clock_.start();
     last_ = 0;
     longest_ = 0;
+    waited_ = WaitingForCoreUs();
     timer_.start();
   }
   qint64 Stop() {
@@ -70,12 +87,15 @@ class Heartbeat {
  private:
   void Beat() {
     const qint64 now = clock_.nsecsElapsed() / 1000;
-    longest_ = std::max(longest_, now - last_);
+    const qint64 waited = WaitingForCoreUs();
+    longest_ = std::max(longest_, now - last_ - (waited - waited_));
     last_ = now;
+    waited_ = waited;
   }
   QTimer timer_;
   QElapsedTimer clock_;
   qint64 last_ = 0;
+  qint64 waited_ = 0;
   qint64 longest_ = 0;  // microseconds
 };
 

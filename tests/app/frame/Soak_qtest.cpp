@@ -159,7 +159,9 @@ class SoakTest : public QObject {
     // second's wait; every load asked all its measurements.
     QVERIFY(loads >= Seconds() / 8);
     QCOMPARE(whole, loads);
-    if (!serial) QVERIFY(frames >= Seconds());  // the mirror kept reading the screen
+    // The mirror kept reading the screen: a frame is a job of its own, between the loads, which hold
+    // the link whole for their 18 queries.
+    if (!serial) QVERIFY(frames >= Seconds() / 2);
     // The values kept following the keys: the settings line changes with the volts per division.
     if (presses >= 2) QVERIFY(states.size() >= 2 && changes >= presses / 2);
     program.main.mnuToolsDisconnect->trigger();
