@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
+#include <malloc.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -202,6 +204,50 @@ inline int RunRatioFigures(int argc, char** argv, const std::vector<RatioFigure>
   for (const RatioFigure& f : figures)
     Verdict().AtMost(f.job, f.baseline, f.limit, r.Ratios(f.measured, f.base, f.realTime));
   return Verdict().ExitCode();
+}
+
+// Before anything is allocated: every block, however large, comes from the heap and stays with the
+// process when freed, for the baselines as for the measured code. A figure then compares the work,
+// not how often the system hands the same pages back: on a busy virtual machine a page fault costs
+// many times what it costs on an idle one, and more in one run than in the next.
+inline void KeepFreedMemory() {
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+}
+
+// Processor time of the calling thread: waiting for a core on a busy machine is not in it.
+inline double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+// A job and its baseline in turns within every iteration, `baselineRuns` runs of the baseline to
+// one of the job (so that both take about as long), each timed in this thread's processor time:
+// the two see the same load however it changes during the run. Each returns false when it failed,
+// which ends the benchmark with `failure`. The counter "ratio" of a repetition is the job's time
+// over the baseline's (per run); "job_s" and "baseline_s" are their times a run.
+template <class Job, class Baseline>
+void RunPaired(benchmark::State& state, Job&& job, Baseline&& baseline, int baselineRuns, const char* failure) {
+  double jobSeconds = 0, baselineSeconds = 0;
+  for (auto _ : state) {
+    const double t0 = ThreadCpuSeconds();
+    const bool jobOk = job();
+    const double t1 = ThreadCpuSeconds();
+    bool baselineOk = true;
+    for (int i = 0; i < baselineRuns && baselineOk; ++i) baselineOk = baseline();
+    const double t2 = ThreadCpuSeconds();
+    if (!jobOk || !baselineOk) {
+      state.SkipWithError(failure);
+      return;
+    }
+    jobSeconds += t1 - t0;
+    baselineSeconds += t2 - t1;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["job_s"] = jobSeconds / n;
+  state.counters["baseline_s"] = baselineSeconds / n / baselineRuns;
+  state.counters["ratio"] = jobSeconds / baselineSeconds * baselineRuns;
 }
 
 // Process CPU time and wall time, for the figures of CPU over wall time.

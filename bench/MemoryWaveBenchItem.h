@@ -1,12 +1,27 @@
 #pragma once
 // The record the Memory Wave benchmarks draw, drag and export: a noisy sine on both channels and
 // 16 logic channels toggling at their own rates, zoomed out so that the record spans 10 of the 12
-// divisions.
+// divisions. And the largest waveform file with the least its load demands, which the figures of
+// its load and of its open compare with.
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
 #include <QtGlobal>
+#include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <malloc.h>
+#include <memory>
+#include <optional>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "BenchReport.h"
+#include "fixtures/WaveformFixtures.h"
 #include "link/SystemData.h"
 #include "model/MemoryWaveItem.h"
 
@@ -54,4 +69,57 @@ inline void PrepareMemoryWaveBench() {
   mallopt(M_MMAP_THRESHOLD, 64 << 20);
   mallopt(M_TRIM_THRESHOLD, 256 << 20);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// Writes the largest waveform file (every point of both channels and the logic words) into
+// `folder`; its path, empty when it could not be written.
+inline QString WriteLargestWaveformFile(const QString& folder) {
+  tvfix::WfmFields largest;
+  largest.points = tv::kMemoryWaveLaWords;
+  largest.ch2On = 1;
+  largest.laOn = 1;
+  const QByteArray bytes = tvfix::WriteWfm(largest);
+  const QString path = QDir(folder).filePath(QStringLiteral("largest.wfm"));
+  QFile out(path);
+  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) return {};
+  return path;
+}
+
+namespace memwavebench {
+__attribute__((noinline)) inline void Widen(const std::uint8_t* from, std::int16_t* to, std::int32_t n) {
+  for (std::int32_t i = 0; i < n; ++i) to[i] = from[i];
+  to[n] = 0;
+}
+}  // namespace memwavebench
+
+// The arrays a load of the largest file fills: each channel's samples and the logic words.
+struct WidenedRecord {
+  std::unique_ptr<std::int16_t[]> ch1, ch2, la;
+};
+
+// The least a load of the largest file must do: the file in one read, each channel's bytes widened
+// into a 16-bit array of the item's size (the points and one element more) and the logic words
+// copied into theirs. Nothing when the file did not read whole.
+inline std::optional<WidenedRecord> ReadAndWidenLargest(const QByteArray& path) {
+  constexpr std::int32_t n = tv::kMemoryWaveLaWords;
+  constexpr qsizetype kFirstBlock = 276, laBytes = 2 * qsizetype(n);
+  const int fd = ::open(path.constData(), O_RDONLY);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  fstat(fd, &st);
+  std::unique_ptr<std::uint8_t[]> file(new std::uint8_t[static_cast<std::size_t>(st.st_size)]);
+  const bool whole = ::read(fd, file.get(), static_cast<std::size_t>(st.st_size)) == st.st_size;
+  ::close(fd);
+  if (!whole || st.st_size < kFirstBlock + 2 * n + laBytes) return std::nullopt;
+  WidenedRecord r{std::unique_ptr<std::int16_t[]>(new std::int16_t[n + 1]),
+                  std::unique_ptr<std::int16_t[]>(new std::int16_t[n + 1]),
+                  std::unique_ptr<std::int16_t[]>(new std::int16_t[laBytes + 1])};
+  memwavebench::Widen(file.get() + kFirstBlock, r.ch1.get(), n);
+  memwavebench::Widen(file.get() + kFirstBlock + n, r.ch2.get(), n);
+  std::memcpy(r.la.get(), file.get() + kFirstBlock + 2 * n, laBytes);
+  std::memset(reinterpret_cast<char*>(r.la.get()) + laBytes, 0, laBytes + 2);
+  benchmark::DoNotOptimize(r.ch1.get());
+  benchmark::DoNotOptimize(r.ch2.get());
+  benchmark::DoNotOptimize(r.la.get());
+  return r;
 }

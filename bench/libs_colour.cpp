@@ -1,5 +1,7 @@
 // The colour library against the time the instrument's screen image takes to arrive: TransClr
 // converts one 320 x 234 screen in under 0.2 % of one ":LCD:DATA?" transfer at USB full speed.
+// And against the least the conversion demands in the same run, every byte read and a 32-bit
+// value written for it: a conversion twice as slow fails that figure.
 #include <cstdio>
 #include <vector>
 
@@ -12,6 +14,7 @@ constexpr int kPixels = 320 * 234;  // 74,880
 // Full-speed USB: 12 Mbit/s raw; bulk transfers carry at most 19 packets of 64 bytes in each 1 ms
 // frame, 1,216,000 bytes a second, and nothing else on the bus is assumed.
 constexpr double kBulkBytesPerSecond = 19.0 * 64 * 1000;
+constexpr double kAgainstWiden = 3.8;
 
 void BM_TransClr(benchmark::State& state) {
   std::vector<uint8_t> src(kPixels);
@@ -24,7 +27,22 @@ void BM_TransClr(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * kPixels);
 }
 
+// Every byte widened into its 32-bit value.
+void BM_Widen(benchmark::State& state) {
+  std::vector<uint8_t> src(kPixels);
+  for (int i = 0; i < kPixels; ++i) src[i] = uint8_t(i * 37);
+  std::vector<uint32_t> dst(kPixels);
+  for (auto _ : state) {
+    const uint8_t* __restrict from = src.data();
+    uint32_t* __restrict to = dst.data();
+    for (int i = 0; i < kPixels; ++i) to[i] = from[i];
+    benchmark::DoNotOptimize(dst.data());
+    benchmark::ClobberMemory();
+  }
+}
+
 BENCHMARK(BM_TransClr)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BM_Widen)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 }  // namespace
 
@@ -37,5 +55,7 @@ int main(int argc, char** argv) {
               transfer * 1e6);
   tvbench::Verdict().AtMost("TransClr, one 320 x 234 screen", "one \":LCD:DATA?\" transfer at USB full speed", 0.002,
                             shares);
+  tvbench::Verdict().AtMost("TransClr, one 320 x 234 screen", "every byte widened into a 32-bit value", kAgainstWiden,
+                            r.Ratios("BM_TransClr", "BM_Widen"));
   return tvbench::Verdict().ExitCode();
 }

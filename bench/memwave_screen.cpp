@@ -7,8 +7,8 @@
 //   beside;
 // - the redraw alone against a bare fill of an image of the same size (limit 40x);
 // - loading the largest file (2,097,428 bytes) against the least the format demands, a plain read
-//   of it and its blocks widened into arrays of the item's sizes (limit 1.2x), with the pyramid
-//   build printed beside.
+//   of it and its blocks widened into arrays of the item's sizes, the two in turns within every
+//   iteration (limit 1.2x), with the pyramid build printed beside.
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -21,13 +21,9 @@
 #include <span>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "BenchReport.h"
 #include "MemoryWaveBenchItem.h"
-#include "fixtures/WaveformFixtures.h"
 #include "link/SystemData.h"
 #include "memwave/MemoryWaveRender.h"
 #include "memwave/ScreenData.h"
@@ -138,49 +134,32 @@ QString& LargestFile() {
   return path;
 }
 
-// The least a load must do: the file in one read, each channel's bytes widened into a 16-bit array
-// of the item's size (the points and one element more) and the logic words copied into theirs.
-__attribute__((noinline)) void Widen(const std::uint8_t* from, std::int16_t* to, std::int32_t n) {
-  for (std::int32_t i = 0; i < n; ++i) to[i] = from[i];
-  to[n] = 0;
-}
-
 void BM_ReadAndWiden(benchmark::State& state) {
   const QByteArray path = LargestFile().toLocal8Bit();
-  constexpr std::int32_t n = kMemoryWaveLaWords;
-  constexpr qsizetype kFirstBlock = 276, laBytes = 2 * qsizetype(n);
-  for (auto _ : state) {
-    const int fd = ::open(path.constData(), O_RDONLY);
-    struct stat st {};
-    fstat(fd, &st);
-    std::unique_ptr<std::uint8_t[]> file(new std::uint8_t[static_cast<std::size_t>(st.st_size)]);
-    const bool whole = ::read(fd, file.get(), static_cast<std::size_t>(st.st_size)) == st.st_size;
-    ::close(fd);
-    if (!whole || st.st_size < kFirstBlock + 2 * n + laBytes) {
+  for (auto _ : state)
+    if (!ReadAndWidenLargest(path)) {
       state.SkipWithError("the file did not read whole");
       break;
     }
-    std::unique_ptr<std::int16_t[]> ch1(new std::int16_t[n + 1]), ch2(new std::int16_t[n + 1]),
-        la(new std::int16_t[laBytes + 1]);
-    Widen(file.get() + kFirstBlock, ch1.get(), n);
-    Widen(file.get() + kFirstBlock + n, ch2.get(), n);
-    std::memcpy(la.get(), file.get() + kFirstBlock + 2 * n, laBytes);
-    std::memset(reinterpret_cast<char*>(la.get()) + laBytes, 0, laBytes + 2);
-    benchmark::DoNotOptimize(ch1.get());
-    benchmark::DoNotOptimize(ch2.get());
-    benchmark::DoNotOptimize(la.get());
-  }
 }
 
-void BM_Load(benchmark::State& state) {
+// The load and the least it demands in turns within every iteration, so that both see the same
+// load of the machine.
+void BM_LoadAgainstReadAndWiden(benchmark::State& state) {
   MemoryWaveItem item;
-  for (auto _ : state) {
-    QFile f(LargestFile());
-    f.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    WaveformParse parse = ReadWaveformFile(f);
-    TakeOverWaveformFile(item, std::move(*parse.record), LargestFile());
-    benchmark::DoNotOptimize(item.LaSamples.constData());
-  }
+  const QByteArray path = LargestFile().toLocal8Bit();
+  tvbench::RunPaired(
+      state,
+      [&] {
+        QFile f(LargestFile());
+        f.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        WaveformParse parse = ReadWaveformFile(f);
+        if (!parse.record) return false;
+        TakeOverWaveformFile(item, std::move(*parse.record), LargestFile());
+        benchmark::DoNotOptimize(item.LaSamples.constData());
+        return true;
+      },
+      [&] { return ReadAndWidenLargest(path).has_value(); }, 1, "the file did not read whole");
 }
 
 void BM_PyramidBuild(benchmark::State& state) {
@@ -210,7 +189,7 @@ BENCHMARK(BM_RecomputeRedrawLibrariesOnly)->Arg(kShort)->Arg(kLong)->Unit(benchm
 BENCHMARK(BM_Redraw)->Apply(Repeat);
 BENCHMARK(BM_Fill)->Apply(Repeat);
 BENCHMARK(BM_ReadAndWiden)->Apply(Repeat);
-BENCHMARK(BM_Load)->Apply(Repeat);
+BENCHMARK(BM_LoadAgainstReadAndWiden)->Apply(Repeat);
 BENCHMARK(BM_PyramidBuild)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
 
 }  // namespace
@@ -219,15 +198,8 @@ int main(int argc, char** argv) {
   PrepareMemoryWaveBench();
   QApplication app(argc, argv);
   QTemporaryDir dir;
-  tvfix::WfmFields largest;
-  largest.points = kMemoryWaveLaWords;
-  largest.ch2On = 1;
-  largest.laOn = 1;
-  const QByteArray file = tvfix::WriteWfm(largest);
-  LargestFile() = dir.filePath(QStringLiteral("largest.wfm"));
-  QFile out(LargestFile());
-  if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size()) return 1;
-  out.close();
+  LargestFile() = WriteLargestWaveformFile(dir.path());
+  if (LargestFile().isEmpty()) return 1;
   for (std::int32_t n : {kShort, kLong, kLargest}) ScenesOf(n);
 
   const tvbench::TimesReporter r = tvbench::RunBenchmarks(argc, argv);
@@ -248,8 +220,8 @@ int main(int argc, char** argv) {
     v.AtMost("recompute + redraw at 200 %, " + std::to_string(n) + " samples, records past the cache",
              "the same at 20,000 samples", 2, r.Ratios("BM_RecomputeRedraw/" + std::to_string(n), shortKey));
   v.AtMost("redraw at 200 %", "bare fill of an image of the same size", 40, r.Ratios("BM_Redraw", "BM_Fill"));
-  v.AtMost("load of the largest file (" + std::to_string(file.size()) + " bytes)",
+  v.AtMost("load of the largest file (" + std::to_string(QFile(LargestFile()).size()) + " bytes)",
            "one read of the file + its blocks widened into the item's arrays", 1.2,
-           r.Ratios("BM_Load", "BM_ReadAndWiden"));
+           r.Counter("BM_LoadAgainstReadAndWiden", "ratio"));
   return v.ExitCode();
 }

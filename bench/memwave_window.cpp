@@ -1,18 +1,32 @@
 // The Memory Wave window's costs against baselines of the same run:
 // - the CSV export of 2,100,000 rows (CH1 and CH2, through the save file) against writing the
-//   same numbers with snprintf into one FILE* (limit 2.5x of its processor time);
+//   same numbers with snprintf into one FILE* (limit 2x of its processor time);
 // - one mouse move of a trace drag on 2,000,000 samples with 16 logic channels at 200 % (the
 //   mouse event, the recompute, the redraw and the paint of the picture box) against a bare
-//   repaint of the same picture box (limit 25x).
+//   repaint of the same picture box (limit 25x);
+// - opening the largest waveform file as the window does it (the file dialog's answer, the read,
+//   the pyramid build, the first recompute and the redraw) against the least a first view of it
+//   demands: one read of the file, its blocks widened into the item's arrays and one pass over the
+//   samples for the extremes of every block (limit 4.5x). The two run in turns within every
+//   iteration. Against the read and widening alone (printed beside) the figure moved between 8
+//   and 14 with the load of the machine, as the open computes where the read only copies; with
+//   the pass it holds within a tenth.
+// The files and the settings the open writes (the folder it remembers) stay in memory, and so does
+// every block freed.
 #include <QApplication>
 #include <QMouseEvent>
-#include <QTemporaryDir>
+#include <QDir>
+#include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <vector>
 
 #include "BenchReport.h"
+#include "MemoryFolder.h"
 #include "MemoryWaveBenchItem.h"
 #include "memwave/MemoryWaveCsv.h"
 #include "memwave/ScreenData.h"
+#include "core/UiService.h"
 #include "memwave/frmOpenWaveform.h"
 #include "sheet/FileFunc.h"
 #include "sheet/SheetState.h"
@@ -22,11 +36,10 @@ using namespace tv;
 namespace {
 
 constexpr std::int32_t kCsvRows = 2100000, kDragSamples = 2000000;
+constexpr double kOpenLimit = 4.5;
 
-QTemporaryDir& Dir() {
-  static QTemporaryDir dir;
-  return dir;
-}
+// The files and, for the file dialog's folder that each open remembers, the settings.
+QString Dir() { return tvbench::MemoryFolder(); }
 
 MemoryWaveCsvSnapshot& CsvSnapshot() {
   static MemoryWaveCsvSnapshot snapshot = [] {
@@ -39,7 +52,7 @@ MemoryWaveCsvSnapshot& CsvSnapshot() {
 }
 
 void BM_CsvExport(benchmark::State& state) {
-  const QString path = Dir().filePath(QStringLiteral("export.csv"));
+  const QString path = QDir(Dir()).filePath(QStringLiteral("export.csv"));
   for (auto _ : state) {
     const CsvWriteResult r = SaveMemoryWaveCsv(CsvSnapshot(), path);
     if (!r.ok) state.SkipWithError("the export failed");
@@ -49,7 +62,7 @@ void BM_CsvExport(benchmark::State& state) {
 // The same numbers, the same arithmetic, one snprintf a number into a buffered FILE*.
 void BM_CsvPlainStdio(benchmark::State& state) {
   const MemoryWaveCsvSnapshot& s = CsvSnapshot();
-  const QByteArray path = Dir().filePath(QStringLiteral("plain.csv")).toLocal8Bit();
+  const QByteArray path = QDir(Dir()).filePath(QStringLiteral("plain.csv")).toLocal8Bit();
   for (auto _ : state) {
     std::FILE* f = std::fopen(path.constData(), "wb");
     std::fputs("X,CH1,CH2\r\nSecond,Voltage,Voltage\r\n", f);
@@ -118,6 +131,84 @@ void BM_BareRepaint(benchmark::State& state) {
   for (auto _ : state) s.picture->repaint();
 }
 
+// Answers every file dialog with the largest waveform file; a message box is a failed open.
+class OpenAnswers : public UiService {
+ public:
+  MsgResult Message(const MessageRequest&) override {
+    ++messages;
+    return MsgResult::Ok;
+  }
+  QString FileName(const FileDialogRequest&) override { return path; }
+  QString path;
+  int messages = 0;
+};
+
+// A second window, at its first tick, where the user opens the largest file again and again.
+struct OpenScene {
+  frmOpenWaveform* window = nullptr;
+  OpenAnswers answers;
+  QString LargestFile() const { return answers.path; }
+
+  OpenScene() {
+    answers.path = WriteLargestWaveformFile(Dir());
+    Sheet().MemoryWaveItems[1] = MemoryWaveItem{};
+    window = new frmOpenWaveform;
+    SetItemTag(window, 1);
+    window->resize(1000, 700);
+    window->show();
+    while (window->FirstTickPending()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  // False when the window told of a failure or holds no record afterwards.
+  bool Open() {
+    const ScopedUi ui(answers);
+    window->OpenWaveformFile();
+    return answers.messages == 0 && Sheet().MemoryWaveItems[1].PointCount == kMemoryWaveLaWords;
+  }
+};
+
+OpenScene& Opening() {
+  static OpenScene* scene = new OpenScene;
+  return *scene;
+}
+
+// The least a first view of the largest file demands: the file read and widened, and one pass over
+// each channel's samples for the least and greatest of every block of 32, as any view of a record
+// wider than the screen needs them.
+bool ReadWidenAndScan(const QByteArray& path) {
+  const std::optional<WidenedRecord> r = ReadAndWidenLargest(path);
+  if (!r) return false;
+  constexpr std::int32_t kBlocks = kMemoryWaveLaWords / 32;
+  std::vector<std::int16_t> least(kBlocks), greatest(kBlocks);
+  for (const std::int16_t* samples : {r->ch1.get(), r->ch2.get()}) {
+    for (std::int32_t b = 0; b < kBlocks; ++b) {
+      const auto [lo, hi] = std::minmax_element(samples + 32 * b, samples + 32 * b + 32);
+      least[static_cast<std::size_t>(b)] = *lo;
+      greatest[static_cast<std::size_t>(b)] = *hi;
+    }
+    benchmark::DoNotOptimize(least.data());
+    benchmark::DoNotOptimize(greatest.data());
+  }
+  return true;
+}
+
+// The open and the least it demands in turns, four of the one to an open; beside, the open against
+// the read and widening alone.
+void BM_OpenAgainstLeast(benchmark::State& state) {
+  OpenScene& s = Opening();
+  const QByteArray path = s.LargestFile().toLocal8Bit();
+  tvbench::RunPaired(
+      state, [&] { return s.Open(); }, [&] { return ReadWidenAndScan(path); }, 4,
+      "the window did not open the file, or the file did not read whole");
+}
+
+void BM_OpenAgainstReadAndWiden(benchmark::State& state) {
+  OpenScene& s = Opening();
+  const QByteArray path = s.LargestFile().toLocal8Bit();
+  tvbench::RunPaired(
+      state, [&] { return s.Open(); }, [&] { return ReadAndWidenLargest(path).has_value(); }, 10,
+      "the window did not open the file, or the file did not read whole");
+}
+
 void Repeat(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMicrosecond)->Repetitions(5)->MinTime(0.2);
 }
@@ -126,18 +217,31 @@ BENCHMARK(BM_CsvExport)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitio
 BENCHMARK(BM_CsvPlainStdio)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_DragMove)->Apply(Repeat);
 BENCHMARK(BM_BareRepaint)->Apply(Repeat);
+BENCHMARK(BM_OpenAgainstLeast)->Unit(benchmark::kMillisecond)->Repetitions(5)->MinTime(0.5);
+BENCHMARK(BM_OpenAgainstReadAndWiden)->Unit(benchmark::kMillisecond)->Repetitions(3)->MinTime(0.3);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   PrepareMemoryWaveBench();
+  tvbench::KeepFreedMemory();  // every block, the largest too: no figure here counts page faults
+  if (Dir().isEmpty()) return 1;
+  qputenv("TELLOVANCE_CONFIG_DIR", QDir(Dir()).filePath(QStringLiteral("config")).toLocal8Bit());
   QApplication app(argc, argv);
   CsvSnapshot();
   Drag();
-  return tvbench::RunRatioFigures(
-      argc, argv,
-      {{"CSV export, 2,100,000 rows", "the same numbers with snprintf into one FILE*", 2.5, "BM_CsvExport",
-        "BM_CsvPlainStdio"},
-       {"drag move, 2,000,000 samples at 200 %", "bare repaint of the same picture box", 25, "BM_DragMove",
-        "BM_BareRepaint"}});
+  Opening();
+  const tvbench::TimesReporter r = tvbench::RunBenchmarks(argc, argv);
+  tvbench::Verdicts& v = tvbench::Verdict();
+  v.AtMost("CSV export, 2,100,000 rows", "the same numbers with snprintf into one FILE*", 2,
+           r.Ratios("BM_CsvExport", "BM_CsvPlainStdio"));
+  v.AtMost("drag move, 2,000,000 samples at 200 %", "bare repaint of the same picture box", 25,
+           r.Ratios("BM_DragMove", "BM_BareRepaint"));
+  const std::vector<double> againstRead = r.Counter("BM_OpenAgainstReadAndWiden", "ratio");
+  if (!againstRead.empty())
+    std::printf("\nthe open against the read and widening alone: %.1f (median)\n", tvbench::Verdicts::Median(againstRead));
+  v.AtMost("open the largest waveform file in the window (read, pyramid, recompute, redraw)",
+           "one read of the file, its blocks widened into the item's arrays, one pass for block extremes",
+           kOpenLimit, r.Counter("BM_OpenAgainstLeast", "ratio"));
+  return v.ExitCode();
 }

@@ -1,22 +1,30 @@
 // Writing and reading the largest Data Sheet the item limits allow (16 Wave, 16 Measure and 16
 // Wave Data items of 17,000 rows, 4 Records of 1,953 frames, 3 Memory Waves of 1,048,576 samples
-// with logic), against the same-run baselines of what the job demands at least: the same lines
-// joined in memory and written in one call, and the whole file read in one call and split into
-// its lines with memchr (limits 1.5). The read also reports its peak memory against the records'
-// own bytes (their strings and arrays), a ratio above 2 when the reader holds a second copy of
-// what it read, as the run that keeps two reads shows (limit 2 for one read).
+// with logic), against the same-run baselines of what the job demands at least: the same values
+// (texts, flags, integers and reals) formatted into one buffer and written in one call, and the
+// whole file read in one call, split into its lines with memchr and every line converted into a
+// text, a flag or a number (limits 1.3). Each job and its baseline run in the same iteration,
+// timed in processor time; each baseline converts as its job does, so that the two move together
+// when the machine is busy (against a split alone the read's figure went from 1.45 to 1.96 with
+// the processor it ran on, and a copy alone let the write's rise with the load). The read also
+// reports its peak memory against the records' own bytes (their strings and arrays), a ratio above
+// 2 when the reader holds a second copy of what it read, as the run that keeps two reads shows
+// (limit 2 for one read).
 //
 // Files go to a private folder of their own in /dev/shm when it exists, so the disk does not
-// decide the figures, and the folder goes with the program.
+// decide the figures, and the folder goes with the program; freed memory stays with the process.
 #include "BenchReport.h"
+#include "MemoryFolder.h"
 
-#include <QTemporaryDir>
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringList>
+#include <algorithm>
+#include <charconv>
 #include <ctime>
 #include <cstdio>
 #include <fstream>
@@ -36,13 +44,7 @@ namespace {
 
 constexpr std::array<int, 5> kLargest{16, 16, 16, 4, 3};
 
-QString Folder() {
-  static QTemporaryDir dir = [] {
-    const QString shm = QStringLiteral("/dev/shm");
-    return QTemporaryDir((QDir(shm).exists() ? shm : QDir::tempPath()) + QStringLiteral("/tellovance-bench-XXXXXX"));
-  }();
-  return dir.path();
-}
+QString Folder() { return tvbench::MemoryFolder(); }
 
 const tv::SheetTables& Largest() {
   static const auto tables = [] {
@@ -79,38 +81,84 @@ std::unique_ptr<tv::SheetTables> ReadProgram() {
   return t;
 }
 
-// The lines of the program's file, for the baseline to write with stdio.
-const std::vector<std::string>& Lines() {
-  static const std::vector<std::string> lines = [] {
+// The values of the program's file, one a line, each as a record holds it: a text, a flag, an
+// integer or a real.
+struct Value {
+  enum Kind : char { Text, Flag, Integer, Real } kind = Integer;
+  bool flag = false;
+  long long integer = 0;
+  double real = 0;
+  QString text;
+};
+
+const std::vector<Value>& Values() {
+  static const std::vector<Value> values = [] {
     if (!QFile::exists(SheetPath())) WriteProgram();
     std::ifstream in(SheetPath().toStdString(), std::ios::binary);
-    std::vector<std::string> out;
+    std::vector<Value> out;
     std::string line;
-    while (std::getline(in, line)) out.push_back(line.substr(0, line.size() - 1));  // without the CR
+    while (std::getline(in, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      Value v;
+      const char *begin = line.data(), *end = begin + line.size();
+      if (line.size() >= 2 && line.front() == '"') {
+        v.kind = Value::Text;
+        v.text = QString::fromUtf8(begin + 1, static_cast<qsizetype>(line.size()) - 2);
+      } else if (!line.empty() && line.front() == '#') {
+        v.kind = Value::Flag;
+        v.flag = line == "#TRUE#";
+      } else if (const auto r = std::from_chars(begin, end, v.integer); r.ec != std::errc() || r.ptr != end) {
+        v.kind = Value::Real;
+        std::from_chars(begin, end, v.real);
+      }
+      out.push_back(std::move(v));
+    }
     return out;
   }();
-  return lines;
+  return values;
 }
 
-// The same lines joined in memory and written in one call.
+// The same values formatted into one buffer, one a line as the file has them (a text in quotes and
+// in UTF-8), and written in one call.
 bool WriteBaseline() {
   std::size_t size = 0;
-  for (const std::string& line : Lines()) size += line.size() + 2;
+  for (const Value& v : Values()) size += (v.kind == Value::Text ? 3 * static_cast<std::size_t>(v.text.size()) : 0) + 40;
   std::unique_ptr<char[]> text(new char[size]);
   char* at = text.get();
-  for (const std::string& line : Lines()) {
-    std::memcpy(at, line.data(), line.size());
-    at += line.size();
+  for (const Value& v : Values()) {
+    switch (v.kind) {
+      case Value::Text: {
+        const QByteArray utf8 = v.text.toUtf8();
+        *at++ = '"';
+        std::memcpy(at, utf8.constData(), static_cast<std::size_t>(utf8.size()));
+        at += utf8.size();
+        *at++ = '"';
+        break;
+      }
+      case Value::Flag:
+        at = std::copy_n(v.flag ? "#TRUE#" : "#FALSE#", v.flag ? 6 : 7, at);
+        break;
+      case Value::Integer:
+        at = std::to_chars(at, at + 24, v.integer).ptr;
+        break;
+      case Value::Real:
+        at = std::to_chars(at, at + 32, v.real).ptr;
+        break;
+    }
     *at++ = '\r';
     *at++ = '\n';
   }
+  const auto bytes = static_cast<std::size_t>(at - text.get());
   const int fd = ::open(BaselinePath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (fd < 0) return false;
-  const bool whole = ::write(fd, text.get(), size) == static_cast<ssize_t>(size);
+  const bool whole = ::write(fd, text.get(), bytes) == static_cast<ssize_t>(bytes);
   return ::close(fd) == 0 && whole;
 }
 
-// The whole file read in one call and split into its lines with memchr; the number of lines.
+// The whole file read in one call, split into its lines with memchr and every line converted as
+// the least a reader must: a quoted text into a string, "#TRUE#" or "#FALSE#" into a flag, any
+// other line into a number (an integer, else a real), each kept in a list of its kind. The
+// number of lines.
 long long ReadBaseline() {
   const int fd = ::open(BaselinePath().c_str(), O_RDONLY);
   if (fd < 0) return -1;
@@ -121,15 +169,35 @@ long long ReadBaseline() {
   const bool whole = ::read(fd, text.get(), size) == static_cast<ssize_t>(size);
   ::close(fd);
   if (!whole) return -1;
-  long long lines = 0, bytes = 0;
+  std::vector<long long> integers;
+  std::vector<double> reals;
+  std::vector<bool> flags;
+  QStringList texts;
+  long long lines = 0;
   for (const char *at = text.get(), *end = at + size; at < end;) {
     const char* eol = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
     if (!eol) eol = end;
-    bytes += eol - at;
+    const char* stop = eol > at && eol[-1] == '\r' ? eol - 1 : eol;
+    if (stop - at >= 2 && *at == '"') {
+      texts.append(QString::fromUtf8(at + 1, stop - at - 2));
+    } else if (stop > at && *at == '#') {
+      flags.push_back(at[1] == 'T');
+    } else {
+      long long v = 0;
+      const auto r = std::from_chars(at, stop, v);
+      if (r.ec == std::errc() && r.ptr == stop) {
+        integers.push_back(v);
+      } else {
+        double d = 0;
+        std::from_chars(at, stop, d);
+        reals.push_back(d);
+      }
+    }
     ++lines;
     at = eol + 1;
   }
-  benchmark::DoNotOptimize(bytes);
+  benchmark::DoNotOptimize(integers.data());
+  benchmark::DoNotOptimize(reals.data());
   return lines;
 }
 
@@ -221,8 +289,13 @@ BENCHMARK(BM_ReadPeakMemory)->ArgName("reads")->Arg(1)->Arg(2)->Iterations(1)->U
 
 // Program and baseline in the same iteration, so their ratio holds on a busy machine.
 void BM_WriteAndReadAgainstBaseline(benchmark::State& state) {
+  // One round first: the memory each side needs is the process's again (the peak-memory run
+  // hands it back to the system).
   WriteProgram();
-  const long long lines = static_cast<long long>(Lines().size());
+  ReadProgram();
+  WriteBaseline();
+  ReadBaseline();
+  const long long lines = static_cast<long long>(Values().size());
   double write = 0, read = 0, baseWrite = 0, baseRead = 0;
   for (auto _ : state) {
     double t0 = Now();
@@ -255,6 +328,7 @@ BENCHMARK(BM_WriteAndReadAgainstBaseline)->Iterations(1)->Repetitions(5)->Unit(b
 }  // namespace
 
 int main(int argc, char** argv) {
+  tvbench::KeepFreedMemory();
   if (Folder().isEmpty() || !QDir(Folder()).exists()) {
     tvbench::Verdict().NotMeasured("Data Sheet write and read", "-", "no private folder for the files");
     return 1;
@@ -262,9 +336,9 @@ int main(int argc, char** argv) {
   const tvbench::TimesReporter r = tvbench::RunBenchmarks(argc, argv);
   tvbench::Verdicts& v = tvbench::Verdict();
   const std::string both = "BM_WriteAndReadAgainstBaseline";
-  v.AtMost("write the largest Data Sheet", "the same lines joined in memory, written in one call", 1.5,
+  v.AtMost("write the largest Data Sheet", "the same values formatted into one buffer, written in one call", 1.3,
            r.Counter(both, "write_over_base"));
-  v.AtMost("read the largest Data Sheet", "one read of the whole file, split into lines with memchr", 1.5,
+  v.AtMost("read the largest Data Sheet", "one read of the whole file, split with memchr, every line converted", 1.3,
            r.Counter(both, "read_over_base"));
   v.AtMost("peak memory of a read", "the records' own bytes", 2, r.Counter("BM_ReadPeakMemory/reads:1", "peak_over_records"));
   return v.ExitCode();
