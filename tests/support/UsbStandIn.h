@@ -30,25 +30,19 @@ class ScriptTarget : public tvemu::CommandTarget {
   std::vector<std::string> received;
 };
 
-// The in-process instrument as a bus instrument is: its bulk transfers run on the driver's worker
-// thread while the caller waits.
-class OffThreadUsb final : public vexalusb::LowerDevice {
+// The in-process instrument behind a lower device of the driver's that passes everything on:
+// a stand-in overrides what it does otherwise.
+class ForwardingUsb : public vexalusb::LowerDevice {
  public:
-  explicit OffThreadUsb(tvemu::UsbInstrument& usb) : in_(usb) {}
+  explicit ForwardingUsb(tvemu::UsbInstrument& usb) : in_(usb) {}
   std::string Location() const override { return in_.Location(); }
   vexalusb::Activation ActivateConfiguration(std::uint32_t size) override { return in_.ActivateConfiguration(size); }
   void DeactivateConfiguration() override { in_.DeactivateConfiguration(); }
   std::uint32_t MaxTransferSize(std::uint8_t endpoint) const override { return in_.MaxTransferSize(endpoint); }
   vexalusb::UsbStatus Bulk(std::uint8_t endpoint, std::uint8_t* data, std::uint32_t length, std::uint32_t& transferred,
                            std::uint32_t timeoutMs) override {
-    const vexalusb::UsbStatus status = in_.Bulk(endpoint, data, length, transferred, timeoutMs);
-    // A bus reports a transfer that never completes only once its time is up (here at most
-    // kTimeoutCostMs of it): a window thread blocked on the transfer meanwhile shows.
-    if (status == vexalusb::UsbStatus::Timeout)
-      std::this_thread::sleep_for(std::chrono::milliseconds(std::min<std::uint32_t>(timeoutMs, kTimeoutCostMs)));
-    return status;
+    return in_.Bulk(endpoint, data, length, transferred, timeoutMs);
   }
-  static constexpr std::uint32_t kTimeoutCostMs = 2000;
   vexalusb::UsbStatus Control(const vexalusb::SetupPacket& s, std::uint8_t* data, std::uint32_t& transferred,
                               std::uint32_t timeoutMs) override {
     return in_.Control(s, data, transferred, timeoutMs);
@@ -56,6 +50,41 @@ class OffThreadUsb final : public vexalusb::LowerDevice {
 
  private:
   tvemu::InProcessUsb in_;
+};
+
+// The in-process instrument as a bus instrument is: its bulk transfers run on the driver's worker
+// thread while the caller waits.
+class OffThreadUsb final : public ForwardingUsb {
+ public:
+  using ForwardingUsb::ForwardingUsb;
+  vexalusb::UsbStatus Bulk(std::uint8_t endpoint, std::uint8_t* data, std::uint32_t length, std::uint32_t& transferred,
+                           std::uint32_t timeoutMs) override {
+    const vexalusb::UsbStatus status = ForwardingUsb::Bulk(endpoint, data, length, transferred, timeoutMs);
+    // A bus reports a transfer that never completes only once its time is up (here at most
+    // kTimeoutCostMs of it): a window thread blocked on the transfer meanwhile shows.
+    if (status == vexalusb::UsbStatus::Timeout)
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::min<std::uint32_t>(timeoutMs, kTimeoutCostMs)));
+    return status;
+  }
+  static constexpr std::uint32_t kTimeoutCostMs = 2000;
+};
+
+// The instrument whose bulk-out pipe fails from its `failFrom`-th write on.
+class BulkOutFailsFrom final : public ForwardingUsb {
+ public:
+  BulkOutFailsFrom(tvemu::UsbInstrument& usb, int failFrom) : ForwardingUsb(usb), failFrom_(failFrom) {}
+  vexalusb::UsbStatus Bulk(std::uint8_t endpoint, std::uint8_t* data, std::uint32_t length, std::uint32_t& transferred,
+                           std::uint32_t timeoutMs) override {
+    if (endpoint == vexalusb::kBulkOutEndpoint && ++writes_ >= failFrom_) {
+      transferred = 0;
+      return vexalusb::UsbStatus::Stall;
+    }
+    return ForwardingUsb::Bulk(endpoint, data, length, transferred, timeoutMs);
+  }
+
+ private:
+  int failFrom_;
+  int writes_ = 0;
 };
 
 // One instrument plugged into the driver for the lifetime of the object.

@@ -300,33 +300,6 @@ TEST_F(ApplyTest, ANewUserEditsThroughTheTree) {
   Load(1);
 }
 
-// The instrument over USB whose bulk-out pipe fails from its `failFrom`-th write on.
-class BulkOutFailsFrom final : public vexalusb::LowerDevice {
- public:
-  BulkOutFailsFrom(tvemu::UsbInstrument& usb, int failFrom) : in_(usb), failFrom_(failFrom) {}
-  std::string Location() const override { return in_.Location(); }
-  vexalusb::Activation ActivateConfiguration(std::uint32_t size) override { return in_.ActivateConfiguration(size); }
-  void DeactivateConfiguration() override { in_.DeactivateConfiguration(); }
-  std::uint32_t MaxTransferSize(std::uint8_t endpoint) const override { return in_.MaxTransferSize(endpoint); }
-  vexalusb::UsbStatus Bulk(std::uint8_t endpoint, std::uint8_t* data, std::uint32_t length, std::uint32_t& transferred,
-                           std::uint32_t timeoutMs) override {
-    if (endpoint == vexalusb::kBulkOutEndpoint && ++writes_ >= failFrom_) {
-      transferred = 0;
-      return vexalusb::UsbStatus::Stall;
-    }
-    return in_.Bulk(endpoint, data, length, transferred, timeoutMs);
-  }
-  vexalusb::UsbStatus Control(const vexalusb::SetupPacket& s, std::uint8_t* data, std::uint32_t& transferred,
-                              std::uint32_t timeoutMs) override {
-    return in_.Control(s, data, transferred, timeoutMs);
-  }
-
- private:
-  tvemu::InProcessUsb in_;
-  int failFrom_;
-  int writes_ = 0;
-};
-
 // A row whose command the link could not write says so once, in the link's words; nothing says
 // the setting was sent.
 TEST_F(ApplyTest, ARowWhoseCommandWasNotWrittenIsToldOnceAndNeverAsSent) {
@@ -334,7 +307,7 @@ TEST_F(ApplyTest, ARowWhoseCommandWasNotWrittenIsToldOnceAndNeverAsSent) {
   tvtest::UseOnlyTestInstruments();
   tvemu::UsbInstrument usb(instrument_);
   // The identity query and the request for its reply go out (three writes); the row's command is the next.
-  auto unit = vexalusb::Driver().PlugIn(std::make_unique<BulkOutFailsFrom>(usb, 4));
+  auto unit = vexalusb::Driver().PlugIn(std::make_unique<tvtest::BulkOutFailsFrom>(usb, 4));
   tv::Link().ScopeIOType = 0;
   tv::Link().Connected = true;
   ui_.messages.clear();

@@ -26,6 +26,7 @@
 #include "panel/frmV_Key.h"
 #include "panel/frmV_Panel.h"
 #include "support/EmulatorLink.h"
+#include "support/EnglishController.h"
 #include "support/FrameFixture.h"
 #include "support/UsbStandIn.h"
 #include "text/ControllerDefaults.h"
@@ -212,17 +213,7 @@ class InstrumentFaultsTest : public QObject {
     settings_.reset();
   }
   void init() {
-    LoadMessages(1);
-    LoadStateLabels(1);
-    LoadTreeLabels(1);
-    Language() = 1;
-    Frame().ModelSeries = QString::fromLatin1(kModelSeries);
-    ControllerSettings() = ControllerSettingsRecord{};
-    SetControllerDefaults(ControllerSettings());
-    Ctrl() = ControllerStateRecord{};
-    CtrlTree().CtrlTreeView = &tree_;
-    BuildCtrlTree();
-    Transfer() = TransferState{};
+    tvtest::StartEnglishController(tree_);
     ui_ = ScriptedUi{};
     uiScope_ = std::make_unique<ScopedUi>(ui_);
   }
@@ -230,8 +221,7 @@ class InstrumentFaultsTest : public QObject {
     uiScope_.reset();
     SetClock(nullptr);
     clock_.reset();
-    CtrlTree().CtrlTreeView = nullptr;
-    CtrlTree().CtrlTreeNodes.fill(nullptr);
+    tvtest::EndController();
   }
 
   void theWindowKeepsAnswering_data() {
