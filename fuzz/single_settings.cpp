@@ -1,5 +1,6 @@
 // ctest-labels: core text transfer
 // fuzz-max-len: 40000 (the folders of every kind of file dialog, one past the longest path taken)
+// fuzz-replay-runs: 1000 (every input writes a settings file and reads it through a new store)
 // Arbitrary bytes as the program's settings file, read by the readers that take one stored text
 // where the program needs it, as it calls them: the language at start (LoadLanguageSetting), the
 // folder a file dialog of each kind starts in (FileDialogStart) and the progress window's place
