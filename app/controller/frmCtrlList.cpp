@@ -121,7 +121,7 @@ frmCtrlList::frmCtrlList(QWidget* parent) : QWidget(parent) {
   connect(cmdDownload, &QPushButton::clicked, this, [this] { Download(); });
   connect(CtrlTreeView, &QTreeWidget::itemClicked, this,
           [](QTreeWidgetItem* node) { if (node) Ctrl().SelectedNodePath = CtrlNodePath(node); });
-  connect(CtrlTreeView, &QTreeWidget::itemDoubleClicked, this, [this] { Activate(); });
+  connect(CtrlTreeView, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* row) { Activate(row); });
   connect(CtrlTreeView, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { popmenu1->popup(CtrlTreeView->viewport()->mapToGlobal(pos)); });
   connect(&LinkEvents::Instance(), &LinkEvents::laPresentChanged, this, [] { BuildCtrlTree(); });
@@ -197,20 +197,23 @@ bool frmCtrlList::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void frmCtrlList::Activate() {
+void frmCtrlList::Activate(QTreeWidgetItem* row) {
   if (Transfer().TransferRunning || activationQueued_) return;
+  // The row the user activated (the one the tree shows as current on Enter, also on a second Enter
+  // after the first activation has emptied the path) is taken now, as a path: the job edits that
+  // row even if the selection moves or the tree is rebuilt before it starts.
+  if (!row) row = CtrlTreeView->currentItem();
+  const QString path = row ? CtrlNodePath(row) : Ctrl().SelectedNodePath;
   // The row's editor and what it sends are one job: it starts once the jobs before it have ended.
   activationQueued_ = true;
-  QueueJob(this, [this] {
+  QueueJob(this, [this, path] {
     activationQueued_ = false;
     if (!Link().Connected) {
       ShowConnectFirst();
       return;
     }
-    // The row the tree shows as current is the one meant, also on a second Enter after the first
-    // activation has emptied the path.
-    if (QTreeWidgetItem* current = CtrlTreeView->currentItem()) Ctrl().SelectedNodePath = CtrlNodePath(current);
-    if (Ctrl().PraseCtrlList) Ctrl().PraseCtrlList(Ctrl().SelectedNodePath);
+    Ctrl().SelectedNodePath = path;
+    if (Ctrl().PraseCtrlList) Ctrl().PraseCtrlList(path);
   });
 }
 

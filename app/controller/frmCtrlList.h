@@ -33,7 +33,7 @@ class frmCtrlList : public QWidget {
   void Upload();
   void Download();
   void ExpandAll();
-  void Activate();
+  void Activate(QTreeWidgetItem* row = nullptr);
   // The window caption, button captions, tool tips and popup captions in the language in force.
   void ApplyTexts();
 

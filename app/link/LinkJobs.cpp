@@ -131,8 +131,6 @@ bool JobRunning() { return Jobs().running != nullptr; }
 
 bool JobsPending() { return JobRunning() || !Jobs().waiting.empty(); }
 
-int QueuedJobs() { return static_cast<int>(Jobs().waiting.size()); }
-
 void DropQueuedJobs() { Jobs().waiting.clear(); }
 
 bool RefusedWhileJobsPending() {

@@ -32,8 +32,6 @@ void QueueLastJob(std::function<void()> body);
 bool JobRunning();
 // A job runs or waits in the queue.
 bool JobsPending();
-// Jobs waiting behind the running one.
-int QueuedJobs();
 // The jobs still waiting are dropped; the running one goes on to its end.
 void DropQueuedJobs();
 // For a command that changes the link under the jobs (the Options): false when no transfer and no

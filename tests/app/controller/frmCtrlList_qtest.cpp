@@ -249,17 +249,20 @@ class CtrlListTest : public QObject {
   }
 
   // Rows double-clicked while another job holds the link: one activation waits, and runs once.
+  // Rows activated while a job runs are one job after it, and it edits the row activated, even
+  // when the selection moves before it starts.
   void activationsDuringAJobRunOnce() {
-    int activations = 0;
-    Ctrl().PraseCtrlList = [&](const QString&) { ++activations; };
+    QStringList edited;
+    Ctrl().PraseCtrlList = [&](const QString& path) { edited << path; };
     Link().Connected = true;
     QueueJob(nullptr, [&] {
       for (int i = 0; i < 4; ++i) emit pane_->CtrlTreeView->itemDoubleClicked(CtrlTreeNode(65), 0);
-      QCOMPARE(activations, 0);  // not inside this job
+      pane_->CtrlTreeView->setCurrentItem(CtrlTreeNode(98));
+      QVERIFY(edited.isEmpty());  // not inside this job
     });
-    QCOMPARE(activations, 1);
+    QCOMPARE(edited, QStringList{CtrlNodePath(CtrlTreeNode(65))});
     emit pane_->CtrlTreeView->itemDoubleClicked(CtrlTreeNode(65), 0);
-    QCOMPARE(activations, 2);
+    QCOMPARE(edited.size(), 2);
     Ctrl().PraseCtrlList = nullptr;
   }
 
