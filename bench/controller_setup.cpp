@@ -35,8 +35,8 @@ constexpr double kRunnerMs = 100 + 200;
 // 1000 ms after the time-base scale.
 constexpr double kUploadPausesMs = kRunnerMs + 36 * 100 + 500 + 1000;
 // Download: five commands of 100 ms and no pause of its own. Its queries, with the runner's
-// trigger-status query, for the simulated instrument's setup (the edge trigger on CH1, every
-// other type's source a channel): 116.
+// trigger-status query, for the simulated instrument's setup as it starts (the trigger sources it
+// reports choose the level steps): 116.
 constexpr int kDownloadCommands = 5;
 constexpr int kDownloadQueries = 116;
 constexpr double kDownloadPausesMs = kRunnerMs + kDownloadCommands * 100;
