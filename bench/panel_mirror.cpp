@@ -1,17 +1,21 @@
 // The Virtual Panel's mirror against the link it mirrors over. Converting and painting one frame
 // (TransClr and the picture at 1x and 2x) beside one 74,880-byte transfer at USB full speed and
-// beside the whole-stack image read over the in-process simulated instrument; then the mirror
-// itself on the real clock beside the link's limit, 1 / (two 100 ms pauses + identity query +
-// image exchange), all timed in the same run: that limit comes from the program's own exchanges,
-// so the mirror is also given against the rate the link itself allows, two 100 ms command pauses
-// and the image at USB full speed a frame.
+// beside the whole-stack image read over the in-process simulated instrument. Then the mirror as
+// the program runs it (a job a frame, its exchanges on the link thread, the real clock) with the
+// key "Measure" clicked every second as the Virtual Panel queues a key: its frame rate against the
+// link's limit (the time the keys' 100 ms pauses leave, over a frame's two 100 ms command pauses
+// and the image at USB full speed; at least 0.95 of it), and the longest time from a key's click
+// to its command's arrival at the instrument against one frame at that limit (at most one).
+#include <QAbstractButton>
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QTimer>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "EmulatorBench.h"
 #include "BenchReport.h"
+#include "LinkJobBench.h"
 #include "core/ProgramClock.h"
 #include "core/UiService.h"
 #include "link/USB_FUNC.h"
@@ -22,7 +26,12 @@
 
 namespace {
 
-constexpr double kBulkBytesPerSecond = 19.0 * 64 * 1000;  // full-speed bulk, as bench/libs_colour
+// One frame at the link's limit: ":HARDCOPY" and ":LCD:DATA?" with their 100 ms pauses, the image
+// at USB full speed.
+const double kFrameSeconds = 0.2 + tvbench::FullSpeedSeconds(tv::kLcdImageSize);
+constexpr double kKeyPauseSeconds = 0.1;  // after a key's command
+constexpr int kRounds = 3;
+constexpr double kRoundSeconds = 8;
 
 struct Bench : tvbench::EmulatorOnUsb {
   Bench() : EmulatorOnUsb("bench_panel_mirror", true) {
@@ -69,13 +78,60 @@ void BM_ReadLcdImage_WholeStack(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadLcdImage_WholeStack)->Unit(benchmark::kMicrosecond)->Repetitions(3)->MinTime(0.2)->MeasureProcessCPUTime();
 
-// Mean seconds of `n` runs of `f` on the real clock.
-template <typename F>
-double Mean(int n, F f) {
-  QElapsedTimer t;
-  t.start();
-  for (int i = 0; i < n; ++i) f();
-  return t.nsecsElapsed() * 1e-9 / n;
+struct Round {
+  double ofLimit = -1;       // frames painted over the frames the link allows in the same time
+  double longestKeyMs = -1;  // from a key's click to its command's arrival at the instrument
+};
+
+// The running mirror for kRoundSeconds from a frame's paint to a frame's paint, a key clicked every
+// second.
+Round MirrorWithKeys(tv::frmV_Panel& panel, tvbench::TimedInstrument& instrument) {
+  const std::string keyCommand = ":KEY:MEASURE";
+  std::vector<double> clicks, keyArrivals;
+  QTimer keys;
+  keys.setInterval(1000);
+  QObject::connect(&keys, &QTimer::timeout, [&] {
+    clicks.push_back(tvbench::WallSeconds());
+    panel.Key(QStringLiteral("VK_Measure"))->click();
+  });
+  auto painted = [&panel](int after) { return [&panel, after] { return panel.FramesPainted() > after; }; };
+  tvbench::RunEventsUntil(painted(panel.FramesPainted()));
+  const int first = panel.FramesPainted();
+  const double start = tvbench::WallSeconds();
+  instrument.TakeArrivals();
+  keys.start();
+  tvbench::RunEventsUntil([&] { return tvbench::WallSeconds() - start >= kRoundSeconds; });
+  tvbench::RunEventsUntil(painted(panel.FramesPainted()));
+  const double end = tvbench::WallSeconds();
+  const int frames = panel.FramesPainted() - first;
+  keys.stop();
+  int keysInRound = 0;
+  auto take = [&] {
+    for (const auto& a : instrument.TakeArrivals())
+      if (a.command == keyCommand) {
+        keyArrivals.push_back(a.at);
+        keysInRound += a.at <= end;
+      }
+  };
+  take();
+  // The keys clicked last may still wait for the frame under way.
+  const double waitedFrom = tvbench::WallSeconds();
+  tvbench::RunEventsUntil([&] {
+    take();
+    return keyArrivals.size() >= clicks.size() || tvbench::WallSeconds() - waitedFrom > 2;
+  });
+  Round r;
+  const double allowed = (end - start - keysInRound * kKeyPauseSeconds) / kFrameSeconds;
+  r.ofLimit = frames / allowed;
+  if (keyArrivals.size() == clicks.size() && !clicks.empty()) {
+    r.longestKeyMs = 0;
+    for (std::size_t i = 0; i < clicks.size(); ++i)
+      r.longestKeyMs = std::max(r.longestKeyMs, (keyArrivals[i] - clicks[i]) * 1e3);
+  }
+  std::printf("round: %d frames in %.3f s with %d keys (link's limit %.2f frames); %zu keys clicked, longest "
+              "click to instrument %.1f ms\n",
+              frames, end - start, keysInRound, allowed, clicks.size(), r.longestKeyMs);
+  return r;
 }
 
 }  // namespace
@@ -83,7 +139,7 @@ double Mean(int n, F f) {
 int main(int argc, char** argv) {
   const tvbench::TimesReporter r = tvbench::RunBenchmarks(argc, argv);
   tvbench::Verdicts& v = tvbench::Verdict();
-  const double transfer = tv::kLcdImageSize / kBulkBytesPerSecond;
+  const double transfer = tvbench::FullSpeedSeconds(tv::kLcdImageSize);
   auto shares = [&](const char* key) {
     std::vector<double> out;
     for (double t : r.Seconds(key)) out.push_back(t / transfer);
@@ -94,39 +150,28 @@ int main(int argc, char** argv) {
   v.AtMost("frame converted and painted, 2x", full, 0.01, shares("BM_PaintFrame/1"));
   v.AtMost("screen image read, whole stack (virtual pauses)", full, 0.02, shares("BM_ReadLcdImage_WholeStack"));
 
-  Setup();
+  Bench& b = Setup();
   tv::SetClock(nullptr);
-  QByteArray image(tv::kLcdBufferSize, '\0');
-  auto* panel = new tv::frmV_Panel;
-  panel->show();
-  while (panel->FramesPainted() < 1) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-  // Rounds of the link's limit (its exchanges back to back, the mirror stopped) and the mirror.
-  std::vector<double> ofExchanges, ofLink;
-  const double linkRate = 1.0 / (0.2 + transfer);
-  for (int round = 0; round < 3; ++round) {
-    panel->cmdStop_Click();
-    while (panel->FrameUnderWay()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    const double identity = Mean(3, [] { tv::IsColorModel(); });
-    const double exchange = Mean(3, [&] { tv::ReadLcdImage(image); });  // the two pauses included
-    const double limit = 1.0 / (identity + exchange);
-    panel->cmdRun_Click();
-    // Timed from a frame's paint to a frame's paint.
-    const int before = panel->FramesPainted();
-    while (panel->FramesPainted() == before) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    const int first = panel->FramesPainted();
-    QElapsedTimer t;
-    t.start();
-    while (panel->FramesPainted() < first + 8) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    const double mirror = (panel->FramesPainted() - first) / (t.nsecsElapsed() * 1e-9);
-    std::printf("round %d: identity query %.2f ms, image exchange with its two pauses %.2f ms; limit %.3f frames/s, "
-                "mirror %.3f frames/s\n",
-                round + 1, identity * 1e3, exchange * 1e3, limit, mirror);
-    ofExchanges.push_back(mirror / limit);
-    ofLink.push_back(mirror / linkRate);
+  const tvbench::LinkThreadRun link;
+  std::vector<double> ofLimit, longestKey;
+  {
+    tv::frmV_Panel panel;
+    panel.show();
+    for (int round = 0; round < kRounds; ++round) {
+      const Round got = MirrorWithKeys(panel, b.instrument);
+      ofLimit.push_back(got.ofLimit);
+      longestKey.push_back(got.longestKeyMs);
+    }
+    panel.cmdStop_Click();
+    tvbench::RunJobsOff();
+    panel.close();
   }
-  panel->close();
-  delete panel;
-  v.AtLeast("mirror frame rate, real clock (self-relative)", "its own exchanges back to back", 0.95, ofExchanges);
-  v.AtLeast("mirror frame rate, real clock", "two 100 ms pauses + the image at USB full speed", 1.15, ofLink);
+  char limit[160];
+  std::snprintf(limit, sizeof limit,
+                "the link's limit: the time the keys' 100 ms pauses leave / (two 100 ms pauses + the image at USB "
+                "full speed, %.1f ms)", kFrameSeconds * 1e3);
+  v.AtLeast("mirror frame rate, a key every second, on the link thread", limit, 0.95, ofLimit);
+  v.AtMost("a key during the mirror: click to the instrument, longest", "one frame at the link's limit", kFrameSeconds * 1e3,
+           longestKey, "ms");
   return v.ExitCode();
 }

@@ -1,26 +1,43 @@
-// Whole transfers through the runner against the in-process simulated instrument over USB, on the
-// real clock: a measurement read, a Wave Data read and a Y-T waveform read of CH1 and CH2. Each
-// prints its wall time beside its baseline, the sum of the pauses the same read takes on the
-// virtual clock (what the instrument protocol asks the program to wait), the process CPU time as a
-// share of the whole read's wall time, and the window thread's CPU time inside the program's waits
-// as a share of the time spent in them: the waits must cost no processor, whatever the read's own
-// work costs (limits: 1.05 of the pauses; 3 % of the waits).
+// Whole transfers as the windows run them: each read queued as a job that runs the transfer
+// runner, its exchanges on the link thread, on the real clock, against the in-process simulated
+// instrument over USB: a measurement read (CH1), a Wave Data read (CH1) and a Y-T waveform read of
+// CH1 and CH2. Each read's wall time, from its queueing to the end of its job, is held against the
+// pauses the instrument protocol asks for (the runner's 100 ms before its run and 200 ms after
+// it, the 100 ms after every command, the read's own pauses) plus its blocks at USB full speed
+// (limit 1.05 of that). The measurement read also from the arrival of its last measurement query
+// at the instrument to its end, against the runner's 200 ms (nothing else may follow that query).
+// And the processor time of the whole program (every thread) during each read as a share of its
+// wall time: the waits cost no processor, so what is left is the read's own work, the progress
+// window's painting and the Wave Data texts (1.5 to 5 %; a wait that polls costs up to 100 %;
+// limit 10 %).
 #include "BenchReport.h"
 
 #include <QApplication>
-#include <ctime>
 #include <memory>
+#include <string>
 
 #include "EmulatorBench.h"
-#include "core/ProgramClock.h"
+#include "LinkJobBench.h"
 #include "core/UiService.h"
 #include "link/VQ4400Cmd.h"
 #include "sheet/SheetState.h"
 #include "text/StringRES.h"
 #include "transfer/TransferRun.h"
-#include "transfer/TransferRunner.h"
 
 namespace {
+
+// The pauses of each read (ms), commands over USB under the edge trigger.
+constexpr double kRunnerMs = 100 + 200;  // armed 100 ms before the run, 200 ms after it
+constexpr double kCommandMs = 100;       // after every command
+// Measurement read: 200 ms at its start, ":MEASURE:SOURCE CHANNEL1", 100 ms after each of the
+// first 17 of its 18 measurement replies.
+constexpr double kMeasurePausesMs = kRunnerMs + 200 + kCommandMs + 17 * 100;
+// Wave Data read: ":SYSTEM:DATA?" and ":WAVEFORM:DATA? CHANNEL1".
+constexpr double kWaveDataPausesMs = kRunnerMs + 2 * kCommandMs;
+// Y-T waveform read of CH1 and CH2: ":SYSTEM:DATA?", then ":WAVEFORM:DATA? CHANNEL1" and "... CHANNEL2".
+constexpr double kWaveformPausesMs = kRunnerMs + 3 * kCommandMs;
+constexpr int kSystemDataBytes = 116;
+constexpr int kChannelBlockBytes = 1024;  // the simulated instrument's channel block, set below
 
 class SilentUi : public tv::UiService {
  public:
@@ -33,7 +50,8 @@ struct Bench : tvbench::EmulatorOnUsb {
     tv::LoadMessages(1);
     tv::LoadStateLabels(1);
     tv::SetUi(&ui);
-    tv::Link().Connected = true;
+    instrument.SetChannelBlockLength(kChannelBlockBytes);
+    tv::ConnectScope();
     tv::WaveItem& w = tv::Sheet().WaveItems[0];
     w.FetchCh1 = w.FetchCh2 = true;
   }
@@ -45,133 +63,90 @@ Bench& Setup() {
   return b;
 }
 
-double CpuMs(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID) {
-  timespec t{};
-  clock_gettime(clock, &t);
-  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-// The real clock, counting the wall time the read spends waiting and the window thread's CPU time
-// meanwhile (what the events handled during a wait cost included). The waits are the link's
-// pauses and reply waits and the runner's own pauses around its run; the run itself is work.
-class WaitMeter : public tv::ProgramClock {
- public:
-  double waitMs = 0, waitCpuMs = 0;
-
-  qint64 NowMs() override { return Real().NowMs(); }
-  void Sleep(int ms) override {
-    Meter([&] { Real().Sleep(ms); });
-  }
-  void WaitEvents(int ms) override {
-    Meter([&] { Real().WaitEvents(ms); });
-  }
-  bool WaitUntil(const std::function<bool()>& done, int ticks) override {
-    bool r = false;
-    Meter([&] { r = Real().WaitUntil(done, ticks); });
-    return r;
-  }
-  void Notify() override { Real().Notify(); }
-  bool PollUntil(const std::function<bool()>& done, int ticks, int intervalMs) override {
-    bool r = false;
-    Meter([&] { r = Real().PollUntil(done, ticks, intervalMs); });
-    return r;
-  }
-  void RunUntil(const std::function<bool()>& done) override {
-    QObject stateWatch;
-    if (tv::TransferRunner* runner = tv::TransferRunner::Current())
-      QObject::connect(runner, &tv::TransferRunner::stateChanged, &stateWatch, [this](tv::TransferRunner::State s) {
-        if (s == tv::TransferRunner::State::Querying) End();
-        else if (s == tv::TransferRunner::State::Finishing) Begin();
-      });
-    Begin();
-    Real().RunUntil(done);
-    End();
-  }
-
- private:
-  static tv::ProgramClock& Real() { return tv::RealClock(); }
-  template <typename Wait>
-  void Meter(Wait&& wait) {
-    const bool outer = !open_;  // a wait inside a wait counts once
-    if (outer) Begin();
-    wait();
-    if (outer) End();
-  }
-  void Begin() {
-    if (open_) return;
-    open_ = true;
-    startMs_ = Real().NowMs();
-    startCpuMs_ = CpuMs(CLOCK_THREAD_CPUTIME_ID);
-  }
-  void End() {
-    if (!open_) return;
-    open_ = false;
-    waitMs += static_cast<double>(Real().NowMs() - startMs_);
-    waitCpuMs += CpuMs(CLOCK_THREAD_CPUTIME_ID) - startCpuMs_;
-  }
-  bool open_ = false;
-  qint64 startMs_ = 0;
-  double startCpuMs_ = 0;
+struct Read {
+  tv::TransferKind kind;
+  double floorMs;
 };
 
-// The pauses the read takes: the same run on the virtual clock, where only they advance time.
-double PausesMs(tv::TransferKind kind) {
-  tv::VirtualClock clock(0);
-  tv::ScopedClock scope(clock);
-  if (!tv::RunTransfer(kind, 0)) return -1;
-  return static_cast<double>(clock.NowMs());
-}
-
-void RunRead(benchmark::State& state, tv::TransferKind kind) {
-  Setup();
-  const double pauses = PausesMs(kind);
-  if (pauses < 0) {
-    state.SkipWithError("the read failed");
-    return;
-  }
-  double wall = 0, cpu = 0;
-  WaitMeter meter;
-  tv::ScopedClock scope(meter);
+// The read as a job on the link thread: wall time from its queueing to the end of its job, the
+// time from the last measurement query's arrival to that end, and the process's processor time.
+void RunRead(benchmark::State& state, const Read& read) {
+  Bench& b = Setup();
+  double wallMs = 0, tailMs = 0, cpuMs = 0;
   for (auto _ : state) {
-    const qint64 start = tv::RealClock().NowMs();
-    const double cpu0 = CpuMs();
-    if (!tv::RunTransfer(kind, 0)) state.SkipWithError("the read failed");
-    cpu += CpuMs() - cpu0;
-    wall += static_cast<double>(tv::RealClock().NowMs() - start);
+    b.instrument.TakeArrivals();
+    bool ok = false;
+    double end = 0;
+    const double cpu0 = tvbench::ProcessCpuSeconds(), start = tvbench::WallSeconds();
+    tvbench::RunJob([&] {
+      ok = static_cast<bool>(tv::RunTransfer(read.kind, 0));
+      end = tvbench::WallSeconds();
+    });
+    cpuMs += (tvbench::ProcessCpuSeconds() - cpu0) * 1e3;
+    if (!ok) return state.SkipWithError("the read failed");
+    wallMs += (end - start) * 1e3;
+    double lastMeasure = -1;
+    for (const auto& a : b.instrument.TakeArrivals())
+      if (a.command.rfind(":MEASURE:", 0) == 0 && a.command.find('?') != std::string::npos) lastMeasure = a.at;
+    tailMs += lastMeasure < 0 ? -1e9 : (end - lastMeasure) * 1e3;
   }
   const double n = static_cast<double>(state.iterations());
-  state.counters["wall_ms"] = wall / n;
-  state.counters["baseline_pauses_ms"] = pauses;
-  state.counters["wall_over_baseline"] = wall / n / pauses;
-  state.counters["cpu_pct_of_wall"] = wall > 0 ? 100.0 * cpu / wall : 0;
-  state.counters["wait_ms"] = meter.waitMs / n;
-  state.counters["wait_cpu_pct"] = meter.waitMs > 0 ? 100.0 * meter.waitCpuMs / meter.waitMs : 0;
+  state.counters["wall_ms"] = wallMs / n;
+  state.counters["floor_ms"] = read.floorMs;
+  state.counters["of_floor"] = wallMs / n / read.floorMs;
+  state.counters["tail_ms"] = tailMs / n;
+  state.counters["cpu_pct"] = 100 * cpuMs / wallMs;
 }
 
-void BM_MeasurementRead(benchmark::State& state) { RunRead(state, tv::TransferKind::MeasureCh1); }
-void BM_WaveDataRead(benchmark::State& state) { RunRead(state, tv::TransferKind::WaveDataCh1); }
-void BM_WaveformRead_Ch1Ch2(benchmark::State& state) { RunRead(state, tv::TransferKind::WaveformRead); }
+const Read kMeasure{tv::TransferKind::MeasureCh1, kMeasurePausesMs};
+const Read kWaveData{tv::TransferKind::WaveDataCh1,
+                     kWaveDataPausesMs + 1e3 * tvbench::FullSpeedSeconds(kSystemDataBytes + kChannelBlockBytes)};
+const Read kWaveform{tv::TransferKind::WaveformRead,
+                     kWaveformPausesMs + 1e3 * tvbench::FullSpeedSeconds(kSystemDataBytes + 2 * kChannelBlockBytes)};
 
-BENCHMARK(BM_MeasurementRead)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2)->UseRealTime();
-BENCHMARK(BM_WaveDataRead)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime();
-BENCHMARK(BM_WaveformRead_Ch1Ch2)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime();
+void BM_MeasurementRead(benchmark::State& state) { RunRead(state, kMeasure); }
+void BM_WaveDataRead(benchmark::State& state) { RunRead(state, kWaveData); }
+void BM_WaveformRead_Ch1Ch2(benchmark::State& state) { RunRead(state, kWaveform); }
+
+BENCHMARK(BM_MeasurementRead)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime();
+BENCHMARK(BM_WaveDataRead)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_WaveformRead_Ch1Ch2)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime();
+
+std::string Ms(double ms) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.1f ms", ms);
+  return b;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  Setup();
+  const tvbench::LinkThreadRun link;
   const tvbench::TimesReporter r = tvbench::RunBenchmarks(argc, argv);
   tvbench::Verdicts& v = tvbench::Verdict();
   const struct {
     const char* key;
     const char* name;
-  } reads[] = {{"BM_MeasurementRead", "measurement read"},
-               {"BM_WaveDataRead", "Wave Data read"},
-               {"BM_WaveformRead_Ch1Ch2", "Y-T waveform read, CH1 and CH2"}};
-  for (const auto& read : reads) {
-    v.AtMost(std::string(read.name) + ", real clock (self-relative)", "the pauses it takes on the virtual clock", 1.05,
-             r.Counter(read.key, "wall_over_baseline"));
-    v.AtMost(std::string(read.name) + ", window thread's CPU in its waits", "the waits' wall time", 3,
-             r.Counter(read.key, "wait_cpu_pct"), "%");
-  }
+    std::string floor;
+  } reads[] = {
+      {"BM_MeasurementRead", "measurement read, CH1",
+       "its specified pauses: runner 100 + 200 ms, 200 ms, 100 ms after :MEASURE:SOURCE, 17 x 100 ms (" +
+           Ms(kMeasure.floorMs) + ")"},
+      {"BM_WaveDataRead", "Wave Data read, CH1",
+       "its specified pauses: runner 100 + 200 ms, 2 commands x 100 ms; + its blocks at USB full speed (" +
+           Ms(kWaveData.floorMs) + ")"},
+      {"BM_WaveformRead_Ch1Ch2", "Y-T waveform read, CH1 and CH2",
+       "its specified pauses: runner 100 + 200 ms, 3 commands x 100 ms; + its blocks at USB full speed (" +
+           Ms(kWaveform.floorMs) + ")"}};
+  for (const auto& read : reads)
+    v.AtMost(std::string(read.name) + ", a job on the link thread", read.floor, 1.05, r.Counter(read.key, "of_floor"));
+  std::vector<double> tail;
+  for (double ms : r.Counter("BM_MeasurementRead", "tail_ms")) tail.push_back(ms / 200);
+  v.AtMost("measurement read, from its last measurement query to its end", "the runner's specified 200 ms", 1.05,
+           tail);
+  for (const auto& read : reads)
+    v.AtMost(std::string(read.name) + ", the program's CPU time, every thread", "the read's wall time (its waits cost none)",
+             10, r.Counter(read.key, "cpu_pct"), "%");
   return v.ExitCode();
 }

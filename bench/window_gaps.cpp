@@ -29,6 +29,7 @@
 
 #include "EmulatorBench.h"
 #include "EmulatorSocketBus.h"
+#include "LinkJobBench.h"
 #include "Instrument.h"
 #include "UsbServer.h"
 #include "Vexalusb.h"
@@ -110,11 +111,8 @@ class GapMeter {
   double longest_ = 0;
 };
 
-// Queues `f` as a job, as the windows do, and runs the event loop until the queue has run off.
-void RunJob(std::function<void()> f) {
-  tv::QueueJob(nullptr, std::move(f));
-  while (tv::JobsPending()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-}
+using tvbench::RunJob;
+using tvbench::RunJobsOff;
 
 // The widget application before any window of the bench is made.
 struct Application {
@@ -287,7 +285,7 @@ void BM_WaveRefresh(benchmark::State& state) {
   for (auto _ : state) {
     GapMeter meter;
     wave->cmdRefresh_Click();
-    while (tv::JobsPending()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    RunJobsOff();
     Report(state, meter.LongestMs());
   }
 }
@@ -303,7 +301,7 @@ void BM_MeasureAutoRefresh(benchmark::State& state) {
     measure->cmdRefresh->click();  // loads at once, then one interval after each load
     tv::RealClock().WaitEvents(static_cast<int>(state.range(0)) * 1000);
     measure->cmdRefresh->click();  // stops it
-    while (tv::JobsPending()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    RunJobsOff();
     Report(state, meter.LongestMs());
   }
   tv::Frame().Settings.RefreshType = QStringLiteral("Single");
