@@ -244,6 +244,8 @@ double Mirror(double seconds, int keyMs) {
   while (t.elapsed() < seconds * 1000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   keys.stop();
   const double rate = (panel.FramesPainted() - first) / (t.nsecsElapsed() * 1e-9);
+  // Stopped first: a running mirror asks its next frame as each ends, so one is nearly always under way.
+  panel.cmdStop_Click();
   while (panel.FrameUnderWay()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   panel.close();
   return rate;
