@@ -13,10 +13,7 @@ if [ "${TV_TSAN:-0}" = 1 ]; then
   BUILD=${TV_TEST_BUILD_DIR:-build/tsan}
   cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTV_TSAN=ON -DTV_SANITIZE=OFF -DTV_TESTS=ON -DTV_BENCH=OFF >/dev/null
   export TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 ${TSAN_OPTIONS:-}"
-  # link_UsbLink_test: the checker does not see the main thread's first lock of the USB driver's
-  # worker queue (a lock of the driver's shared library) and reports every later access; left out
-  # until that is understood.
-  [ $# -gt 0 ] || set -- -L '^(link|controller|transfer|panel|frame)$' -E '^link_UsbLink_test$'
+  [ $# -gt 0 ] || set -- -L '^(link|controller|transfer|panel|frame)$'
 else
   BUILD=${TV_TEST_BUILD_DIR:-build/asan}
   cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTV_SANITIZE=ON -DTV_TESTS=ON -DTV_BENCH=ON >/dev/null
