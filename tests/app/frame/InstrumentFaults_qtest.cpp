@@ -7,31 +7,17 @@
 #include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QTimer>
-#include <QTreeWidget>
 #include <QtTest>
 #include <algorithm>
 
-#include "Instrument.h"
-#include "PtyServer.h"
 #include "controller/CtrlDialog.h"
 #include "controller/CtrlState.h"
-#include "controller/CtrlTree.h"
-#include "controller/SetupTransfer.h"
 #include "core/FrameState.h"
 #include "core/ProgramClock.h"
-#include "core/SettingsStore.h"
-#include "core/UiService.h"
 #include "link/VQ4400Cmd.h"
-#include "model/ControllerSettings.h"
 #include "panel/frmV_Key.h"
 #include "panel/frmV_Panel.h"
-#include "support/EmulatorLink.h"
-#include "support/EnglishController.h"
-#include "support/FrameFixture.h"
-#include "support/UsbStandIn.h"
-#include "text/ControllerDefaults.h"
-#include "text/LoadLanguage.h"
-#include "text/StringRES.h"
+#include "support/JobsOnEitherLine.h"
 #include "transfer/TransferRun.h"
 
 using namespace tv;
@@ -85,35 +71,10 @@ class Heartbeat {
 Q_DECLARE_METATYPE(Activity)
 Q_DECLARE_METATYPE(Trouble)
 
-class InstrumentFaultsTest : public QObject {
+class InstrumentFaultsTest : public QObject, tvtest::JobsOnEitherLine {
   Q_OBJECT
 
-  tvemu::Instrument instrument_;
-  std::unique_ptr<tvemu::PtyServer> server_;
-  std::unique_ptr<tvtest::PluggedInstrument> plugged_;
   std::unique_ptr<VirtualClock> clock_;
-  std::unique_ptr<test::TempSettings> settings_;
-  QTreeWidget tree_;
-  ScriptedUi ui_;
-  std::unique_ptr<ScopedUi> uiScope_;
-
-  bool Connect(bool serial) {
-    tvtest::ResetLink();
-    instrument_.ClearFaults();
-    if (serial) {
-      if (!server_) server_ = tvemu::PtyServer::Start(instrument_);
-      if (!server_) return false;
-      tvtest::UseSerialLink(*server_);
-    } else {
-      plugged_.reset();  // a fresh instrument on the bus: the last one may have left
-      plugged_ = std::make_unique<tvtest::PluggedInstrument>(instrument_, true);
-      Link().ScopeIOType = 0;
-    }
-    ConnectScope();
-    instrument_.ClearLog();
-    ui_.messages.clear();
-    return Link().Connected;
-  }
 
   // What the instrument does wrong from now on.
   void Inflict(Trouble t, bool serial) {
@@ -197,31 +158,16 @@ class InstrumentFaultsTest : public QObject {
   }
 
  private slots:
-  void initTestCase() {
-    tvtest::EnsureApplication();
-    settings_ = test::FreshFrame();
-    InstallSetupTransfers();
-    tvtest::UseOnlyTestInstruments();
-  }
+  void initTestCase() { StartCases(); }
   void cleanupTestCase() {
     SetClock(nullptr);
-    SetTransferOperation(TransferKind::SetupUpload, {});
-    SetTransferOperation(TransferKind::SetupDownload, {});
-    plugged_.reset();
-    server_.reset();
-    test::ResetFrameState();
-    settings_.reset();
+    EndCases();
   }
-  void init() {
-    tvtest::StartEnglishController(tree_);
-    ui_ = ScriptedUi{};
-    uiScope_ = std::make_unique<ScopedUi>(ui_);
-  }
+  void init() { StartCase(); }
   void cleanup() {
-    uiScope_.reset();
+    EndCase();
     SetClock(nullptr);
     clock_.reset();
-    tvtest::EndController();
   }
 
   void theWindowKeepsAnswering_data() {
