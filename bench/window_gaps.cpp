@@ -20,13 +20,10 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <memory>
 
-#include <sys/syscall.h>
-#include <unistd.h>
-
+#include "../tests/support/CoreWait.h"
 #include "EmulatorBench.h"
 #include "EmulatorSocketBus.h"
 #include "LinkJobBench.h"
@@ -73,14 +70,8 @@ class BlockingPauses final : public tv::ProgramClock {
   void RunUntil(const std::function<bool()>& done) override { tv::RealClock().RunUntil(done); }
 };
 
-// Milliseconds this thread has spent runnable but waiting for a core (the scheduler's own count).
-double WaitingForCoreMs() {
-  static const std::string path = "/proc/self/task/" + std::to_string(syscall(SYS_gettid)) + "/schedstat";
-  std::ifstream in(path);
-  double running = 0, waiting = 0;
-  in >> running >> waiting;
-  return waiting / 1e6;
-}
+// Milliseconds this thread has spent runnable but waiting for a core.
+double WaitingForCoreMs() { return static_cast<double>(tvtest::WaitingForCoreUs()) / 1000; }
 
 // The longest time between two ticks of a 20 ms timer of the window thread, less the time the
 // thread waited for a core meanwhile.

@@ -12,6 +12,7 @@
 #include "text/NormValue.h"
 #include "text/StringFunc.h"
 #include "text/StringRES.h"
+#include "transfer/TransferRunner.h"
 
 namespace tv {
 namespace {
@@ -207,9 +208,15 @@ CtrlApplyEnd ApplyControllerItem(const QString& editKey, const CtrlEditorInput& 
     in.number = ClampToLimit(LeadingNumber(input.typed), row->limit);
     in.text = GeneralNumber(in.number);
   }
-  // The instrument must answer before anything is set.
+  // The instrument must answer before anything is set. A silence the link has not told of (the
+  // serial link's replies time out without a word) is told here, once.
+  const QString query = QStringLiteral("*IDN?");
   QString identity;
-  if (!QueryReply(QStringLiteral("*IDN?"), identity) || CutAtLineFeed(identity).isEmpty()) return CtrlApplyEnd::Cancel;
+  const LinkResult asked = QueryReply(query, identity);
+  if (!asked || CutAtLineFeed(identity).isEmpty()) {
+    if (!asked.told) ShowMessage(NoReplyText(query));
+    return CtrlApplyEnd::Cancel;
+  }
   Ctrl().RowMessagesBefore = MessagesShown();
   row->apply(in);
   Ctrl().RowMessagesBefore.reset();

@@ -197,6 +197,7 @@ void frmV_Panel::DrawBulkWave() {
   reading_ = true;
   // The colour question first: the image read then runs with the tolerance cleared, so no
   // earlier query hides a failed read.
+  const int boxesBefore = MessagesShown();
   const bool colour = IsColorModel();
   if (!self) return;
   Link().ReadTolerance = false;
@@ -221,16 +222,18 @@ void frmV_Panel::DrawBulkWave() {
     ++framesPainted_;
     failureShown_ = false;
   } else if (outcome != FrameOutcome::Whole) {
-    ReportFailure(outcome, read.count);
+    ReportFailure(outcome, read.count, MessagesShown() != boxesBefore);
     if (!self || Unloaded()) return;
   }
   AskNextFrame();
 }
 
-void frmV_Panel::ReportFailure(FrameOutcome outcome, std::int32_t count) {
-  // Once for each run of failed frames; the link has already reported a failed read.
+void frmV_Panel::ReportFailure(FrameOutcome outcome, std::int32_t count, bool told) {
+  // Once for each run of failed frames; the link has already reported a failed read, and a colour
+  // question that went unanswered has told of its frame.
   if (failureShown_ || outcome == FrameOutcome::Failed) return;
   failureShown_ = true;
+  if (told) return;
   const QString title = Strings().MessageTexts[kTitleRead];
   if (outcome == FrameOutcome::TimedOut)
     ShowMessage(Strings().MessageTexts[kReadTimeOut], title, MsgButtons::Ok, MsgIcon::Exclamation);

@@ -55,7 +55,8 @@ class frmV_Panel : public KeyPadWindow {
  private:
   void LayOut();
   void Repaint();
-  void ReportFailure(FrameOutcome outcome, std::int32_t count);
+  // `told`: a box of the link has already told of this frame.
+  void ReportFailure(FrameOutcome outcome, std::int32_t count, bool told);
   void AskNextFrame();
   void LinkChanged(bool connected);
 

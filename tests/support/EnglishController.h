@@ -1,5 +1,5 @@
 #pragma once
-// The controller's state as at the start of a test in English: the default setup in a tree of the
+// The controller's state as at the start of a test in English (or the language asked for): the default setup in a tree of the
 // test's own, no control file, no transfer under way.
 #include <QTreeWidget>
 
@@ -14,11 +14,12 @@
 
 namespace tvtest {
 
-inline void StartEnglishController(QTreeWidget& tree) {
-  tv::LoadMessages(1);
-  tv::LoadStateLabels(1);
-  tv::LoadTreeLabels(1);
-  tv::Language() = 1;
+// The same in `language` (0 Chinese, 1 English).
+inline void StartController(QTreeWidget& tree, int language) {
+  tv::LoadMessages(language);
+  tv::LoadStateLabels(language);
+  tv::LoadTreeLabels(language);
+  tv::Language() = language;
   tv::Frame().ModelSeries = QString::fromLatin1(tv::kModelSeries);
   tv::ControllerSettings() = tv::ControllerSettingsRecord{};
   tv::SetControllerDefaults(tv::ControllerSettings());
@@ -27,6 +28,8 @@ inline void StartEnglishController(QTreeWidget& tree) {
   tv::BuildCtrlTree();
   tv::Transfer() = tv::TransferState{};
 }
+
+inline void StartEnglishController(QTreeWidget& tree) { StartController(tree, 1); }
 
 // The tree goes with the test.
 inline void EndController() {

@@ -7,37 +7,20 @@
 #include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QTimer>
-#include <QTreeWidget>
 #include <QtTest>
 #include <algorithm>
-#include <fstream>
 #include <string>
 
-#include <sys/syscall.h>
-#include <unistd.h>
-
-#include "Instrument.h"
-#include "PtyServer.h"
 #include "controller/CtrlDialog.h"
 #include "controller/CtrlState.h"
-#include "controller/CtrlTree.h"
-#include "controller/SetupTransfer.h"
 #include "core/FrameState.h"
-#include "core/ProgramClock.h"
-#include "core/UiService.h"
 #include "link/LinkJobs.h"
 #include "link/LinkThread.h"
 #include "link/VQ4400Cmd.h"
-#include "model/ControllerSettings.h"
 #include "panel/frmV_Key.h"
 #include "panel/frmV_Panel.h"
-#include "support/EmulatorLink.h"
-#include "support/EnglishController.h"
-#include "support/FrameFixture.h"
-#include "support/UsbStandIn.h"
-#include "text/ControllerDefaults.h"
-#include "text/LoadLanguage.h"
-#include "text/StringRES.h"
+#include "support/CoreWait.h"
+#include "support/JobsOnEitherLine.h"
 #include "transfer/TransferRun.h"
 
 using namespace tv;
@@ -54,16 +37,6 @@ constexpr qint64 kPaintFloorUs = 400000;
 constexpr qint64 kPaintFloorUs = 80000;
 #endif
 
-// Microseconds this thread has spent runnable but waiting for a core (the scheduler's own count):
-// the machine's load, not the program's.
-qint64 WaitingForCoreUs() {
-  static const std::string path = "/proc/self/task/" + std::to_string(syscall(SYS_gettid)) + "/schedstat";
-  std::ifstream in(path);
-  long long running = 0, waiting = 0;
-  in >> running >> waiting;
-  return waiting / 1000;
-}
-
 // The longest stretch of real time in which the window thread handled no event, less the time it
 // waited for a core meanwhile.
 class Heartbeat {
@@ -76,7 +49,7 @@ class Heartbeat {
     clock_.start();
     last_ = 0;
     longest_ = 0;
-    waited_ = WaitingForCoreUs();
+    waited_ = tvtest::WaitingForCoreUs();
     timer_.start();
   }
   qint64 Stop() {
@@ -88,7 +61,7 @@ class Heartbeat {
  private:
   void Beat() {
     const qint64 now = clock_.nsecsElapsed() / 1000;
-    const qint64 waited = WaitingForCoreUs();
+    const qint64 waited = tvtest::WaitingForCoreUs();
     longest_ = std::max(longest_, now - last_ - (waited - waited_));
     last_ = now;
     waited_ = waited;
@@ -104,36 +77,10 @@ class Heartbeat {
 
 Q_DECLARE_METATYPE(Job)
 
-class LinkThreadTest : public QObject {
+class LinkThreadTest : public QObject, tvtest::JobsOnEitherLine {
   Q_OBJECT
 
-  tvemu::Instrument instrument_;
-  std::unique_ptr<tvemu::PtyServer> server_;
-  std::unique_ptr<tvtest::PluggedInstrument> plugged_;
-  std::unique_ptr<test::TempSettings> settings_;
-  QTreeWidget tree_;
-  ScriptedUi ui_;
-  std::unique_ptr<ScopedUi> uiScope_;
   qint64 idleGap_ = 0;
-
-  bool Connect(bool serial) {
-    tvtest::ResetLink();
-    instrument_.ClearFaults();
-    if (serial) {
-      if (!server_) server_ = tvemu::PtyServer::Start(instrument_);
-      if (!server_) return false;
-      tvtest::UseSerialLink(*server_);
-    } else {
-      plugged_.reset();
-      plugged_ = std::make_unique<tvtest::PluggedInstrument>(instrument_, true);
-      Link().ScopeIOType = 0;
-    }
-    QueueJob(nullptr, &ConnectScope);
-    if (!QTest::qWaitFor([] { return !JobsPending(); }, 20000)) return false;
-    instrument_.ClearLog();
-    ui_.messages.clear();
-    return Link().Connected;
-  }
 
   // The window a job needs, shown before the job (a key pad, the mirror stopped).
   std::unique_ptr<KeyPadWindow> WindowFor(Job job, bool serial) {
@@ -197,10 +144,7 @@ class LinkThreadTest : public QObject {
 
  private slots:
   void initTestCase() {
-    tvtest::EnsureApplication();
-    settings_ = test::FreshFrame();
-    InstallSetupTransfers();
-    tvtest::UseOnlyTestInstruments();
+    StartCases();
     StartLinkThread();
     QVERIFY(LinkOnThread());
     // The idle loop's own longest gap, with the link thread up and no job, once the first window
@@ -222,22 +166,10 @@ class LinkThreadTest : public QObject {
       QTest::qWaitFor([] { return !JobsPending(); }, 10000);
     }
     StopLinkThread();
-    SetTransferOperation(TransferKind::SetupUpload, {});
-    SetTransferOperation(TransferKind::SetupDownload, {});
-    plugged_.reset();
-    server_.reset();
-    test::ResetFrameState();
-    settings_.reset();
+    EndCases();
   }
-  void init() {
-    tvtest::StartEnglishController(tree_);
-    ui_ = ScriptedUi{};
-    uiScope_ = std::make_unique<ScopedUi>(ui_);
-  }
-  void cleanup() {
-    uiScope_.reset();
-    tvtest::EndController();
-  }
+  void init() { StartCase(); }
+  void cleanup() { EndCase(); }
 
   void theWindowThreadNeverWaits_data() {
     QTest::addColumn<bool>("serial");
