@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "LowerUsb.h"
@@ -31,6 +32,14 @@ class TraceChannel {
   void SetSink(std::function<void(const std::string&)> sink);  // empty: off (or stderr by env)
   bool Enabled() const { return static_cast<bool>(sink_); }
   void Write(const std::string& text) const;
+  void Write(const char* text) const;
+  // A text made only when the trace is on: the handlers of every open, close and transfer trace,
+  // and with the trace off their texts cost nothing.
+  template <class MakeText>
+    requires std::is_invocable_r_v<std::string, MakeText>
+  void Write(MakeText&& make) const {
+    if (sink_) sink_(make());
+  }
 
  private:
   std::function<void(const std::string&)> sink_;
@@ -106,7 +115,7 @@ class VexalusbDevice {
 
   const std::string& Name() const { return name_; }
   std::uint32_t Unit() const { return unit_; }
-  std::string InterfacePath() const;
+  const std::string& InterfacePath() const { return interfacePath_; }
   bool Started() const { return started_; }
   bool Removed() const { return removed_; }
   DevicePowerState PowerState() const { return power_; }
@@ -123,6 +132,7 @@ class VexalusbDevice {
   std::unique_ptr<LowerDevice> lower_;
   std::uint32_t unit_;
   std::string name_;
+  std::string interfacePath_;
   bool started_ = false;
   bool removed_ = false;
   bool lost_ = false;
