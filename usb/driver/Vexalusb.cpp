@@ -578,13 +578,13 @@ int DriverObject::Open(const std::string& path, NTSTATUS& status) {
   if (!Succeeded(status)) return kInvalidHandle;
   std::lock_guard lock(mutex_);
   const int h = nextHandle_++;
-  handles_[h] = dev;
+  handles_.emplace_back(h, dev);
   return h;
 }
 
 std::shared_ptr<VexalusbDevice> DriverObject::DeviceOf(int handle) const {
   std::lock_guard lock(mutex_);
-  auto it = handles_.find(handle);
+  const auto it = HandleAt(handle);
   return it == handles_.end() ? nullptr : it->second;
 }
 
@@ -592,7 +592,7 @@ NTSTATUS DriverObject::CloseHandle(int handle) {
   std::shared_ptr<VexalusbDevice> dev;
   {
     std::lock_guard lock(mutex_);
-    auto it = handles_.find(handle);
+    const auto it = HandleAt(handle);
     if (it == handles_.end()) return STATUS_INVALID_HANDLE;
     dev = it->second;
     handles_.erase(it);

@@ -6,6 +6,7 @@
 // requests on the default pipe. User mode reaches the device objects only through the calls at
 // the end of this file (enumerate interfaces, open, control code, read, write, close).
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -190,7 +191,12 @@ class DriverObject {
   std::uint32_t breakOnEntry_ = 0;
   std::uint32_t bulkTimeoutMs_ = kDefaultBulkTimeoutMs;
   std::map<std::uint32_t, std::shared_ptr<VexalusbDevice>> devices_;  // by unit, plug order
-  std::map<int, std::shared_ptr<VexalusbDevice>> handles_;
+  // The open handles, a few at a time: every call of the library opens and closes one, and a
+  // list that keeps its room does so without allocating.
+  std::vector<std::pair<int, std::shared_ptr<VexalusbDevice>>> handles_;
+  auto HandleAt(int handle) const {
+    return std::find_if(handles_.begin(), handles_.end(), [handle](const auto& h) { return h.first == handle; });
+  }
   int nextHandle_ = 1;
   std::vector<std::unique_ptr<Bus>> buses_;
   IoWait ioWait_;
