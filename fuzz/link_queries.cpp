@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   tvfuzz::UseLanguage(1);
   Bench& b = tvfuzz::TheBench<Bench>();
-  b.Fresh();
+  const auto input = b.Fresh();
+  const tvfuzz::AtEnd settings{[] { tv::ControllerSettings().MathDisplay.clear(); }};
   b.target.Reset();
   const QString sources[] = {QStringLiteral("CH1"), QStringLiteral("CH2"), QStringLiteral("EXT"), QStringLiteral("EXT5"),
                              QStringLiteral("AC"),  QStringLiteral("D7"),  QStringLiteral("ch1"), QString()};
@@ -69,12 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t at = 1;
   QString level;
   const int call = data[0] & 3;
-  if (call == 1) {
-    size_t end = at;
-    while (end < size && data[end] != '\n') ++end;
-    level = QString::fromLatin1(reinterpret_cast<const char*>(data + at), static_cast<qsizetype>(end - at));
-    at = std::min(size, end + 1);
-  }
+  if (call == 1) level = tvfuzz::TakeLine(data, size, at);
   b.target.Script(data + at, size - at);
 
   switch (call) {

@@ -30,6 +30,7 @@ struct Screen : tvemu::CommandTarget {
     if (command == ":LCD:DATA?") return tvemu::Reply{image, true};
     return std::nullopt;
   }
+  void Clear() { std::string().swap(image); }
 };
 
 using tvfuzz::Check;
@@ -50,7 +51,7 @@ std::string Tile(const uint8_t* data, size_t size, size_t length) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   Bench& b = tvfuzz::TheBench<Bench>();
-  b.Fresh();
+  const auto input = b.Fresh();
 
   const uint8_t mode = data[0];
   const uint8_t* rest = data + 1;

@@ -30,7 +30,8 @@ using Bench = tvfuzz::UsbFuzzBench<tvfuzz::ScriptedInstrument>;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   Bench& b = tvfuzz::TheBench<Bench>();
-  b.Fresh();
+  const auto input = b.Fresh();
+  const tvfuzz::AtEnd settings{[] { tv::ControllerSettings() = tv::ControllerSettingsRecord{}; }};
   b.target.Reset();
   b.target.Script(data + 1, size - 1);
   tvfuzz::UseLanguage(data[0] & 1);

@@ -27,6 +27,7 @@ namespace {
 struct Echo : tvemu::CommandTarget {
   std::string reply;
   std::optional<tvemu::Reply> Execute(const std::string&) override { return tvemu::Reply{reply, false}; }
+  void Clear() { std::string().swap(reply); }
 };
 
 using tvfuzz::Check;
@@ -43,7 +44,7 @@ constexpr tvemu::UsbFault kFaults[] = {tvemu::UsbFault::None, tvemu::UsbFault::W
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   Bench& b = tvfuzz::TheBench<Bench>();
-  b.Fresh();
+  const auto input = b.Fresh();
   b.usb.SetFault(kFaults[(data[0] >> 2) & 7]);
   b.target.reply.assign(reinterpret_cast<const char*>(data) + 1, size - 1);
 

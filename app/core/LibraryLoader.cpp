@@ -12,7 +12,7 @@ namespace tv {
 
 struct LibraryLoader::Loaded {
   QLibrary library;
-  std::map<std::string, QFunctionPointer> functions;
+  std::map<std::string, QFunctionPointer, std::less<>> functions;  // found by name without a copy of it
   std::set<std::string> reported;  // functions whose failure the user has been told about
   bool loadReported = false;        // the library's failure to load has been told
 };

@@ -2,13 +2,10 @@
 // The one application object of a target that draws with fonts and images, made at the first input.
 #include <QGuiApplication>
 
+#include "CoreApplication.h"
+
 namespace tvfuzz {
 
-inline void EnsureGuiApplication() {
-  static int argc = 1;
-  static char name[] = "fuzz";
-  static char* argv[] = {name, nullptr};
-  if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
-}
+inline void EnsureGuiApplication() { EnsureApplication<QGuiApplication>(); }
 
 }  // namespace tvfuzz

@@ -4,6 +4,7 @@
 // in place of the instrument's own; every other command goes to the instrument as usual. So a
 // short input reaches any reply of a long exchange (the setup download asks some 130 queries),
 // with the instrument's own answers around it.
+#include <QString>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -16,8 +17,17 @@
 
 namespace tvfuzz {
 
+// The input's text from `at` up to its next line feed (Latin-1, without it); `at` moves past it.
+inline QString TakeLine(const uint8_t* data, size_t size, size_t& at) {
+  size_t end = at;
+  while (end < size && data[end] != '\n') ++end;
+  const QString text = QString::fromLatin1(reinterpret_cast<const char*>(data + at), static_cast<qsizetype>(end - at));
+  at = end < size ? end + 1 : size;
+  return text;
+}
+
 struct ScriptedInstrument : tvemu::CommandTarget {
-  std::unique_ptr<tvemu::Instrument> instrument = std::make_unique<tvemu::Instrument>();
+  std::unique_ptr<tvemu::Instrument> instrument;
   // Query number → its reply (a text line without its line feed); none: left unanswered.
   std::map<int, std::optional<std::string>> replaced;
   int queries = 0;
@@ -25,6 +35,12 @@ struct ScriptedInstrument : tvemu::CommandTarget {
   // A new instrument in its power-on state and no replies replaced.
   void Reset() {
     instrument = std::make_unique<tvemu::Instrument>();
+    replaced.clear();
+    queries = 0;
+  }
+  // The input's instrument and replies go (the end of an input).
+  void Clear() {
+    instrument.reset();
     replaced.clear();
     queries = 0;
   }

@@ -54,6 +54,25 @@ void UsbInstrument::TakeReply(const std::string& command, std::string bytes) {
   reply_ = std::move(bytes);
 }
 
+void UsbInstrument::Reset() {
+  fault_ = UsbFault::None;
+  plugged_ = true;
+  std::string().swap(out_);
+  std::string().swap(command_);
+  reply_.reset();
+  readyAt_ = {};
+  announce_.reset();
+  cutAt_.reset();
+  trailing_ = 0;
+  garbage_.reset();
+  std::string().swap(in_);
+  inPos_ = 0;
+  inReads_ = 0;
+  std::vector<Transfer>().swap(log_);
+  std::vector<std::string>().swap(commands_);
+  std::vector<std::uint8_t>().swap(tags_);
+}
+
 bool UsbInstrument::ReplyReady() const {
   return reply_.has_value() && fault_ != UsbFault::StatusNeverReady && std::chrono::steady_clock::now() >= readyAt_;
 }

@@ -63,6 +63,9 @@ class UsbInstrument {
 
   const std::vector<Transfer>& Log() const { return log_; }
   void ClearLog() { log_.clear(); }
+  // Back to its state when plugged in: no fault, no message or reply under way, nothing logged;
+  // its buffers are given back too, so that what a series of commands allocated is freed.
+  void Reset();
   // The commands executed, in order, and the tag of every message received.
   const std::vector<std::string>& Commands() const { return commands_; }
   const std::vector<std::uint8_t>& Tags() const { return tags_; }

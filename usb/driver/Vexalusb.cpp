@@ -140,6 +140,10 @@ void TraceChannel::Write(const std::string& text) const {
   if (sink_) sink_(text);
 }
 
+void TraceChannel::Write(const char* text) const {
+  if (sink_) sink_(text);
+}
+
 TraceChannel& Trace() {
   static TraceChannel channel;
   return channel;
@@ -148,10 +152,25 @@ TraceChannel& Trace() {
 // ---------------------------------------------------------------------------------------------
 // The device object.
 
+namespace {
+
+// The interface path the system gives device `unit`: its GUID in lower case. Made once with the
+// device: every call of the library enumerates and opens by it.
+std::string InterfacePathOf(std::uint32_t unit) {
+  std::string guid = GuidText(kDeviceInterfaceGuid);
+  for (char& c : guid) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return "\\\\?\\vexalusb#VexalusbDevice" + std::to_string(unit) + "#" + guid;
+}
+
+}  // namespace
+
 VexalusbDevice::VexalusbDevice(const DriverObject& driver, std::unique_ptr<LowerDevice> lower, std::uint32_t unit,
                                NTSTATUS& status)
     : driver_(driver),
-      lower_(std::move(lower)), unit_(unit), name_("\\Device\\VexalusbDevice" + std::to_string(unit)) {
+      lower_(std::move(lower)),
+      unit_(unit),
+      name_("\\Device\\VexalusbDevice" + std::to_string(unit)),
+      interfacePath_(InterfacePathOf(unit)) {
   Trace().Write("Entering VexalusbDevice::VexalusbDevice (constructor)\n");
   // Without a lower device there is nothing to attach to.
   status = lower_ ? STATUS_SUCCESS : STATUS_NO_SUCH_DEVICE;
@@ -159,11 +178,6 @@ VexalusbDevice::VexalusbDevice(const DriverObject& driver, std::unique_ptr<Lower
 
 VexalusbDevice::~VexalusbDevice() { Trace().Write("Entering VexalusbDevice::~VexalusbDevice() (destructor)\n"); }
 
-std::string VexalusbDevice::InterfacePath() const {
-  std::string guid = GuidText(kDeviceInterfaceGuid);
-  for (char& c : guid) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return "\\\\?\\vexalusb#VexalusbDevice" + std::to_string(unit_) + "#" + guid;
-}
 
 NTSTATUS VexalusbDevice::Complete(Irp& irp, NTSTATUS status, std::uint64_t information) {
   irp.status = status;
@@ -226,21 +240,21 @@ NTSTATUS VexalusbDevice::Dispatch(Irp& irp) {
 }
 
 NTSTATUS VexalusbDevice::Create(Irp& irp) {
-  Trace().Write("Entering VexalusbDevice::Create, " + DescribeIrp(irp) + "\n");
+  Trace().Write([&] { return "Entering VexalusbDevice::Create, " + DescribeIrp(irp) + "\n"; });
   Complete(irp, STATUS_SUCCESS, 0);
-  Trace().Write("VexalusbDevice::Create Status " + StatusText(irp.status) + "\n");
+  Trace().Write([&] { return "VexalusbDevice::Create Status " + StatusText(irp.status) + "\n"; });
   return irp.status;
 }
 
 NTSTATUS VexalusbDevice::Close(Irp& irp) {
-  Trace().Write("Entering VexalusbDevice::Close, " + DescribeIrp(irp) + "\n");
+  Trace().Write([&] { return "Entering VexalusbDevice::Close, " + DescribeIrp(irp) + "\n"; });
   Complete(irp, STATUS_SUCCESS, 0);
-  Trace().Write("VexalusbDevice::Close Status " + StatusText(irp.status) + "\n");
+  Trace().Write([&] { return "VexalusbDevice::Close Status " + StatusText(irp.status) + "\n"; });
   return irp.status;
 }
 
 NTSTATUS VexalusbDevice::CleanUp(Irp& irp) {
-  Trace().Write("Entering CleanUp, " + DescribeIrp(irp) + "\n");
+  Trace().Write([&] { return "Entering CleanUp, " + DescribeIrp(irp) + "\n"; });
   return Complete(irp, STATUS_SUCCESS, 0);
 }
 
@@ -251,7 +265,8 @@ NTSTATUS VexalusbDevice::SystemControl(Irp& irp) {
 }
 
 NTSTATUS VexalusbDevice::DefaultPnp(Irp& irp) {
-  Trace().Write("Entering VexalusbDevice::DefaultPnp with IRP minor function=" + PnpMinorName(irp.minor) + "\n");
+  Trace().Write(
+      [&] { return "Entering VexalusbDevice::DefaultPnp with IRP minor function=" + PnpMinorName(irp.minor) + "\n"; });
   return irp.status;
 }
 
@@ -261,12 +276,12 @@ NTSTATUS VexalusbDevice::DefaultPower(Irp& irp) {
 }
 
 NTSTATUS VexalusbDevice::Read(Irp& irp) {
-  Trace().Write("Entering VexalusbDevice::Read, " + DescribeIrp(irp) + "\n");
+  Trace().Write([&] { return "Entering VexalusbDevice::Read, " + DescribeIrp(irp) + "\n"; });
   return Bulk(irp, kBulkInEndpoint);
 }
 
 NTSTATUS VexalusbDevice::Write(Irp& irp) {
-  Trace().Write("Entering VexalusbDevice::Write, " + DescribeIrp(irp) + "\n");
+  Trace().Write([&] { return "Entering VexalusbDevice::Write, " + DescribeIrp(irp) + "\n"; });
   return Bulk(irp, kBulkOutEndpoint);
 }
 
@@ -282,19 +297,21 @@ NTSTATUS VexalusbDevice::Bulk(Irp& irp, std::uint8_t endpoint) {
   const NTSTATUS s = Note(result);
   const std::uint32_t bytes = Succeeded(s) ? std::min(moved, length) : 0;
   if (bytes > 0) {
-    if (endpoint == kBulkInEndpoint) Trace().Write("Read() got " + std::to_string(bytes) + " bytes from USB\n");
-    else Trace().Write("Wrote " + std::to_string(bytes) + " bytes to USB\n");
+    if (endpoint == kBulkInEndpoint)
+      Trace().Write([&] { return "Read() got " + std::to_string(bytes) + " bytes from USB\n"; });
+    else Trace().Write([&] { return "Wrote " + std::to_string(bytes) + " bytes to USB\n"; });
   }
   return Complete(irp, s, bytes);
 }
 
 NTSTATUS VexalusbDevice::DeviceControl(Irp& irp) {
-  Trace().Write("Entering VexalusbDevice::Device Control, " + DescribeIrp(irp) + "\n");
+  Trace().Write([&] { return "Entering VexalusbDevice::Device Control, " + DescribeIrp(irp) + "\n"; });
   const CodeRow* row = nullptr;
   for (const CodeRow& r : kCodes)
     if (r.code == irp.ioControlCode) row = &r;
   if (!row) return Complete(irp, STATUS_INVALID_PARAMETER, 0);
-  Trace().Write(std::string("Entering VexalusbDevice::") + row->name + "_Handler, " + DescribeIrp(irp) + "\n");
+  Trace().Write(
+      [&] { return std::string("Entering VexalusbDevice::") + row->name + "_Handler, " + DescribeIrp(irp) + "\n"; });
   // The block and the data stage must lie inside the system buffer.
   if (irp.inputLength < kControlBlockSize || irp.systemBuffer.size() < kControlBlockSize)
     return Complete(irp, STATUS_INVALID_PARAMETER, 0);
@@ -437,7 +454,9 @@ NTSTATUS DriverObject::DriverEntry(std::optional<std::uint32_t> parametersBreakO
   Trace().Write("In DriverEntry\n");
   if (parametersBreakOnEntry) {
     breakOnEntry_ = *parametersBreakOnEntry;
-    Trace().Write("m_bBreakOnEntry loaded from registry, resulting value: [" + std::to_string(breakOnEntry_) + "]\n");
+    Trace().Write([&] {
+      return "m_bBreakOnEntry loaded from registry, resulting value: [" + std::to_string(breakOnEntry_) + "]\n";
+    });
   }
   std::lock_guard lock(mutex_);
   unitCounter_ = 0;
@@ -461,7 +480,7 @@ std::optional<std::uint32_t> DriverObject::PlugIn(std::unique_ptr<LowerDevice> l
   try {
     dev = std::make_shared<VexalusbDevice>(*this, std::move(lower), unit, status);
   } catch (const std::bad_alloc&) {
-    Trace().Write("Error creating device VexalusbDevice" + std::to_string(unit) + "\n");
+    Trace().Write([&] { return "Error creating device VexalusbDevice" + std::to_string(unit) + "\n"; });
     return std::nullopt;
   }
   if (!Succeeded(status)) {
@@ -559,13 +578,13 @@ int DriverObject::Open(const std::string& path, NTSTATUS& status) {
   if (!Succeeded(status)) return kInvalidHandle;
   std::lock_guard lock(mutex_);
   const int h = nextHandle_++;
-  handles_[h] = dev;
+  handles_.emplace_back(h, dev);
   return h;
 }
 
 std::shared_ptr<VexalusbDevice> DriverObject::DeviceOf(int handle) const {
   std::lock_guard lock(mutex_);
-  auto it = handles_.find(handle);
+  const auto it = HandleAt(handle);
   return it == handles_.end() ? nullptr : it->second;
 }
 
@@ -573,7 +592,7 @@ NTSTATUS DriverObject::CloseHandle(int handle) {
   std::shared_ptr<VexalusbDevice> dev;
   {
     std::lock_guard lock(mutex_);
-    auto it = handles_.find(handle);
+    const auto it = HandleAt(handle);
     if (it == handles_.end()) return STATUS_INVALID_HANDLE;
     dev = it->second;
     handles_.erase(it);
@@ -631,11 +650,17 @@ NTSTATUS DriverObject::Control(int handle, std::uint32_t code, const std::uint8_
   irp.ioControlCode = code;
   irp.inputLength = inLength;
   irp.outputLength = outLength;
+  // The system buffer is this thread's, kept from one request to the next: every call of the
+  // library asks through a 4 KB one (the status poll too), and a fresh one each time cost more
+  // than the request itself.
+  thread_local std::vector<std::uint8_t> kept;
+  irp.systemBuffer.swap(kept);
   irp.systemBuffer.assign(std::max(inLength, outLength), 0);
   if (inLength) std::memcpy(irp.systemBuffer.data(), in, inLength);
   const NTSTATUS s = dev->Dispatch(irp);
   returned = static_cast<std::uint32_t>(std::min<std::uint64_t>(irp.information, outLength));
   if (returned) std::memcpy(out, irp.systemBuffer.data(), returned);
+  irp.systemBuffer.swap(kept);
   AfterIo(dev);
   return s;
 }

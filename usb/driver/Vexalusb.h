@@ -6,6 +6,7 @@
 // requests on the default pipe. User mode reaches the device objects only through the calls at
 // the end of this file (enumerate interfaces, open, control code, read, write, close).
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -16,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "LowerUsb.h"
@@ -31,6 +33,14 @@ class TraceChannel {
   void SetSink(std::function<void(const std::string&)> sink);  // empty: off (or stderr by env)
   bool Enabled() const { return static_cast<bool>(sink_); }
   void Write(const std::string& text) const;
+  void Write(const char* text) const;
+  // A text made only when the trace is on: the handlers of every open, close and transfer trace,
+  // and with the trace off their texts cost nothing.
+  template <class MakeText>
+    requires std::is_invocable_r_v<std::string, MakeText>
+  void Write(MakeText&& make) const {
+    if (sink_) sink_(make());
+  }
 
  private:
   std::function<void(const std::string&)> sink_;
@@ -106,7 +116,7 @@ class VexalusbDevice {
 
   const std::string& Name() const { return name_; }
   std::uint32_t Unit() const { return unit_; }
-  std::string InterfacePath() const;
+  const std::string& InterfacePath() const { return interfacePath_; }
   bool Started() const { return started_; }
   bool Removed() const { return removed_; }
   DevicePowerState PowerState() const { return power_; }
@@ -123,6 +133,7 @@ class VexalusbDevice {
   std::unique_ptr<LowerDevice> lower_;
   std::uint32_t unit_;
   std::string name_;
+  std::string interfacePath_;
   bool started_ = false;
   bool removed_ = false;
   bool lost_ = false;
@@ -180,7 +191,12 @@ class DriverObject {
   std::uint32_t breakOnEntry_ = 0;
   std::uint32_t bulkTimeoutMs_ = kDefaultBulkTimeoutMs;
   std::map<std::uint32_t, std::shared_ptr<VexalusbDevice>> devices_;  // by unit, plug order
-  std::map<int, std::shared_ptr<VexalusbDevice>> handles_;
+  // The open handles, a few at a time: every call of the library opens and closes one, and a
+  // list that keeps its room does so without allocating.
+  std::vector<std::pair<int, std::shared_ptr<VexalusbDevice>>> handles_;
+  auto HandleAt(int handle) const {
+    return std::find_if(handles_.begin(), handles_.end(), [handle](const auto& h) { return h.first == handle; });
+  }
   int nextHandle_ = 1;
   std::vector<std::unique_ptr<Bus>> buses_;
   IoWait ioWait_;
