@@ -3,18 +3,18 @@
 // The serial receive path as the link runs it: queries, blocks, commands and a connection written
 // to a real port (the slave of a pseudo-terminal), while the replies come as the port hands them
 // on, through its communication event, from a clock that plays the input's script whenever the
-// link waits: chunks of a reply, silent ticks, line events, a hang-up, and a query or block asked
-// by an event handled inside the wait, which waits its turn. A timed-out reply is owed and dropped
-// by the next write (ResyncSerialLine). Nothing is read or written outside the receive buffer, a
+// link waits: chunks of a reply, silent ticks, line events and a hang-up. Nothing is asked from
+// inside a wait: every exchange is a step of a job, and jobs run one at a time. A timed-out reply
+// is owed and dropped by the next write (ResyncSerialLine). Nothing is read or written outside the receive buffer, a
 // text reply never holds its line feed, a block is as long as it announced, every wait ends, and
 // the link is left idle with nothing queued.
 //
 // Input: byte 0 the number of the link's calls (bits 0-1: 1..4); byte 1 the calls, two bits each
 // (a text query, a block query, a command then ReadSerialBlock, ConnectScope); then the script,
 // one step a wait's wake-up takes: a step byte and its data. Step byte 0-3 a chunk (2-byte length
-// and its bytes; with bit 15 set, one byte repeated to the low 15 bits' length), 4 a silent tick, 5 a line event
-// (the next byte its code), 6 a hang-up, 7 a query and 8 a block asked from inside the wait; other
-// values a silent tick. Past the script every tick is silent.
+// and its bytes; with bit 15 set, one byte repeated to the low 15 bits' length), 4 a silent tick,
+// 5 a line event (the next byte its code), 6 a hang-up; other values a silent tick. Past the script
+// every tick is silent.
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -45,7 +45,6 @@ class ScriptClock : public tv::ProgramClock {
   const uint8_t* data = nullptr;
   size_t size = 0, at = 0;
   int masterFd = -1;
-  int depth = 0;  // calls made from inside a wait, under way
 
   qint64 NowMs() override { return now_; }
   void Sleep(int ms) override { Pass(ms); }
@@ -111,19 +110,6 @@ class ScriptClock : public tv::ProgramClock {
         port.Close();
         emit port.HangUp(false, QString());
         return true;
-      case 7:
-      case 8:
-        if (depth >= 2) return false;
-        ++depth;
-        if (step == 7) {
-          Check(!tv::QueryCommand(QStringLiteral(":TRIGGER:STATUS?")).contains(u'\n'));
-        } else {
-          QByteArray block;
-          tv::QueryBlock(QStringLiteral(":WAVEFORM:DATA? CHANNEL2"), block);
-          Check(block.size() <= tv::kReceiveBufferSize);
-        }
-        --depth;
-        return true;
       default:
         return false;
     }
@@ -159,7 +145,6 @@ struct Bench {
     clock.data = script;
     clock.size = n;
     clock.at = 0;
-    clock.depth = 0;
     tv::Link().PortReady = true;
     if (!tv::MSComm1().PortOpen()) tv::OpenSerialPort();
     Check(tv::Link().PortReady);
