@@ -650,17 +650,11 @@ NTSTATUS DriverObject::Control(int handle, std::uint32_t code, const std::uint8_
   irp.ioControlCode = code;
   irp.inputLength = inLength;
   irp.outputLength = outLength;
-  // The system buffer is this thread's, kept from one request to the next: every call of the
-  // library asks through a 4 KB one (the status poll too), and a fresh one each time cost more
-  // than the request itself.
-  thread_local std::vector<std::uint8_t> kept;
-  irp.systemBuffer.swap(kept);
   irp.systemBuffer.assign(std::max(inLength, outLength), 0);
   if (inLength) std::memcpy(irp.systemBuffer.data(), in, inLength);
   const NTSTATUS s = dev->Dispatch(irp);
   returned = static_cast<std::uint32_t>(std::min<std::uint64_t>(irp.information, outLength));
   if (returned) std::memcpy(out, irp.systemBuffer.data(), returned);
-  irp.systemBuffer.swap(kept);
   AfterIo(dev);
   return s;
 }
