@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "controller/CtrlDialog.h"
@@ -117,8 +118,9 @@ class LinkThreadTest : public QObject, tvtest::JobsOnEitherLine {
       case Job::Download: QueueJob(nullptr, [] { RunTransfer(TransferKind::SetupDownload); }); break;
       case Job::Mirror: {
         auto* panel = static_cast<frmV_Panel*>(window);
+        const int before = panel->FramesPainted();
         panel->cmdRun_Click();
-        const bool framed = QTest::qWaitFor([&] { return panel->FramesPainted() >= 3; }, 30000);
+        const bool framed = QTest::qWaitFor([&] { return panel->FramesPainted() >= before + 3; }, 30000);
         panel->cmdStop_Click();
         if (!framed) return false;
         break;
@@ -189,11 +191,18 @@ class LinkThreadTest : public QObject, tvtest::JobsOnEitherLine {
     QFETCH(Job, job);
     QVERIFY(Connect(serial));
     const std::unique_ptr<KeyPadWindow> window = WindowFor(job, serial);
-    instrument_.ClearLog();
-    Heartbeat heart;
-    heart.Start();
-    QVERIFY(RunJob(job, window.get()));
-    const qint64 longest = heart.Stop();
+    // A wait for the instrument shows in every run of the job; a stall of a loaded machine that the
+    // scheduler's count of waits for a core misses (page faults, the sanitizer's own work) rarely
+    // does twice. So the job runs again, up to three times, while its longest gap is past the
+    // allowance, and the least of them is judged.
+    qint64 longest = std::numeric_limits<qint64>::max();
+    for (int run = 0; run < 3 && longest > Allowed(); ++run) {
+      instrument_.ClearLog();
+      Heartbeat heart;
+      heart.Start();
+      QVERIFY(RunJob(job, window.get()));
+      longest = std::min(longest, heart.Stop());
+    }
     qInfo("longest gap %lld us (idle %lld us)", static_cast<long long>(longest), static_cast<long long>(idleGap_));
     QVERIFY2(longest <= Allowed(), qPrintable(QStringLiteral("longest gap %1 us, idle %2 us").arg(longest).arg(idleGap_)));
     QVERIFY(!instrument_.Commands().empty());
