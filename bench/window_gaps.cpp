@@ -23,7 +23,7 @@
 #include <functional>
 #include <memory>
 
-#include "../tests/support/CoreWait.h"
+#include "../tests/support/WindowGap.h"
 #include "EmulatorBench.h"
 #include "EmulatorSocketBus.h"
 #include "LinkJobBench.h"
@@ -70,36 +70,15 @@ class BlockingPauses final : public tv::ProgramClock {
   void RunUntil(const std::function<bool()>& done) override { tv::RealClock().RunUntil(done); }
 };
 
-// Milliseconds this thread has spent runnable but waiting for a core.
-double WaitingForCoreMs() { return static_cast<double>(tvtest::WaitingForCoreUs()) / 1000; }
-
 // The longest time between two ticks of a 20 ms timer of the window thread, less the time the
-// thread waited for a core meanwhile.
+// thread waited for a core meanwhile, from its making.
 class GapMeter {
  public:
-  GapMeter() {
-    timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setInterval(20);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
-    since_.start();
-    waited_ = WaitingForCoreMs();
-    timer_.start();
-  }
-  double LongestMs() {
-    Tick();
-    return longest_;
-  }
+  GapMeter() { meter_.Start(); }
+  double LongestMs() { return static_cast<double>(meter_.Stop()) / 1000; }
 
  private:
-  void Tick() {
-    const double waited = WaitingForCoreMs();
-    longest_ = std::max(longest_, static_cast<double>(since_.restart()) - (waited - waited_));
-    waited_ = waited;
-  }
-  QTimer timer_;
-  QElapsedTimer since_;
-  double waited_ = 0;
-  double longest_ = 0;
+  tvtest::WindowGapMeter meter_{20};
 };
 
 using tvbench::RunJob;

@@ -178,7 +178,6 @@ VexalusbDevice::VexalusbDevice(const DriverObject& driver, std::unique_ptr<Lower
 
 VexalusbDevice::~VexalusbDevice() { Trace().Write("Entering VexalusbDevice::~VexalusbDevice() (destructor)\n"); }
 
-
 NTSTATUS VexalusbDevice::Complete(Irp& irp, NTSTATUS status, std::uint64_t information) {
   irp.status = status;
   irp.information = information;

@@ -5,8 +5,6 @@
 // this checked build, far below the pause of one command. Keys clicked during a job all reach the instrument, in
 // order; a fault of the instrument ends its job with one box, and the next job works.
 #include <QAbstractButton>
-#include <QElapsedTimer>
-#include <QTimer>
 #include <QtTest>
 #include <algorithm>
 #include <limits>
@@ -20,7 +18,7 @@
 #include "link/VQ4400Cmd.h"
 #include "panel/frmV_Key.h"
 #include "panel/frmV_Panel.h"
-#include "support/CoreWait.h"
+#include "support/WindowGap.h"
 #include "support/JobsOnEitherLine.h"
 #include "transfer/TransferRun.h"
 
@@ -40,38 +38,8 @@ constexpr qint64 kPaintFloorUs = 80000;
 
 // The longest stretch of real time in which the window thread handled no event, less the time it
 // waited for a core meanwhile.
-class Heartbeat {
- public:
-  Heartbeat() {
-    timer_.setInterval(0);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { Beat(); });
-  }
-  void Start() {
-    clock_.start();
-    last_ = 0;
-    longest_ = 0;
-    waited_ = tvtest::WaitingForCoreUs();
-    timer_.start();
-  }
-  qint64 Stop() {
-    Beat();
-    timer_.stop();
-    return longest_;
-  }
-
- private:
-  void Beat() {
-    const qint64 now = clock_.nsecsElapsed() / 1000;
-    const qint64 waited = tvtest::WaitingForCoreUs();
-    longest_ = std::max(longest_, now - last_ - (waited - waited_));
-    last_ = now;
-    waited_ = waited;
-  }
-  QTimer timer_;
-  QElapsedTimer clock_;
-  qint64 last_ = 0;
-  qint64 waited_ = 0;
-  qint64 longest_ = 0;  // microseconds
+struct Heartbeat : tvtest::WindowGapMeter {
+  Heartbeat() : WindowGapMeter(0) {}
 };
 
 }  // namespace
