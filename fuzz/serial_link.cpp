@@ -32,6 +32,7 @@
 #include "link/RS232Func.h"
 #include "link/VQ4400Cmd.h"
 #include "support/SerialChecks.h"
+#include "support/SerialFuzzBench.h"
 #include "text/LoadLanguage.h"
 
 namespace {
@@ -119,14 +120,8 @@ class ScriptClock : public tv::ProgramClock {
 
 struct Bench {
   Bench() {
-    // Settings of this process's own, so that the user's port settings are never touched.
-    Check(settingsDir.isValid());
-    qputenv("TELLOVANCE_CONFIG_DIR", settingsDir.path().toLocal8Bit());
+    master = tvfuzz::OpenPtyAsCom1(settingsDir);
     tv::LoadVocabularies(1);
-    master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    Check(master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0);
-    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-    tv::SaveSetting(QStringLiteral("IO Settings_VQ4400E"), QStringLiteral("COM1_Device"), QString::fromLatin1(::ptsname(master)));
     clock.masterFd = master;
     tv::SetClock(&clock);
     tv::SetUi(&ui);
@@ -134,21 +129,11 @@ struct Bench {
   // The port open, the link up and idle, nothing owed or held.
   void Fresh(const uint8_t* script, size_t n) {
     ui.messages.clear();
-    tv::Link() = tv::LinkState{};
-    tv::Link().ScopeIOType = 2;
-    tv::Link().ComPort = 1;
-    tv::SerialPortControl* port = tv::Serial().MSComm1;
-    QTimer* timer = tv::Serial().CommTimer;
-    tv::Serial() = tv::SerialLinkState{};
-    tv::Serial().MSComm1 = port;
-    tv::Serial().CommTimer = timer;
+    tvfuzz::ClearSerialLink();
     clock.data = script;
     clock.size = n;
     clock.at = 0;
-    tv::Link().PortReady = true;
-    if (!tv::MSComm1().PortOpen()) tv::OpenSerialPort();
-    Check(tv::Link().PortReady);
-    tv::Link().Connected = true;
+    tvfuzz::UpSerialLink();
   }
   int argc = 1;
   char arg0[8] = "fuzz";

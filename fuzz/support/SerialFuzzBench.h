@@ -9,6 +9,7 @@
 // Each input starts from a fresh serial link.
 #include <QByteArray>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <fcntl.h>
 #include <functional>
 #include <string>
@@ -25,32 +26,52 @@
 
 namespace tvfuzz {
 
+// A pseudo-terminal whose slave end the program's COM1 opens, named in the settings of this
+// process's own (kept in `settingsDir`), so that the user's port settings are never touched.
+// Returns the master end, non-blocking.
+inline int OpenPtyAsCom1(const QTemporaryDir& settingsDir) {
+  Check(settingsDir.isValid());
+  qputenv("TELLOVANCE_CONFIG_DIR", settingsDir.path().toLocal8Bit());
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  Check(master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0);
+  ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+  tv::SaveSetting(QStringLiteral("IO Settings_VQ4400E"), QStringLiteral("COM1_Device"),
+                  QString::fromLatin1(::ptsname(master)));
+  return master;
+}
+
+// The link and the serial line as a fresh program has them; the port and its timer are kept.
+inline void ClearSerialLink() {
+  tv::Link() = tv::LinkState{};
+  tv::SerialPortControl* port = tv::Serial().MSComm1;
+  QTimer* timer = tv::Serial().CommTimer;
+  tv::Serial() = tv::SerialLinkState{};
+  tv::Serial().MSComm1 = port;
+  tv::Serial().CommTimer = timer;
+}
+
+// The port open and the link up over RS-232 (COM1), idle.
+inline void UpSerialLink() {
+  tv::Link() = tv::LinkState{};
+  tv::Link().ScopeIOType = 2;
+  tv::Link().ComPort = 1;
+  tv::Link().PortReady = true;
+  if (!tv::MSComm1().PortOpen()) tv::OpenSerialPort();
+  Check(tv::Link().PortReady);
+  tv::Link().Connected = true;
+}
+
 template <class Target>
 class SerialFuzzBench {
  public:
-  SerialFuzzBench() {
-    // Settings of this process's own, so that the user's port settings are never touched.
-    Check(settingsDir.isValid());
-    qputenv("TELLOVANCE_CONFIG_DIR", settingsDir.path().toLocal8Bit());
-    master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    Check(master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0);
-    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-    tv::SaveSetting(QStringLiteral("IO Settings_VQ4400E"), QStringLiteral("COM1_Device"),
-                    QString::fromLatin1(::ptsname(master)));
-  }
+  SerialFuzzBench() : master(OpenPtyAsCom1(settingsDir)) {}
 
   // Starts an input: the port open, the link up over RS-232 and idle, nothing owed or held. What
   // the input makes is dropped again when the returned scope ends.
   [[nodiscard]] auto Fresh() {
     tv::SetClock(&clock);
     tv::SetUi(&ui);
-    tv::Link() = tv::LinkState{};
-    tv::Link().ScopeIOType = 2;
-    tv::Link().ComPort = 1;
-    tv::Link().PortReady = true;
-    if (!tv::MSComm1().PortOpen()) tv::OpenSerialPort();
-    Check(tv::Link().PortReady);
-    tv::Link().Connected = true;
+    UpSerialLink();
     return AtEnd{[this] { Clear(); }};
   }
   void Clear() {
@@ -58,12 +79,7 @@ class SerialFuzzBench {
     QByteArray().swap(pending);
     if constexpr (requires { target.Clear(); }) target.Clear();
     ui.messages = {};
-    tv::Link() = tv::LinkState{};
-    tv::SerialPortControl* port = tv::Serial().MSComm1;
-    QTimer* timer = tv::Serial().CommTimer;
-    tv::Serial() = tv::SerialLinkState{};
-    tv::Serial().MSComm1 = port;
-    tv::Serial().CommTimer = timer;
+    ClearSerialLink();
   }
 
   // Takes the command lines written so far off the line and hands the replies on.
@@ -112,7 +128,7 @@ class SerialFuzzBench {
 
   WithApplication app;
   QTemporaryDir settingsDir;
-  int master = -1;
+  int master;  // after settingsDir: made from it
   Target target;
   std::string line;    // written by the link, not yet a whole command line
   QByteArray pending;  // replies not yet handed on
