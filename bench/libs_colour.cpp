@@ -7,13 +7,11 @@
 
 #include "BenchReport.h"
 #include "Ombrevo.h"
+#include "UsbFullSpeed.h"
 
 namespace {
 
 constexpr int kPixels = 320 * 234;  // 74,880
-// Full-speed USB: 12 Mbit/s raw; bulk transfers carry at most 19 packets of 64 bytes in each 1 ms
-// frame, 1,216,000 bytes a second, and nothing else on the bus is assumed.
-constexpr double kBulkBytesPerSecond = 19.0 * 64 * 1000;
 constexpr double kAgainstWiden = 3.8;
 
 void BM_TransClr(benchmark::State& state) {
@@ -48,7 +46,7 @@ BENCHMARK(BM_Widen)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 int main(int argc, char** argv) {
   const tvbench::TimesReporter r = tvbench::RunBenchmarks(argc, argv);
-  const double transfer = kPixels / kBulkBytesPerSecond;
+  const double transfer = tvbench::FullSpeedSeconds(kPixels);
   std::vector<double> shares;
   for (double t : r.Seconds("BM_TransClr")) shares.push_back(t / transfer);
   std::printf("\nOne screen of %d pixels; \":LCD:DATA?\" at full speed (1.216 MB/s) takes %.1f us\n", kPixels,

@@ -207,16 +207,16 @@ double Mirror(double seconds, int keyMs) {
   QTimer keys;
   QObject::connect(&keys, &QTimer::timeout, [&] { panel.Key(QStringLiteral("VK_Measure"))->click(); });
   if (keyMs > 0) keys.start(keyMs);
-  while (panel.FramesPainted() < 1) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  tvbench::RunEventsUntil([&] { return panel.FramesPainted() >= 1; });
   const int first = panel.FramesPainted();
   QElapsedTimer t;
   t.start();
-  while (t.elapsed() < seconds * 1000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  tvbench::RunEventsUntil([&] { return t.elapsed() >= seconds * 1000; });
   keys.stop();
   const double rate = (panel.FramesPainted() - first) / (t.nsecsElapsed() * 1e-9);
   // Stopped first: a running mirror asks its next frame as each ends, so one is nearly always under way.
   panel.cmdStop_Click();
-  while (panel.FrameUnderWay()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  tvbench::RunEventsUntil([&] { return !panel.FrameUnderWay(); });
   panel.close();
   return rate;
 }
