@@ -1,12 +1,11 @@
 // The read-backs and apply rows of the DSO Controller's edits against the simulated instrument
 // over USB in process. On virtual time, a chain of queries (or a whole row) beside the same
-// exchanges sent bare in the same run: what the read-back adds to its exchanges is the ratio; the
+// exchanges sent bare in the same run, in processor time: what the read-back adds to its exchanges is the ratio; the
 // slope read-back also beside the queries its table lists, sent bare, which do not come from the
 // program. On the real clock, a row beside its pauses and its exchanges alone.
 #include "BenchReport.h"
 
 #include <QApplication>
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -82,13 +81,14 @@ void MethodRowAlternative() {
 }
 
 // The slope table's queries as the read-back's own description lists them, for the source the
-// instrument holds (its scale is the divisor of the levels), then the holdoff.
+// instrument holds (its scale and offset convert the levels), then the holdoff.
 std::vector<std::string> SlopeTableQueries() {
   Bench& b = Setup();
   std::string source = b.instrument.Execute(":TRIGGER:SLOPE:SOURCE?")->bytes;
   while (!source.empty() && (source.back() == '\n' || source.back() == '\r')) source.pop_back();
   std::vector<std::string> q = {":TRIGGER:SLOPE:SOURCE?"};
-  if (source == "CH1" || source == "CH2") q.push_back(":CHANNEL" + source.substr(2) + ":SCALE?");
+  if (source == "CH1" || source == "CH2")
+    for (const char* c : {":SCALE?", ":OFFSET?"}) q.push_back(":CHANNEL" + source.substr(2) + c);
   for (const char* c : {":TRIGGER:SLOPE:COUPLING?", ":TRIGGER:SLOPE:SWEEP?", ":TRIGGER:SLOPE:MODE?",
                         ":TRIGGER:SLOPE:TIME?", ":TRIGGER:SLOPE:LEVELA?", ":TRIGGER:SLOPE:LEVELB?",
                         ":TRIGGER:SLOPE:SENSITIVITY?", ":TRIGGER:HOLDOFF?"})
@@ -98,27 +98,28 @@ std::vector<std::string> SlopeTableQueries() {
 
 // `work` and `exchanges` sent bare (by default the ones `work` sends), taken in turns so that both
 // see the same load; the time reported is `work`'s, "bare" the baseline's and "ratio" the one
-// over the other.
+// over the other, each the median of its turns in the process's processor time (this thread and
+// the USB driver's worker): a wait for a core on a busy machine is in neither, and a turn slowed
+// by what the machine shares moves neither median.
 void InTurns(benchmark::State& state, void (*prepare)(), void (*work)(), std::vector<std::string> exchanges = {}) {
   prepare();
   if (exchanges.empty()) exchanges = Sent(work);
   prepare();
-  using Clock = std::chrono::steady_clock;
-  Clock::duration worked{}, bare{};
+  std::vector<double> worked, bare;
   for (auto _ : state) {
-    const auto t0 = Clock::now();
+    const double t0 = tvbench::ProcessCpuSeconds();
     work();
-    const auto t1 = Clock::now();
+    const double t1 = tvbench::ProcessCpuSeconds();
     SendBare(exchanges);
-    const auto t2 = Clock::now();
-    worked += t1 - t0;
-    bare += t2 - t1;
-    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    const double t2 = tvbench::ProcessCpuSeconds();
+    worked.push_back(t1 - t0);
+    bare.push_back(t2 - t1);
+    state.SetIterationTime(worked.back());
   }
-  const double n = static_cast<double>(state.iterations());
+  const double w = tvbench::Verdicts::Median(worked), b = tvbench::Verdicts::Median(bare);
   state.counters["exchanges"] = static_cast<double>(exchanges.size());
-  state.counters["bare_us"] = std::chrono::duration<double, std::micro>(bare).count() / n;
-  state.counters["ratio"] = std::chrono::duration<double>(worked).count() / std::chrono::duration<double>(bare).count();
+  state.counters["bare_us"] = b * 1e6;
+  state.counters["ratio"] = w / b;
 }
 
 void BM_GetTriggerMethod_Slope_VsBare(benchmark::State& state) { InTurns(state, SlopeMethod, SlopeReadBack); }
