@@ -7,8 +7,11 @@
 //   1. The windows whose work is all in answer to the user: the panes, the Virtual Keyboard, a
 //      Record and a Memory Wave window: at most 1 wake-up a second and 0.1 % of a core, 60 s.
 //   2. A Wave, a Measure and a Wave Data window added, each of which keeps its channel options in
-//      step with the instrument's settings twice a second: at most 1 + 3 x 2 wake-ups a second
-//      and 0.1 % of a core, 30 s.
+//      step with the instrument's settings twice a second: at most 1 + 3 x 2 wake-ups a second,
+//      each costing at most two bare wake-ups of an event loop measured beside it (a thread of
+//      the benchmark's own woken by a timer to do nothing), 30 s. What a wake-up costs the
+//      machine varies with its load several times over; the windows' own work must stay within
+//      that of the wake-up itself.
 //   bench_frame_idle [--seconds N]     N seconds for the first wait, half of it for the second
 #include <QApplication>
 #include <QDialog>
@@ -19,10 +22,14 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
+#include <thread>
 
+#include <pthread.h>
 #include <sys/resource.h>
 
 #include "BenchReport.h"
@@ -63,21 +70,64 @@ std::pair<long long, long long> Switches() {
   return {u.ru_nvcsw, u.ru_nivcsw};
 }
 
+// A thread of its own whose event loop a timer wakes every `periodMs` to do nothing: what a bare
+// wake-up costs on this machine under the load of the moment, measured beside the program.
+class BareWakeups {
+ public:
+  explicit BareWakeups(int periodMs) : thread_([this, periodMs] { Run(periodMs); }) {
+    while (!loop_.load()) std::this_thread::yield();
+  }
+  ~BareWakeups() {
+    QMetaObject::invokeMethod(loop_.load(), &QEventLoop::quit, Qt::QueuedConnection);
+    thread_.join();
+  }
+  long long Ticks() const { return ticks_.load(); }
+  double CpuSeconds() {
+    clockid_t clock{};
+    timespec t{};
+    if (pthread_getcpuclockid(thread_.native_handle(), &clock) != 0 || clock_gettime(clock, &t) != 0) return 0;
+    return t.tv_sec + t.tv_nsec / 1e9;
+  }
+
+ private:
+  void Run(int periodMs) {
+    QEventLoop loop;
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, [this] { ticks_.fetch_add(1); });
+    timer.start(periodMs);
+    loop_.store(&loop);
+    loop.exec();
+  }
+  std::atomic<QEventLoop*> loop_{nullptr};
+  std::atomic<long long> ticks_{0};
+  std::thread thread_;
+};
+
 struct Idle {
-  double wakeups = -1, cpuPercent = -1;
+  double wakeups = -1, cpuPercent = -1, perWakeup = -1;
 };
 
 // The process left alone for `seconds`: one timer ends the wait, nothing else of this program's
-// own runs meanwhile.
-Idle Measure(int seconds) {
+// own runs meanwhile. The bare wake-ups beside it are taken out of its counts.
+Idle Measure(int seconds, BareWakeups& bare) {
   const auto [v0, i0] = Switches();
+  const long long b0 = bare.Ticks();
+  const double bareCpu0 = bare.CpuSeconds();
   const double cpu0 = tvbench::ProcessCpuSeconds(), wall0 = tvbench::WallSeconds();
   Wait(seconds * 1000);
-  const double wall = tvbench::WallSeconds() - wall0, cpu = tvbench::ProcessCpuSeconds() - cpu0;
+  const double wall = tvbench::WallSeconds() - wall0, allCpu = tvbench::ProcessCpuSeconds() - cpu0;
+  const double bareCpu = bare.CpuSeconds() - bareCpu0;
+  const long long bareTicks = bare.Ticks() - b0;
   const auto [v1, i1] = Switches();
-  std::printf("  %d s: %lld wake-ups (%lld preemptions), %.1f ms of processor time\n", seconds, v1 - v0, i1 - i0,
-              cpu * 1e3);
-  return {static_cast<double>(v1 - v0) / wall, 100 * cpu / wall};
+  const long long wakeups = v1 - v0 - bareTicks;
+  const double cpu = allCpu - bareCpu;
+  const double perBare = bareTicks > 0 ? bareCpu / static_cast<double>(bareTicks) : 0;
+  const double perOwn = wakeups > 0 ? cpu / static_cast<double>(wakeups) : 0;
+  std::printf("  %d s: %lld wake-ups (%lld preemptions), %.1f ms of processor time; a bare wake-up %.1f us "
+              "(%lld of them), one of the program's %.1f us\n",
+              seconds, wakeups, i1 - i0, cpu * 1e3, perBare * 1e6, bareTicks, perOwn * 1e6);
+  return {static_cast<double>(wakeups) / wall, 100 * cpu / wall, perBare > 0 ? perOwn / perBare : -1};
 }
 
 std::string ProgramFolder() {
@@ -152,6 +202,7 @@ int main(int argc, char** argv) {
   // The front-panel window is modal: the waits run while it shows.
   bool shown = false;
   {
+    BareWakeups bare(50);
     tv::ScopedDialogRunner runner([&](QDialog& dialog) {
       dialog.show();
       shown = true;
@@ -159,7 +210,7 @@ int main(int argc, char** argv) {
       std::printf("Idle, connected over RS-232 to the emulator program, with the panes, the %s, a Record and a "
                   "Memory Wave window open (%d item windows):\n",
                   qPrintable(dialog.objectName()), static_cast<int>(w.MDIArea->subWindowList().size()));
-      const Idle quiet = Measure(seconds);
+      const Idle quiet = Measure(seconds, bare);
       v.AtMost("program idle: panes, front panel, Record, Memory Wave windows; wake-ups", calm, 1, {quiet.wakeups},
                "/s");
       v.AtMost("program idle: panes, front panel, Record, Memory Wave windows; processor", calm, 0.1,
@@ -169,10 +220,11 @@ int main(int argc, char** argv) {
       Wait(2000);
       std::printf("The same with a Wave, a Measure and a Wave Data window added (%d item windows):\n",
                   static_cast<int>(w.MDIArea->subWindowList().size()));
-      const Idle all = Measure(seconds / 2);
+      const Idle all = Measure(seconds / 2, bare);
       v.AtMost("program idle, every window open; wake-ups", "its own timers: 3 windows' upkeep twice a second", 7,
                {all.wakeups}, "/s");
-      v.AtMost("program idle, every window open; processor", calm, 0.1, {all.cpuPercent}, "% of a core");
+      v.AtMost("program idle, every window open; processor a wake-up", "a bare wake-up of an event loop", 2,
+               {all.perWakeup});
       dialog.reject();
       return 0;
     });
