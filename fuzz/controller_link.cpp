@@ -83,13 +83,15 @@ std::vector<QString> Filed() {
   return out;
 }
 
-// Whatever the replies, every text the read-back stored is one a control file keeps.
-void TrigTo50() {
+// Whatever the replies, every text the read-back stored is one a control file keeps; a reply left
+// unanswered stops the chain: nothing is asked after it, and nothing the chain read is kept.
+void TrigTo50(Bench& b) {
   const std::vector<QString> before = Filed();
   tv::SetTrigTo50();
   const std::vector<QString> after = Filed();
   for (int i = 0; i < static_cast<int>(after.size()); ++i)
     Check(after[i] == before[i] || tv::FitsControlFileForm(i, after[i]));
+  if (b.target.unansweredAt >= 0) Check(b.target.queries == b.target.unansweredAt + 1 && after == before);
 }
 
 // Every level command of the upload carries a number.
@@ -127,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   b.target.Script(data + at, size - at);
   switch (action) {
     case 0: ApplyRow(b, data[1], text); break;
-    case 1: TrigTo50(); break;
+    case 1: TrigTo50(b); break;
     default: Upload(b); break;
   }
   return 0;

@@ -31,18 +31,21 @@ struct ScriptedInstrument : tvemu::CommandTarget {
   // Query number → its reply (a text line without its line feed); none: left unanswered.
   std::map<int, std::optional<std::string>> replaced;
   int queries = 0;
+  int unansweredAt = -1;  // the first query whose reply was left unanswered
 
   // A new instrument in its power-on state and no replies replaced.
   void Reset() {
     instrument = std::make_unique<tvemu::Instrument>();
     replaced.clear();
     queries = 0;
+    unansweredAt = -1;
   }
   // The input's instrument and replies go (the end of an input).
   void Clear() {
     instrument.reset();
     replaced.clear();
     queries = 0;
+    unansweredAt = -1;
   }
 
   // Reads the replacements from `data`: entries of one byte, the query number, then the reply up
@@ -63,7 +66,10 @@ struct ScriptedInstrument : tvemu::CommandTarget {
     if (command.find('?') == std::string::npos) return instrument->Execute(command);
     const auto it = replaced.find(queries++);
     if (it == replaced.end()) return instrument->Execute(command);
-    if (!it->second) return std::nullopt;
+    if (!it->second) {
+      if (unansweredAt < 0) unansweredAt = it->first;
+      return std::nullopt;
+    }
     return tvemu::Reply{*it->second + '\n', false};
   }
 };
