@@ -248,16 +248,21 @@ void BM_MirrorWithKeys(benchmark::State& state) {
   Setup();
   for (auto _ : state) GapBesideIdle(state, [&] { Mirror(static_cast<double>(state.range(0)), 700); });
   // The rate the mirror's own exchanges allow: the colour question and the image exchange (its
-  // two command pauses included) back to back.
+  // two command pauses included) back to back; beside it the mirror's own rate, in turns, the best
+  // of three of each (the machine's other work only slows either).
   QByteArray image(tv::kLcdBufferSize, '\0');
-  QElapsedTimer t;
-  t.start();
-  for (int i = 0; i < 5; ++i) {
-    tv::IsColorModel();
-    tv::ReadLcdImage(image);
+  double limit = 0, rate = 0;
+  for (int turn = 0; turn < 3; ++turn) {
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < 5; ++i) {
+      tv::IsColorModel();
+      tv::ReadLcdImage(image);
+    }
+    limit = std::max(limit, 5 / (t.nsecsElapsed() * 1e-9));
+    rate = std::max(rate, Mirror(3, 0));
   }
-  const double limit = 5 / (t.nsecsElapsed() * 1e-9);
-  ReportOfLimit(state, Mirror(5, 0) / limit);
+  ReportOfLimit(state, rate / limit);
 }
 BENCHMARK(BM_MirrorWithKeys)->Arg(10)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
