@@ -103,13 +103,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tv::LoadProgramSettings();
   Check(Now() == first);
 
-  // A file opened now heads its list.
+  // A file opened now heads its list, which keeps four entries: what the file holds past the fourth
+  // stays as it was.
+  const QString fifth = QStringLiteral("RecentFile5");
+  auto past = [&](const QString& section) {
+    return tv::HasSetting(section, fifth) ? std::optional<QString>(tv::GetSetting(section, fifth)) : std::nullopt;
+  };
+  const std::optional<QString> before[] = {past(sections[0]), past(sections[1])};
   const QString opened = QStringLiteral("/fuzz/opened.tvs");
   tv::InsertRecentSheetFile(opened);
   tv::InsertRecentCtrlFile(opened);
-  for (const QString& section : sections) {
-    const QStringList files = tv::RecentFiles(section);
-    Check(!files.isEmpty() && files.first() == opened && files.size() <= 4);
+  for (int k = 0; k < 2; ++k) {
+    const QStringList files = tv::RecentFiles(sections[k]);
+    Check(!files.isEmpty() && files.first() == opened && files.size() <= 4 && past(sections[k]) == before[k]);
   }
   tv::SyncSettings();
   return 0;
