@@ -20,12 +20,11 @@
 #include "frame/ProgramSettings.h"
 #include "link/VQ4400Cmd.h"
 #include "sheet/RecentFiles.h"
+#include "support/Check.h"
 
 namespace {
 
-void Check(bool ok) {
-  if (!ok) __builtin_trap();
-}
+using tvfuzz::Check;
 
 QByteArray FileBytes(const QString& path) {
   QFile f(path);
@@ -57,17 +56,26 @@ Held Now() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // Two folders in turn, so that every input is read by a new store, as at a program start; in
-  // memory where the system has it, since the store syncs every file it writes to the disk.
+  // One folder, its file written anew for each input (in memory where the system has it). Between
+  // inputs the store is left on another folder, which holds no file: every input is thus read by a
+  // new store, as at a program start, and the store of the input before is gone with nothing of it
+  // kept. Nor do the held settings keep what an input read, so no input leaves memory behind for a
+  // later one to free, which would make every input look like a leak to check for.
   static QTemporaryDir root(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/fuzz_settings-XXXXXX")
                                                                       : QDir::tempPath() + QStringLiteral("/fuzz_settings-XXXXXX"));
-  static unsigned turn = 0;
-  const QString folder = root.filePath(QString::number(turn++ % 2));
-  qputenv("TELLOVANCE_CONFIG_DIR", folder.toLocal8Bit());
+  static const QByteArray folder = root.filePath(QStringLiteral("settings")).toLocal8Bit();
+  static const QByteArray between = root.filePath(QStringLiteral("between")).toLocal8Bit();
+  qputenv("TELLOVANCE_CONFIG_DIR", folder);
   const QString path = tv::SettingsFilePath();
-  QFile::remove(path);
+  const tvfuzz::AtEnd leave{[&path] {
+    QFile::remove(path);
+    tv::Frame().Settings = tv::ProgramSettings{};
+    tv::Link() = tv::LinkState{};
+    qputenv("TELLOVANCE_CONFIG_DIR", between);
+    (void)tv::HasSetting(tv::kGeneralSection, QStringLiteral("StartupLoadSheet"));
+  }};
   if (size > 0) {
-    Check(root.isValid() && QDir().mkpath(folder));
+    Check(root.isValid() && QDir().mkpath(QString::fromLocal8Bit(folder)));
     QFile f(path);
     Check(f.open(QIODevice::WriteOnly) && f.write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size));
   }
@@ -95,13 +103,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tv::LoadProgramSettings();
   Check(Now() == first);
 
-  // A file opened now heads its list.
+  // A file opened now heads its list, which keeps four entries: what the file holds past the fourth
+  // stays as it was.
+  const QString fifth = QStringLiteral("RecentFile5");
+  auto past = [&](const QString& section) {
+    return tv::HasSetting(section, fifth) ? std::optional<QString>(tv::GetSetting(section, fifth)) : std::nullopt;
+  };
+  const std::optional<QString> before[] = {past(sections[0]), past(sections[1])};
   const QString opened = QStringLiteral("/fuzz/opened.tvs");
   tv::InsertRecentSheetFile(opened);
   tv::InsertRecentCtrlFile(opened);
-  for (const QString& section : sections) {
-    const QStringList files = tv::RecentFiles(section);
-    Check(!files.isEmpty() && files.first() == opened && files.size() <= 4);
+  for (int k = 0; k < 2; ++k) {
+    const QStringList files = tv::RecentFiles(sections[k]);
+    Check(!files.isEmpty() && files.first() == opened && files.size() <= 4 && past(sections[k]) == before[k]);
   }
   tv::SyncSettings();
   return 0;
