@@ -3,7 +3,7 @@
 // child processes that print "shown" at their first paint and end.
 //
 //   bench_frame_startup                 the comparison (counters: mean ours_ms and bare_ms, and
-//                                       ratio, the median of ours/bare over the pairs; limit 3.5)
+//                                       ratio, the median of ours/bare over the pairs; limit 3)
 //   bench_frame_startup --bare-window   the baseline child itself
 #include "BenchReport.h"
 
@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--bare-window") == 0) return BareWindow(argc, argv);
   const tvbench::TimesReporter r = tvbench::RunBenchmarks(argc, argv);
   if (r.Failed("BM_StartupBesideBareWindow")) PairRatios().clear();
-  tvbench::Verdict().AtMost("start-up to the main window painted", "a bare Qt main window started the same way", 3.5,
+  tvbench::Verdict().AtMost("start-up to the main window painted", "a bare Qt main window started the same way", 3,
                             PairRatios());
   return tvbench::Verdict().ExitCode();
 }

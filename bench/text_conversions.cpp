@@ -1,6 +1,7 @@
 // Cost per call of the leading-number reading and the value formatters over a million
 // instrument-like texts, against strtod over the same texts (the readers) and snprintf of the
-// same values (the formatters) as same-run baselines.
+// same values (the formatters) as same-run baselines. Each limit sits under twice the figure its
+// call reaches on a busy machine, so a reader or formatter twice as slow fails.
 #include "BenchReport.h"
 
 #include <QString>
@@ -135,16 +136,16 @@ int main(int argc, char** argv) {
   tvbench::Verdicts& v = tvbench::Verdict();
   const std::string strtod = "strtod over the same texts", snprintf = "snprintf(\"%.2f\") of the same values";
   v.AtMost("LeadingNumber", strtod, 1.0, r.Ratios("BM_LeadingNumber", "BM_Baseline_strtod"));
-  v.AtMost("ParseVoltageReply", strtod, 1.6, r.Ratios("BM_ParseVoltageReply", "BM_Baseline_strtod"));
+  v.AtMost("ParseVoltageReply", strtod, 1.35, r.Ratios("BM_ParseVoltageReply", "BM_Baseline_strtod"));
   v.AtMost("ApplyNumberPattern", snprintf, 1.6, r.Ratios("BM_ApplyNumberPattern", "BM_Baseline_snprintf"));
   const struct {
     const char* name;
     double limit;
-  } formatters[] = {{"NormVolt", 2.5},   {"NormTime3", 3.5},   {"NormTime4", 3.5}, {"NormTime5", 3},
-                    {"NormFrequency", 1.2}, {"NormDecibel", 3}, {"NormPercent", 2.5}};
+  } formatters[] = {{"NormVolt", 1.8},      {"NormTime3", 3.1},   {"NormTime4", 3.5}, {"NormTime5", 3},
+                    {"NormFrequency", 1.2}, {"NormDecibel", 2.6}, {"NormPercent", 2}};
   for (const auto& f : formatters)
     v.AtMost(f.name, snprintf, f.limit,
              r.Ratios(std::string("BM_Formatter<tv::") + f.name + ">", "BM_Baseline_snprintf"));
-  v.AtMost("NormDivision", snprintf, 5.5, r.Ratios("BM_NormDivision", "BM_Baseline_snprintf"));
+  v.AtMost("NormDivision", snprintf, 4.4, r.Ratios("BM_NormDivision", "BM_Baseline_snprintf"));
   return v.ExitCode();
 }
