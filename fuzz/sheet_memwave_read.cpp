@@ -8,8 +8,8 @@
 // the values of its rows where they stand in the writer's form of a number (or hold no digit at
 // all, which reads as 0) and zeros past them, and the item writes a file that reads back to the
 // same item.
-// Input: a shape byte, two bytes for each of two counts, the rows missing, then row texts
-// separated by line feeds (a carriage return in one stays in its row).
+// Input: a shape byte, two bytes for each of two counts, the rows missing (when the shape says
+// so), then row texts separated by line feeds (a carriage return in one stays in its row).
 // ctest-labels: sheet
 // fuzz-max-len: 4096 (the six shape bytes and a few hundred row texts, cycled through the rows)
 // fuzz-replay-runs: 40
@@ -153,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Shape shape{(bits & 1) != 0, {(bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0}, CountOf(data[1], data[2]), 0};
   shape.second = bits & 16 ? shape.first : CountOf(data[3], data[4]);
   const bool noLastLineEnd = bits & 32;
-  const std::int64_t missing = std::int64_t{data[5]} << (bits & 64 ? 12 : 0);
+  const std::int64_t missing = bits & 64 ? (std::int64_t{data[5]} + 1) << (bits & 128 ? 12 : 0) : 0;
 
   // The rows in one cycle of texts, each with its line end.
   QList<QByteArray> texts =
