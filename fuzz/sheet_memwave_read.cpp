@@ -3,11 +3,12 @@
 // trigger mode, sources and point counts and how many rows the file lacks, and the rest of the
 // input gives row texts, repeated to fill the rows, so that a short input makes a file of many
 // megabytes. A count outside 0..2,100,001 is refused whatever rows follow; a file short of rows is
-// refused as truncated; else every sample list is its count long plus one (the logic words of a
-// record past the LA window as many as the viewer reads, the rows filling only the window), holds
-// the values of its rows where they stand in the writer's form of a number (or hold no digit at
-// all, which reads as 0) and zeros past them, and the item writes a file that reads back to the
-// same item.
+// refused as truncated; else every sample list of a source the item holds (under ALTERNATION
+// both channels, and no logic) is its count long plus one (the logic words of a record past the LA
+// window as many as the viewer reads, the rows filling only the window) and every other one stays
+// empty; each holds the values of its rows where they stand in the writer's form of a number (or
+// hold no digit at all, which reads as 0) and zeros past them; and the item writes a file that
+// reads back to the same item.
 // Input: a shape byte, two bytes for each of two counts, the rows missing (when the shape says
 // so), then row texts separated by line feeds (a carriage return in one stays in its row).
 // ctest-labels: sheet
