@@ -6,30 +6,17 @@
 // of the link, a carriage return inside a text as a blank; a value that is no number, such as a
 // NaN, compares only as written), and writes the same file again.
 // ctest-labels: sheet
-// fuzz-max-len: 200000 (a Wave Data item of 17,000 rows, the most a sheet may hold)
-#include <QBuffer>
+// fuzz-max-len: 200000 (a Wave Data item of its most, 17,000 rows; the Memory Wave records longer
+// than such inputs make, up to past 2,100,001 points, are fuzzed by sheet_memwave_read)
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "sheet/DataSheetFile.h"
 #include "support/Check.h"
+#include "support/SheetFiles.h"
 #include "support/SheetTablesReset.h"
 
 namespace {
-
-// Two sets of tables for every input, each put back to its start after it.
-tv::SheetTables& Tables(int which) {
-  static auto tables = std::make_unique<tv::SheetTables[]>(2);
-  return tables[which];
-}
-
-tv::SheetReadStatus Read(const QByteArray& bytes, tv::SheetTables& t) {
-  QBuffer in;
-  in.setData(bytes);
-  in.open(QIODevice::ReadOnly);
-  return tv::ReadSheet(in, t);
-}
 
 template <class Items>
 bool SameItems(const Items& a, const Items& b, int count) {
@@ -56,28 +43,20 @@ bool SameTables(tv::SheetTables& t, const tv::SheetTables& again, const QByteArr
          SameItems(t.MemoryWaveItems, again.MemoryWaveItems, t.MemoryWaveCount);
 }
 
-QByteArray Written(const tv::SheetTables& t) {
-  QByteArray out;
-  QBuffer sink(&out);
-  sink.open(QIODevice::WriteOnly);
-  tvfuzz::Check(tv::WriteSheet(t, false, sink));
-  return out;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  tv::SheetTables& tables = Tables(0);
+  tv::SheetTables& tables = tvfuzz::SheetTablesSet(0);
   const QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-  const tv::SheetReadStatus status = Read(input, tables);
+  const tv::SheetReadStatus status = tvfuzz::ReadSheetBytes(input, tables);
   if (status != tv::SheetReadStatus::CountTooLarge)
     for (tv::ItemKind k : tv::kFileKindOrder) tvfuzz::Check(tables.Count(k) >= 0 && tables.Count(k) <= tv::MaxItems(k));
   if (status == tv::SheetReadStatus::Ok) {
-    const QByteArray file = Written(tables);
-    tv::SheetTables& again = Tables(1);
-    tvfuzz::Check(Read(file, again) == tv::SheetReadStatus::Ok);
+    const QByteArray file = tvfuzz::WrittenSheet(tables);
+    tv::SheetTables& again = tvfuzz::SheetTablesSet(1);
+    tvfuzz::Check(tvfuzz::ReadSheetBytes(file, again) == tv::SheetReadStatus::Ok);
     for (tv::ItemKind k : tv::kFileKindOrder) tvfuzz::Check(again.Count(k) == tables.Count(k));
-    tvfuzz::Check(Written(again) == file);
+    tvfuzz::Check(tvfuzz::WrittenSheet(again) == file);
     tvfuzz::Check(SameTables(tables, again, input, file));
     tvfuzz::ResetTables(again);
   }
