@@ -203,10 +203,10 @@ class BarePicture : public QWidget {
 };
 
 // The least a replay frame demands of the maximised window, drawn plainly, on a 50 ms timer of
-// its own: over a bare widget laid on the picture, the pixels of the last trace put back from the
+// its own: on a bare widget in the picture's place, the pixels of the last trace put back from the
 // empty plot and the next frame's points joined by straight lines pixel by pixel, the columns they
 // touch (in sixteen bands) shown again; the window's slider moved to the frame; the counter
-// written over a bare widget laid on the status line and shown again. What reaches the screen
+// written on a bare widget in the status line's place and shown again. What reaches the screen
 // goes the window's way, through its backing store.
 class PlainFrames {
  public:
