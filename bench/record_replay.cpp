@@ -3,7 +3,11 @@
 // window draws it (over its cached empty plot, into the pictures it keeps), against a bare QImage
 // fill of the same size. The figures print as ratios to those same-run baselines. Then the
 // processor time per frame of a maximised Record window replaying at 50 ms, painted on the screen,
-// against the same window idle with a 50 ms timer of no work, in turns, so that the ratio holds
+// against the least a frame demands of that window, drawn plainly on a 50 ms timer of its own over
+// the same places (the last trace's pixels put back from the empty plot, the next frame's points
+// joined pixel by pixel, the columns they touch shown again, the slider moved, the counter
+// written and shown): both wake, draw and reach the screen alike, so the ratio is what the
+// window adds to a frame. The two run in turns, in processor time, so that the ratio holds
 // however busy the machine is. Offscreen by default; with --on-x-display (QT_QPA_PLATFORM=xcb, an
 // X server such as Xvfb) the same replay on a real display, and with --replay-only that alone.
 // The program exits non-zero when a figure is over its limit or was not measured.
@@ -14,6 +18,9 @@
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -151,7 +158,7 @@ pid_t SiblingXServer() {
 }
 
 struct ReplayFigures {
-  std::vector<double> ratios;     // processor time per frame over the idle window's per tick
+  std::vector<double> ratios;     // processor time per frame over the plain frame's per tick
   std::vector<double> shares;     // processor time over wall time while replaying
   std::vector<double> xShares;    // the X server's, when there is one beside
 };
@@ -163,9 +170,148 @@ void Wait(int ms) {
   loop.exec();
 }
 
+// A bare widget that shows its image: the rectangles it was told changed, each copied whole, or
+// the region it is asked to paint besides.
+class BarePicture : public QWidget {
+ public:
+  BarePicture(QWidget* parent, const QImage& image) : QWidget(parent), image(image.convertToFormat(QImage::Format_RGB32)) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+  void Show(std::vector<QRect> rects) {
+    QRegion changed;
+    for (const QRect& r : rects) changed += r;
+    changed_ = std::move(rects);
+    update(changed);
+  }
+  QImage image;
+
+ protected:
+  // Each rectangle the painter's only clip, so that it is copied row by row, not blended span by
+  // span through the whole region.
+  void paintEvent(QPaintEvent* event) override {
+    QPainter p(this);
+    const std::vector<QRect> rects = changed_.empty() ? std::vector<QRect>(event->region().begin(), event->region().end())
+                                                      : std::exchange(changed_, {});
+    for (const QRect& r : rects) {
+      p.setClipRect(r);
+      p.drawImage(r.topLeft(), image, r);
+    }
+  }
+
+ private:
+  std::vector<QRect> changed_;
+};
+
+// The least a replay frame demands of the maximised window, drawn plainly, on a 50 ms timer of
+// its own: on a bare widget in the picture's place, the pixels of the last trace put back from the
+// empty plot and the next frame's points joined by straight lines pixel by pixel, the columns they
+// touch (in sixteen bands) shown again; the window's slider moved to the frame; the counter
+// written on a bare widget in the status line's place and shown again. What reaches the screen
+// goes the window's way, through its backing store.
+class PlainFrames {
+ public:
+  explicit PlainFrames(tv::frmRecordPlay& w)
+      : w_(w), item_(tv::Sheet().RecordItems[0]),
+        plot_(tv::DrawRecordEmptyPlot(item_, w.RecordWavePic->size())),
+        picture_(w.RecordWavePic->parentWidget(), plot_), status_(w.PicMsg->parentWidget(), w.PicMsg->Image()) {
+    picture_.setGeometry(w.RecordWavePic->geometry());
+    status_.setGeometry(w.PicMsg->geometry());
+    font_.setBold(true);
+    bandWidth_ = std::max(32, (plot_.width() + 15) / 16);
+    timer_.setTimerType(Qt::PreciseTimer);  // as the replay's own timer
+    timer_.setInterval(50);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+  }
+  // The bare widgets take the places of the window's picture and status line, hidden meanwhile.
+  void Start() {
+    w_.RecordWavePic->hide();
+    w_.PicMsg->hide();
+    picture_.show();
+    status_.show();
+    timer_.start();
+  }
+  void Stop() {
+    timer_.stop();
+    picture_.hide();
+    status_.hide();
+    w_.RecordWavePic->show();
+    w_.PicMsg->show();
+  }
+  int ticks = 0;
+
+ private:
+  struct Band {
+    int top = 1, bottom = 0;
+  };
+  void Tick() {
+    ++ticks;
+    frame_ = frame_ % item_.LastFrame + 1;
+    QImage& image = picture_.image;
+    auto* bits = reinterpret_cast<QRgb*>(image.bits());
+    const auto* plot = reinterpret_cast<const QRgb*>(plot_.constBits());
+    const int stride = static_cast<int>(image.bytesPerLine() / 4);
+    for (std::uint32_t o : drawn_) bits[o] = plot[o];
+    drawn_.clear();
+    std::vector<Band> before(bands_.size());
+    before.swap(bands_);
+    bands_.assign(before.size() ? before.size() : 16, Band{});
+    const std::int16_t* s = item_.Samples.constData() + (frame_ - 1) * std::size_t{tv::kRecordFrameSize};
+    const double W = image.width() - 50, scale = (image.height() - 50) / 200.0, step = W / 600;
+    const QRgb colour = tv::RecordTraceColour(item_).rgb();
+    auto put = [&](int x, int y) {
+      if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) return;
+      const std::uint32_t o = static_cast<std::uint32_t>(y * stride + x);
+      bits[o] = colour;
+      drawn_.push_back(o);
+      Band& b = bands_[static_cast<std::size_t>(std::min(x / bandWidth_, static_cast<int>(bands_.size()) - 1))];
+      if (b.top > b.bottom) b.top = b.bottom = y;
+      b.top = std::min(b.top, y), b.bottom = std::max(b.bottom, y);
+    };
+    double x0 = 25, y0 = 25 + s[213] * scale;
+    for (int k = 214; k < tv::kRecordFrameSize; ++k) {
+      const double x1 = k == 214 ? 25 : 25 + W / 300 + (k - 215) * step, y1 = 25 + s[k] * scale;
+      if (x1 > W + 25) break;
+      const int n = std::max(1, static_cast<int>(std::max(std::fabs(x1 - x0), std::fabs(y1 - y0))));
+      for (int i = 0; i <= n; ++i) put(static_cast<int>(x0 + (x1 - x0) * i / n), static_cast<int>(y0 + (y1 - y0) * i / n));
+      x0 = x1, y0 = y1;
+    }
+    std::vector<QRect> changed;
+    for (std::size_t i = 0; i < bands_.size(); ++i) {
+      Band b = bands_[i];
+      if (i < before.size() && before[i].top <= before[i].bottom)
+        b = b.top > b.bottom ? before[i] : Band{std::min(b.top, before[i].top), std::max(b.bottom, before[i].bottom)};
+      if (b.top <= b.bottom) changed.emplace_back(static_cast<int>(i) * bandWidth_, b.top, bandWidth_, b.bottom - b.top + 1);
+    }
+    picture_.Show(std::move(changed));
+    {
+      const QSignalBlocker quiet(w_.SliderFrame);
+      w_.SliderFrame->setValue(frame_);
+    }
+    const QRect counter(status_.image.width() - 86, 0, 86, status_.image.height());
+    QPainter p(&status_.image);
+    p.fillRect(counter, Qt::black);
+    p.setFont(font_);
+    p.setPen(QColor(0, 255, 0));
+    p.drawText(counter.adjusted(16, 8, 0, 0), Qt::AlignLeft | Qt::AlignTop,
+               QString::number(frame_) + QLatin1Char('/') + QString::number(item_.LastFrame));
+    p.end();
+    status_.Show({counter});
+  }
+
+  tv::frmRecordPlay& w_;
+  const tv::RecordItem& item_;
+  QImage plot_;
+  BarePicture picture_, status_;
+  QFont font_ = QGuiApplication::font();
+  QTimer timer_;
+  int bandWidth_ = 32, frame_ = 0;
+  std::vector<std::uint32_t> drawn_;
+  std::vector<Band> bands_;
+};
+
 // A Record window maximised in a 1920 x 1080 document area with the largest record, in rounds:
-// one second replaying at 50 ms, then one second paused with a 50 ms timer of no work (the same
-// window idle with the same timer). Empty when the replay did not run.
+// one second replaying at 50 ms, then one second paused while the plain frames run on their own
+// 50 ms timer over the same window. Empty when the replay did not run.
 ReplayFigures MaximisedReplay(int rounds) {
   using namespace tv;
   ReplayFigures out;
@@ -194,12 +340,9 @@ ReplayFigures MaximisedReplay(int rounds) {
   if (Sheet().RecordItems[0].ReplayState == 0) {
     std::printf("\nMaximised Record window (%d x %d picture) on the \"%s\" platform, replaying at 50 ms\n",
                 w->RecordWavePic->width(), w->RecordWavePic->height(), qPrintable(QGuiApplication::platformName()));
-    int frames = 0, ticks = 0;
+    int frames = 0;
     QObject::connect(&w->Player, &RecordPlayer::frameChanged, [&] { ++frames; });
-    QTimer idleTimer;
-    idleTimer.setTimerType(Qt::PreciseTimer);  // as the replay's own timer
-    idleTimer.setInterval(50);
-    QObject::connect(&idleTimer, &QTimer::timeout, [&] { ++ticks; });
+    PlainFrames plain(*w);
     const pid_t xServer = SiblingXServer();
     for (int round = 0; round < rounds; ++round) {
       w->Player.Start();
@@ -212,17 +355,17 @@ ReplayFigures MaximisedReplay(int rounds) {
       const double xCpu = xServer ? ProcessCpuOf(xServer) - x0 : 0;
       const int shown = frames;
       w->Player.Pause();
-      idleTimer.start();
+      plain.Start();
       Wait(100);
-      ticks = 0;
+      plain.ticks = 0;
       cpu0 = ProcessCpuSeconds();
       Wait(1000);
       const double idleCpu = ProcessCpuSeconds() - cpu0;
-      const int idleTicks = ticks;
-      idleTimer.stop();
+      const int idleTicks = plain.ticks;
+      plain.Stop();
       if (shown <= 0 || idleTicks <= 0 || idleCpu <= 0) return {};
       const double perFrame = replayCpu / shown, perTick = idleCpu / idleTicks;
-      std::printf("round %d: %d frames, %.1f us a frame (%.2f %% of a core); idle: %d ticks, %.1f us a tick%s\n",
+      std::printf("round %d: %d frames, %.1f us a frame (%.2f %% of a core); plain: %d frames, %.1f us a frame%s\n",
                   round + 1, shown, perFrame * 1e6, 100 * replayCpu / replayWall, idleTicks, perTick * 1e6,
                   xServer ? qPrintable(QStringLiteral("; X server %1 % of a core").arg(100 * xCpu / replayWall, 0, 'f', 2))
                           : "");
@@ -259,14 +402,14 @@ int main(int argc, char** argv) {
     v.AtMost("one replay frame + status line, 700 x 500", "QImage fill of the same size", 3,
              r.Ratios("BM_ReplayFrame", "BM_ImageFill"));
   }
-  const ReplayFigures replay = MaximisedReplay(5);
+  const ReplayFigures replay = MaximisedReplay(9);
   const std::string where = onX ? ", on an X display" : ", offscreen";
   if (!replay.shares.empty())
     std::printf("\nprocess %.2f %% of a core while replaying (median)%s\n", tvbench::Verdicts::Median(replay.shares),
                 replay.xShares.empty()
                     ? ""
                     : qPrintable(QStringLiteral("; the X server %1 %").arg(tvbench::Verdicts::Median(replay.xShares), 0, 'f', 2)));
-  v.AtMost("replay at 50 ms, maximised, CPU per frame" + where, "the same window idle with a 50 ms timer, per tick",
-           onX ? 35 : 30, replay.ratios);
+  v.AtMost("replay at 50 ms, maximised, CPU per frame" + where, "plain frames on a 50 ms timer over the same window, per frame",
+           onX ? 1.6 : 1.5, replay.ratios);
   return v.ExitCode();
 }
