@@ -173,6 +173,14 @@ class TimesReporter : public benchmark::ConsoleReporter {
     for (std::size_t i = 0; i < std::min(x.size(), y.size()); ++i) r.push_back(y[i] > 0 ? x[i] / y[i] : -1);
     return r;
   }
+  // The best repetition of a over the best of b in processor time: for a job whose memory traffic
+  // a busy machine slows unevenly from one repetition to the next, while it only ever adds.
+  std::vector<double> BestRatio(const std::string& a, const std::string& b) const {
+    const std::vector<double> x = Seconds(a), y = Seconds(b);
+    if (x.empty() || y.empty()) return {};
+    const double least = *std::min_element(y.begin(), y.end());
+    return {least > 0 ? *std::min_element(x.begin(), x.end()) / least : -1};
+  }
 };
 
 // Runs the benchmarks selected on the command line, their repetitions interleaved at random so

@@ -6,7 +6,9 @@
 // every iteration, timed in processor time, so that both see the same load; a redraw twice as slow
 // fails its zoom's limit. Then the processor time per load of a 1000 ms automatic refresh of the
 // simulated instrument, its waits included, against the same window idle with a 1000 ms timer of
-// no work, per tick, in turns, so that the ratio holds however busy the machine is.
+// no work, per tick, in turns, so that the ratio holds however busy the machine is. A load spans
+// about two idle ticks and its own work about one and a half more (3.6 on a busy machine): the
+// limit of 5 fails a load whose own processor time doubles.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -290,6 +292,6 @@ int main(int argc, char** argv) {
     v.AtMost(job, "cached screen copied + the same pixels and texts written plainly", limit, r.Counter(key, "ratio"));
   }
   v.AtMost("automatic refresh at 1000 ms, CPU per load with its wait",
-           "the same window idle with a 1000 ms timer, per tick", 60, AutoRefreshRatios(3));
+           "the same window idle with a 1000 ms timer, per tick", 5, AutoRefreshRatios(3));
   return v.ExitCode();
 }
