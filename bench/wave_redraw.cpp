@@ -6,9 +6,9 @@
 // every iteration, timed in processor time, so that both see the same load; a redraw twice as slow
 // fails its zoom's limit. Then the processor time per load of a 1000 ms automatic refresh of the
 // simulated instrument, its waits included, against the same window idle with a 1000 ms timer of
-// no work, per tick, in turns, so that the ratio holds however busy the machine is. A load spans
-// about two idle ticks and its own work about one and a half more (3.6 on a busy machine): the
-// limit of 5 fails a load whose own processor time doubles.
+// no work, per second (not per tick: two or three ticks fall in its 3 s), in turns, so that the
+// ratio holds however busy the machine is. A load spans about two idle seconds and its own work
+// about one and a half more: the limit of 5 fails a load whose own processor time doubles.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -265,9 +265,9 @@ std::vector<double> AutoRefreshRatios(int rounds) {
     const double idleCpu = ProcessCpuSeconds() - cpu0;
     idleTimer.stop();
     if (loads <= 0 || ticks <= 0 || idleCpu <= 0) break;
-    std::printf("round %d: %.2f loads, %.1f us a load (%.2f %% of a core); idle: %d ticks, %.1f us a tick\n", round + 1,
-                loads, refreshCpu / loads * 1e6, refreshCpu / 4 * 100, ticks, idleCpu / ticks * 1e6);
-    ratios.push_back((refreshCpu / loads) / (idleCpu / ticks));
+    std::printf("round %d: %.2f loads, %.1f us a load (%.2f %% of a core); idle: %d ticks, %.1f us a second\n", round + 1,
+                loads, refreshCpu / loads * 1e6, refreshCpu / 4 * 100, ticks, idleCpu / 3 * 1e6);
+    ratios.push_back((refreshCpu / loads) / (idleCpu / 3));
   }
   Link().Connected = false;
   delete w;
@@ -292,6 +292,6 @@ int main(int argc, char** argv) {
     v.AtMost(job, "cached screen copied + the same pixels and texts written plainly", limit, r.Counter(key, "ratio"));
   }
   v.AtMost("automatic refresh at 1000 ms, CPU per load with its wait",
-           "the same window idle with a 1000 ms timer, per tick", 5, AutoRefreshRatios(3));
+           "the same window idle with a 1000 ms timer, per second", 5, AutoRefreshRatios(3));
   return v.ExitCode();
 }
