@@ -5,7 +5,8 @@
 //   cycles over as many records as it takes to fill twice the last-level cache, so that a pass
 //   over a whole record cannot hide in the cache. The libraries alone (no pyramid) are printed
 //   beside;
-// - the redraw alone against a bare fill of an image of the same size (limit 40x);
+// - the redraw alone against a bare fill of an image of the same size, the two in turns within
+//   every iteration (limit 27x);
 // - loading the largest file (2,097,428 bytes) against the least the format demands, a plain read
 //   of it and its blocks widened into arrays of the item's sizes, the two in turns within every
 //   iteration (limit 1.2x), with the pyramid build printed beside.
@@ -34,7 +35,8 @@ using namespace tv;
 namespace {
 
 constexpr std::int32_t kLong = 2000000, kShort = 20000;
-constexpr std::int32_t kLargest = 2100001;  // the most points a file's buffer or a sheet's item holds
+constexpr std::int32_t kLargest = 2100001;
+constexpr double kRedrawLimit = 27;  // the most points a file's buffer or a sheet's item holds
 
 // Bytes of the largest cache, from the system's description of the first processor (32 MB when
 // it gives none).
@@ -112,21 +114,24 @@ void BM_RecomputeRedrawLibrariesOnly(benchmark::State& state) {
   }
 }
 
-void BM_Redraw(benchmark::State& state) {
+// The redraw and, in turns, bare fills of an image of the same size, sixteen to a redraw.
+void BM_RedrawAgainstFill(benchmark::State& state) {
   Scene& s = SceneOf(kLong);
   ComputeScreenData(s.item, 3, &s.pyramids);
-  for (auto _ : state) {
-    s.Redraw();
-    benchmark::DoNotOptimize(s.picture.constBits());
-  }
-}
-
-void BM_Fill(benchmark::State& state) {
   QImage image(MemoryWavePictureSize(2.0), QImage::Format_RGB32);
-  for (auto _ : state) {
-    image.fill(0xFF000000u);
-    benchmark::DoNotOptimize(image.constBits());
-  }
+  tvbench::RunPaired(
+      state,
+      [&] {
+        s.Redraw();
+        benchmark::DoNotOptimize(s.picture.constBits());
+        return true;
+      },
+      [&] {
+        image.fill(0xFF000000u);
+        benchmark::DoNotOptimize(image.constBits());
+        return true;
+      },
+      16, "");
 }
 
 QString& LargestFile() {
@@ -186,8 +191,7 @@ void Repeat(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_RecomputeRedraw)->Arg(kShort)->Arg(kLong)->Arg(kLargest)->Apply(Repeat);
 BENCHMARK(BM_RecomputeRedrawLibrariesOnly)->Arg(kShort)->Arg(kLong)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
-BENCHMARK(BM_Redraw)->Apply(Repeat);
-BENCHMARK(BM_Fill)->Apply(Repeat);
+BENCHMARK(BM_RedrawAgainstFill)->Apply(Repeat);
 BENCHMARK(BM_ReadAndWiden)->Apply(Repeat);
 BENCHMARK(BM_LoadAgainstReadAndWiden)->Apply(Repeat);
 BENCHMARK(BM_PyramidBuild)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
@@ -219,7 +223,8 @@ int main(int argc, char** argv) {
   for (std::int32_t n : {kLong, kLargest})
     v.AtMost("recompute + redraw at 200 %, " + std::to_string(n) + " samples, records past the cache",
              "the same at 20,000 samples", 2, r.Ratios("BM_RecomputeRedraw/" + std::to_string(n), shortKey));
-  v.AtMost("redraw at 200 %", "bare fill of an image of the same size", 40, r.Ratios("BM_Redraw", "BM_Fill"));
+  v.AtMost("redraw at 200 %", "bare fill of an image of the same size", kRedrawLimit,
+           r.Counter("BM_RedrawAgainstFill", "ratio"));
   v.AtMost("load of the largest file (" + std::to_string(QFile(LargestFile()).size()) + " bytes)",
            "one read of the file + its blocks widened into the item's arrays", 1.2,
            r.Counter("BM_LoadAgainstReadAndWiden", "ratio"));
