@@ -6,7 +6,7 @@
 //   over a whole record cannot hide in the cache. The libraries alone (no pyramid) are printed
 //   beside;
 // - the redraw alone against a bare fill of an image of the same size, the two in turns within
-//   every iteration (limit 27x);
+//   every iteration (limit 24x);
 // - loading the largest file (2,097,428 bytes) against the least the format demands, a plain read
 //   of it and its blocks widened into arrays of the item's sizes, the two in turns within every
 //   iteration (limit 1.2x), with the pyramid build printed beside.
@@ -35,8 +35,8 @@ using namespace tv;
 namespace {
 
 constexpr std::int32_t kLong = 2000000, kShort = 20000;
-constexpr std::int32_t kLargest = 2100001;
-constexpr double kRedrawLimit = 27;  // the most points a file's buffer or a sheet's item holds
+constexpr std::int32_t kLargest = 2100001;  // the most points a file's buffer or a sheet's item holds
+constexpr double kRedrawLimit = 24;
 
 // Bytes of the largest cache, from the system's description of the first processor (32 MB when
 // it gives none).
@@ -58,21 +58,13 @@ long long LastLevelCacheBytes() {
 struct Scene {
   MemoryWaveItem item;
   ScreenPyramids pyramids;
-  GridCache grid;
-  MemoryWaveLook look;
-  QImage picture;
+  BenchRedraw redraw{2.0};
   int pan = 0;
-  explicit Scene(std::int32_t n) : item(MakeBenchItem(n)) {
-    pyramids.Build(item);
-    look.Zoom = 2.0;
-  }
+  explicit Scene(std::int32_t n) : item(MakeBenchItem(n)) { pyramids.Build(item); }
   void Pan() {
     item.Delay = ((pan++ % 21) - 10) * item.TimeDiv * 0.1;
   }
-  void Redraw() {
-    CopyMemoryWaveGrid(grid, picture, item, look);
-    DrawOSC(picture, item, look);
-  }
+  void Redraw() { redraw(item); }
 };
 
 // The records of one size that the recompute cycles over: one for the short record, which is
@@ -97,7 +89,7 @@ void BM_RecomputeRedraw(benchmark::State& state) {
     s.Pan();
     ComputeScreenData(s.item, 3, &s.pyramids);
     s.Redraw();
-    benchmark::DoNotOptimize(s.picture.constBits());
+    benchmark::DoNotOptimize(s.redraw.picture.constBits());
   }
   state.counters["records"] = static_cast<double>(scenes.size());
 }
@@ -110,7 +102,7 @@ void BM_RecomputeRedrawLibrariesOnly(benchmark::State& state) {
     s.Pan();
     ComputeScreenData(s.item, 3, nullptr);
     s.Redraw();
-    benchmark::DoNotOptimize(s.picture.constBits());
+    benchmark::DoNotOptimize(s.redraw.picture.constBits());
   }
 }
 
@@ -123,7 +115,7 @@ void BM_RedrawAgainstFill(benchmark::State& state) {
       state,
       [&] {
         s.Redraw();
-        benchmark::DoNotOptimize(s.picture.constBits());
+        benchmark::DoNotOptimize(s.redraw.picture.constBits());
         return true;
       },
       [&] {

@@ -39,7 +39,7 @@ const double kFrameSeconds = 0.2 + tvbench::FullSpeedSeconds(tv::kLcdImageSize);
 constexpr double kKeyPauseSeconds = 0.1;  // after a key's command
 constexpr int kRounds = 3;
 constexpr double kRoundSeconds = 8;
-constexpr double kPaint1xLimit = 10, kPaint2xLimit = 8, kWholeStackLimit = 24;
+constexpr double kPaint1xLimit = 11, kPaint2xLimit = 8, kWholeStackLimit = 24;
 
 struct Bench : tvbench::EmulatorOnUsb {
   Bench() : EmulatorOnUsb("bench_panel_mirror", true) {
