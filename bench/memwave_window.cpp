@@ -3,9 +3,10 @@
 //   same numbers with snprintf into one FILE* (limit 2x of its processor time);
 // - one mouse move of a trace drag on 2,000,000 samples with 16 logic channels at 200 % (the
 //   mouse event, the recompute, the redraw and the paint of the picture box) against the like
-//   work without the window: the same picture redrawn as the view draws it and a bare repaint of
-//   the picture box, the two in turns within every iteration (limit 2.6x). Against the repaint
-//   alone the figure moved between 8.6 and 13 with the load of the machine;
+//   work without the window: the same record's screen data recomputed, its picture redrawn as the
+//   view draws it and a bare repaint of the picture box, the two in turns within every iteration
+//   (limit 1.75x). Against the repaint alone the figure moved between 8.6 and 13 with the load of
+//   the machine, and against the redraw and repaint between 1.4 and 2.1;
 // - opening the largest waveform file as the window does it (the file dialog's answer, the read,
 //   the pyramid build, the first recompute and the redraw) against the least a first view of it
 //   demands: one read of the file, its blocks widened into the item's arrays and one pass over the
@@ -38,7 +39,7 @@ using namespace tv;
 namespace {
 
 constexpr std::int32_t kCsvRows = 2100000, kDragSamples = 2000000;
-constexpr double kOpenLimit = 4.5, kDragLimit = 2.6;
+constexpr double kOpenLimit = 4.5, kDragLimit = 1.75;
 
 // The files and, for the file dialog's folder that each open remembers, the settings.
 QString Dir() { return tvbench::MemoryFolder(); }
@@ -123,15 +124,20 @@ DragScene& Drag() {
   return *scene;
 }
 
-// A drag move and, in turns, the like work without the window: the record's picture redrawn as
-// the view redraws it and the picture box repainted, two of these to a move.
+// A drag move and, in turns, the like work without the window: the record's screen data
+// recomputed from pyramids of its own, its picture redrawn as the view redraws it and the picture
+// box repainted, two of these to a move.
 void BM_DragAgainstRedrawAndRepaint(benchmark::State& state) {
   DragScene& s = Drag();
+  MemoryWaveItem& item = Sheet().MemoryWaveItems[0];
+  ScreenPyramids pyramids;
+  pyramids.Build(item);
   BenchRedraw redraw(s.window->State().Zoom);
   tvbench::RunPaired(
       state, [&] { s.Move(); return true; },
       [&] {
-        redraw(Sheet().MemoryWaveItems[0]);
+        ComputeScreenData(item, 3, &pyramids);
+        redraw(item);
         s.picture->repaint();
         return true;
       },
@@ -242,8 +248,9 @@ int main(int argc, char** argv) {
   v.AtMost("CSV export, 2,100,000 rows", "the same numbers with snprintf into one FILE*", 2,
            r.Ratios("BM_CsvExport", "BM_CsvPlainStdio"));
   v.AtMost("drag move, 2,000,000 samples at 200 %",
-           "a redraw of the same picture as the view draws it + a bare repaint of the picture box", kDragLimit,
-           r.Counter("BM_DragAgainstRedrawAndRepaint", "ratio"));
+           "the same record recomputed and its picture redrawn as the view does it + a bare repaint of the "
+           "picture box",
+           kDragLimit, r.Counter("BM_DragAgainstRedrawAndRepaint", "ratio"));
   const std::vector<double> againstRead = r.Counter("BM_OpenAgainstReadAndWiden", "ratio");
   if (!againstRead.empty())
     std::printf("\nthe open against the read and widening alone: %.1f (median)\n", tvbench::Verdicts::Median(againstRead));
