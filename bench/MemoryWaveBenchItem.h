@@ -23,6 +23,7 @@
 #include "BenchReport.h"
 #include "fixtures/WaveformFixtures.h"
 #include "link/SystemData.h"
+#include "memwave/MemoryWaveRender.h"
 #include "model/MemoryWaveItem.h"
 
 inline tv::MemoryWaveItem MakeBenchItem(std::int32_t n) {
@@ -61,6 +62,19 @@ inline tv::MemoryWaveItem MakeBenchItem(std::int32_t n) {
   return item;
 }
 
+// A redraw of a record's picture as the view makes it: the grid copied from its cache, then the
+// traces drawn over it.
+struct BenchRedraw {
+  tv::GridCache grid;
+  tv::MemoryWaveLook look;
+  QImage picture;
+  explicit BenchRedraw(double zoom) { look.Zoom = zoom; }
+  void operator()(const tv::MemoryWaveItem& item) {
+    tv::CopyMemoryWaveGrid(grid, picture, item, look);
+    tv::DrawOSC(picture, item, look);
+    benchmark::DoNotOptimize(picture.constBits());
+  }
+};
 
 // Before the application starts: freed blocks stay with the process, for the baselines as for the
 // measured code (the figures compare the work, not how often the system hands the same pages

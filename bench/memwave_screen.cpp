@@ -5,7 +5,8 @@
 //   cycles over as many records as it takes to fill twice the last-level cache, so that a pass
 //   over a whole record cannot hide in the cache. The libraries alone (no pyramid) are printed
 //   beside;
-// - the redraw alone against a bare fill of an image of the same size (limit 40x);
+// - the redraw alone against a bare fill of an image of the same size, the two in turns within
+//   every iteration (limit 24x);
 // - loading the largest file (2,097,428 bytes) against the least the format demands, a plain read
 //   of it and its blocks widened into arrays of the item's sizes, the two in turns within every
 //   iteration (limit 1.2x), with the pyramid build printed beside.
@@ -35,6 +36,7 @@ namespace {
 
 constexpr std::int32_t kLong = 2000000, kShort = 20000;
 constexpr std::int32_t kLargest = 2100001;  // the most points a file's buffer or a sheet's item holds
+constexpr double kRedrawLimit = 24;
 
 // Bytes of the largest cache, from the system's description of the first processor (32 MB when
 // it gives none).
@@ -56,21 +58,13 @@ long long LastLevelCacheBytes() {
 struct Scene {
   MemoryWaveItem item;
   ScreenPyramids pyramids;
-  GridCache grid;
-  MemoryWaveLook look;
-  QImage picture;
+  BenchRedraw redraw{2.0};
   int pan = 0;
-  explicit Scene(std::int32_t n) : item(MakeBenchItem(n)) {
-    pyramids.Build(item);
-    look.Zoom = 2.0;
-  }
+  explicit Scene(std::int32_t n) : item(MakeBenchItem(n)) { pyramids.Build(item); }
   void Pan() {
     item.Delay = ((pan++ % 21) - 10) * item.TimeDiv * 0.1;
   }
-  void Redraw() {
-    CopyMemoryWaveGrid(grid, picture, item, look);
-    DrawOSC(picture, item, look);
-  }
+  void Redraw() { redraw(item); }
 };
 
 // The records of one size that the recompute cycles over: one for the short record, which is
@@ -95,7 +89,7 @@ void BM_RecomputeRedraw(benchmark::State& state) {
     s.Pan();
     ComputeScreenData(s.item, 3, &s.pyramids);
     s.Redraw();
-    benchmark::DoNotOptimize(s.picture.constBits());
+    benchmark::DoNotOptimize(s.redraw.picture.constBits());
   }
   state.counters["records"] = static_cast<double>(scenes.size());
 }
@@ -108,25 +102,28 @@ void BM_RecomputeRedrawLibrariesOnly(benchmark::State& state) {
     s.Pan();
     ComputeScreenData(s.item, 3, nullptr);
     s.Redraw();
-    benchmark::DoNotOptimize(s.picture.constBits());
+    benchmark::DoNotOptimize(s.redraw.picture.constBits());
   }
 }
 
-void BM_Redraw(benchmark::State& state) {
+// The redraw and, in turns, bare fills of an image of the same size, sixteen to a redraw.
+void BM_RedrawAgainstFill(benchmark::State& state) {
   Scene& s = SceneOf(kLong);
   ComputeScreenData(s.item, 3, &s.pyramids);
-  for (auto _ : state) {
-    s.Redraw();
-    benchmark::DoNotOptimize(s.picture.constBits());
-  }
-}
-
-void BM_Fill(benchmark::State& state) {
   QImage image(MemoryWavePictureSize(2.0), QImage::Format_RGB32);
-  for (auto _ : state) {
-    image.fill(0xFF000000u);
-    benchmark::DoNotOptimize(image.constBits());
-  }
+  tvbench::RunPaired(
+      state,
+      [&] {
+        s.Redraw();
+        benchmark::DoNotOptimize(s.redraw.picture.constBits());
+        return true;
+      },
+      [&] {
+        image.fill(0xFF000000u);
+        benchmark::DoNotOptimize(image.constBits());
+        return true;
+      },
+      16, "");
 }
 
 QString& LargestFile() {
@@ -186,8 +183,7 @@ void Repeat(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_RecomputeRedraw)->Arg(kShort)->Arg(kLong)->Arg(kLargest)->Apply(Repeat);
 BENCHMARK(BM_RecomputeRedrawLibrariesOnly)->Arg(kShort)->Arg(kLong)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
-BENCHMARK(BM_Redraw)->Apply(Repeat);
-BENCHMARK(BM_Fill)->Apply(Repeat);
+BENCHMARK(BM_RedrawAgainstFill)->Apply(Repeat);
 BENCHMARK(BM_ReadAndWiden)->Apply(Repeat);
 BENCHMARK(BM_LoadAgainstReadAndWiden)->Apply(Repeat);
 BENCHMARK(BM_PyramidBuild)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
@@ -219,7 +215,8 @@ int main(int argc, char** argv) {
   for (std::int32_t n : {kLong, kLargest})
     v.AtMost("recompute + redraw at 200 %, " + std::to_string(n) + " samples, records past the cache",
              "the same at 20,000 samples", 2, r.Ratios("BM_RecomputeRedraw/" + std::to_string(n), shortKey));
-  v.AtMost("redraw at 200 %", "bare fill of an image of the same size", 40, r.Ratios("BM_Redraw", "BM_Fill"));
+  v.AtMost("redraw at 200 %", "bare fill of an image of the same size", kRedrawLimit,
+           r.Counter("BM_RedrawAgainstFill", "ratio"));
   v.AtMost("load of the largest file (" + std::to_string(QFile(LargestFile()).size()) + " bytes)",
            "one read of the file + its blocks widened into the item's arrays", 1.2,
            r.Counter("BM_LoadAgainstReadAndWiden", "ratio"));

@@ -2,8 +2,11 @@
 // - the CSV export of 2,100,000 rows (CH1 and CH2, through the save file) against writing the
 //   same numbers with snprintf into one FILE* (limit 2x of its processor time);
 // - one mouse move of a trace drag on 2,000,000 samples with 16 logic channels at 200 % (the
-//   mouse event, the recompute, the redraw and the paint of the picture box) against a bare
-//   repaint of the same picture box (limit 25x);
+//   mouse event, the recompute, the redraw and the paint of the picture box) against the like
+//   work without the window: the same record's screen data recomputed, its picture redrawn as the
+//   view draws it and a bare repaint of the picture box, the two in turns within every iteration
+//   (limit 1.75x). Against the repaint alone the figure moved between 8.6 and 13 with the load of
+//   the machine, and against the redraw and repaint between 1.4 and 2.1;
 // - opening the largest waveform file as the window does it (the file dialog's answer, the read,
 //   the pyramid build, the first recompute and the redraw) against the least a first view of it
 //   demands: one read of the file, its blocks widened into the item's arrays and one pass over the
@@ -36,7 +39,7 @@ using namespace tv;
 namespace {
 
 constexpr std::int32_t kCsvRows = 2100000, kDragSamples = 2000000;
-constexpr double kOpenLimit = 4.5;
+constexpr double kOpenLimit = 4.5, kDragLimit = 1.75;
 
 // The files and, for the file dialog's folder that each open remembers, the settings.
 QString Dir() { return tvbench::MemoryFolder(); }
@@ -121,14 +124,24 @@ DragScene& Drag() {
   return *scene;
 }
 
-void BM_DragMove(benchmark::State& state) {
+// A drag move and, in turns, the like work without the window: the record's screen data
+// recomputed from pyramids of its own, its picture redrawn as the view redraws it and the picture
+// box repainted, two of these to a move.
+void BM_DragAgainstRedrawAndRepaint(benchmark::State& state) {
   DragScene& s = Drag();
-  for (auto _ : state) s.Move();
-}
-
-void BM_BareRepaint(benchmark::State& state) {
-  DragScene& s = Drag();
-  for (auto _ : state) s.picture->repaint();
+  MemoryWaveItem& item = Sheet().MemoryWaveItems[0];
+  ScreenPyramids pyramids;
+  pyramids.Build(item);
+  BenchRedraw redraw(s.window->State().Zoom);
+  tvbench::RunPaired(
+      state, [&] { s.Move(); return true; },
+      [&] {
+        ComputeScreenData(item, 3, &pyramids);
+        redraw(item);
+        s.picture->repaint();
+        return true;
+      },
+      2, "");
 }
 
 // Answers every file dialog with the largest waveform file; a message box is a failed open.
@@ -215,8 +228,7 @@ void Repeat(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_CsvExport)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_CsvPlainStdio)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
-BENCHMARK(BM_DragMove)->Apply(Repeat);
-BENCHMARK(BM_BareRepaint)->Apply(Repeat);
+BENCHMARK(BM_DragAgainstRedrawAndRepaint)->Apply(Repeat);
 BENCHMARK(BM_OpenAgainstLeast)->Unit(benchmark::kMillisecond)->Repetitions(5)->MinTime(0.5);
 BENCHMARK(BM_OpenAgainstReadAndWiden)->Unit(benchmark::kMillisecond)->Repetitions(3)->MinTime(0.3);
 
@@ -235,8 +247,10 @@ int main(int argc, char** argv) {
   tvbench::Verdicts& v = tvbench::Verdict();
   v.AtMost("CSV export, 2,100,000 rows", "the same numbers with snprintf into one FILE*", 2,
            r.Ratios("BM_CsvExport", "BM_CsvPlainStdio"));
-  v.AtMost("drag move, 2,000,000 samples at 200 %", "bare repaint of the same picture box", 25,
-           r.Ratios("BM_DragMove", "BM_BareRepaint"));
+  v.AtMost("drag move, 2,000,000 samples at 200 %",
+           "the same record recomputed and its picture redrawn as the view does it + a bare repaint of the "
+           "picture box",
+           kDragLimit, r.Counter("BM_DragAgainstRedrawAndRepaint", "ratio"));
   const std::vector<double> againstRead = r.Counter("BM_OpenAgainstReadAndWiden", "ratio");
   if (!againstRead.empty())
     std::printf("\nthe open against the read and widening alone: %.1f (median)\n", tvbench::Verdicts::Median(againstRead));

@@ -1,6 +1,11 @@
 // The Virtual Panel's mirror against the link it mirrors over. Converting and painting one frame
-// (TransClr and the picture at 1x and 2x) beside one 74,880-byte transfer at USB full speed and
-// beside the whole-stack image read over the in-process simulated instrument. Then the mirror as
+// (TransClr and the picture at 1x and 2x) beside the least it demands, the frame's bytes widened
+// into 32-bit values and a bare fill of a picture of the same size, the two in turns; and the
+// whole-stack image read over the in-process simulated instrument beside the access library alone,
+// in turns as well. A conversion, paint or read twice as slow fails those. Each is also printed
+// as its share of one 74,880-byte transfer at USB full speed: those shares guard the real-time
+// budget (a frame's work small beside its transfer), not a regression, and keep their loose
+// limits. Then the mirror as
 // the program runs it (a job a frame, its exchanges on the link thread, the real clock) with the
 // key "Measure" clicked every second as the Virtual Panel queues a key: its frame rate against the
 // link's limit (the time the keys' 100 ms pauses leave, over a frame's two 100 ms command pauses
@@ -16,6 +21,8 @@
 #include "EmulatorBench.h"
 #include "BenchReport.h"
 #include "LinkJobBench.h"
+#include "PixelWiden.h"
+#include "UsbLcdBench.h"
 #include "core/ProgramClock.h"
 #include "core/UiService.h"
 #include "link/USB_FUNC.h"
@@ -32,6 +39,7 @@ const double kFrameSeconds = 0.2 + tvbench::FullSpeedSeconds(tv::kLcdImageSize);
 constexpr double kKeyPauseSeconds = 0.1;  // after a key's command
 constexpr int kRounds = 3;
 constexpr double kRoundSeconds = 8;
+constexpr double kPaint1xLimit = 11, kPaint2xLimit = 8, kWholeStackLimit = 24;
 
 struct Bench : tvbench::EmulatorOnUsb {
   Bench() : EmulatorOnUsb("bench_panel_mirror", true) {
@@ -65,6 +73,32 @@ void BM_PaintFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(3)->MinTime(0.2);
 
+// The frame converted and painted, and in turns its bytes widened and a picture of the same size
+// filled, four of these to one paint.
+void BM_PaintAgainstWidenAndFill(benchmark::State& state) {
+  Setup();
+  const tv::LcdFrame frame = SomeFrame();
+  const int zoomOn = static_cast<int>(state.range(0));
+  QImage picture, bare(tv::kLcdWidth * (zoomOn ? 2 : 1), tv::kLcdHeight * (zoomOn ? 2 : 1), QImage::Format_RGB32);
+  std::vector<std::uint32_t> pixels(tv::kLcdImageSize);
+  tvbench::RunPaired(
+      state,
+      [&] {
+        tv::PaintLcdFrameInto(frame, true, zoomOn, picture);
+        benchmark::DoNotOptimize(picture.constBits());
+        return true;
+      },
+      [&] {
+        tvbench::WidenBytes(frame.data(), pixels.data(), tv::kLcdImageSize);
+        bare.fill(0xFF000000u);
+        benchmark::DoNotOptimize(pixels.data());
+        benchmark::DoNotOptimize(bare.constBits());
+        return true;
+      },
+      4, "the frame was not painted");
+}
+BENCHMARK(BM_PaintAgainstWidenAndFill)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5)->MinTime(0.2);
+
 void BM_ReadLcdImage_WholeStack(benchmark::State& state) {
   Setup();
   tv::VirtualClock clock(0);  // the two command pauses cost nothing here
@@ -77,6 +111,14 @@ void BM_ReadLcdImage_WholeStack(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * tv::kLcdImageSize);
 }
 BENCHMARK(BM_ReadLcdImage_WholeStack)->Unit(benchmark::kMicrosecond)->Repetitions(3)->MinTime(0.2)->MeasureProcessCPUTime();
+
+void BM_WholeStackAgainstAccessLibrary(benchmark::State& state) {
+  Bench& b = Setup();
+  tv::VirtualClock clock(0);
+  tv::ScopedClock scope(clock);
+  tvbench::WholeStackAgainstAccessLibrary(state, b);
+}
+BENCHMARK(BM_WholeStackAgainstAccessLibrary)->Unit(benchmark::kMicrosecond)->Repetitions(5)->MinTime(0.2);
 
 struct Round {
   double ofLimit = -1;       // frames painted over the frames the link allows in the same time
@@ -137,6 +179,7 @@ Round MirrorWithKeys(tv::frmV_Panel& panel, tvbench::TimedInstrument& instrument
 }  // namespace
 
 int main(int argc, char** argv) {
+  tvbench::KeepFreedMemory();  // the image's blocks: the figures compare copies, not page faults
   const tvbench::TimesReporter r = tvbench::RunBenchmarks(argc, argv);
   tvbench::Verdicts& v = tvbench::Verdict();
   const double transfer = tvbench::FullSpeedSeconds(tv::kLcdImageSize);
@@ -145,6 +188,12 @@ int main(int argc, char** argv) {
     for (double t : r.Seconds(key)) out.push_back(t / transfer);
     return out;
   };
+  const std::string least = "the frame's bytes widened into 32-bit values + a bare fill of the same picture size";
+  v.AtMost("frame converted and painted, 1x", least, kPaint1xLimit, r.Counter("BM_PaintAgainstWidenAndFill/0", "ratio"));
+  v.AtMost("frame converted and painted, 2x", least, kPaint2xLimit, r.Counter("BM_PaintAgainstWidenAndFill/1", "ratio"));
+  v.AtMost("screen image read, whole stack (virtual pauses)", "the access library alone", kWholeStackLimit,
+           r.Counter("BM_WholeStackAgainstAccessLibrary", "ratio"));
+  // The real-time budget: a frame's work beside the transfer it follows. Not a regression guard.
   const std::string full = "one 74,880-byte transfer at USB full speed";
   v.AtMost("frame converted and painted, 1x", full, 0.01, shares("BM_PaintFrame/0"));
   v.AtMost("frame converted and painted, 2x", full, 0.01, shares("BM_PaintFrame/1"));

@@ -1,22 +1,24 @@
 // The 74,880-byte screen image through the whole USB stack (link client, access library, driver,
-// in-process simulated instrument), beside the access library alone (limit 18x), and the access
-// library beside a plain copy of the same bytes (limit 16x).
+// in-process simulated instrument) beside the access library alone, and the access library beside
+// a plain copy of the same bytes. Each pair runs in turns within every iteration, in this thread's
+// processor time, so that both see the same load; the baseline runs as often as it takes to last
+// about as long as the job. A job twice as slow fails its limit.
 #include "BenchReport.h"
 
 #include <QCoreApplication>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "EmulatorBench.h"
-#include "Vexalusb4400_UI.h"
+#include "UsbLcdBench.h"
 #include "core/ProgramClock.h"
 #include "link/USB_FUNC.h"
 #include "link/VQ4400Cmd.h"
 
 namespace {
 
-constexpr int kImage = 74880;
+constexpr int kImage = tv::kLcdImageSize;
+constexpr double kWholeStackLimit = 24, kAccessLibraryLimit = 9;
 
 // One simulated instrument on the driver, and the program's link up over USB.
 struct Bench : tvbench::EmulatorOnUsb {
@@ -32,55 +34,36 @@ Bench& Setup() {
   return b;
 }
 
-void BM_ReadLcdImage_WholeStack(benchmark::State& state) {
-  Setup();
-  QByteArray image(kImage, '\0');
-  for (auto _ : state) {
-    if (!tv::ReadLcdImage(image)) state.SkipWithError("ReadLcdImage failed");
-    benchmark::DoNotOptimize(image.data());
-  }
-  state.SetBytesProcessed(state.iterations() * kImage);
+void BM_WholeStackAgainstAccessLibrary(benchmark::State& state) {
+  tvbench::WholeStackAgainstAccessLibrary(state, Setup());
 }
-BENCHMARK(BM_ReadLcdImage_WholeStack)->Unit(benchmark::kMicrosecond)->Repetitions(3)->MinTime(0.2)->MeasureProcessCPUTime();
 
-void BM_ReadUSB_AccessLibrary(benchmark::State& state) {
-  Bench& b = Setup();
-  const std::string screen = b.instrument.Execute(":LCD:DATA?")->bytes;
-  std::string message(12, '\0');
-  message[0] = 2;
-  message[2] = static_cast<char>(0xFF);
-  for (int i = 0; i < 4; ++i) message[4 + i] = static_cast<char>((screen.size() >> (8 * i)) & 0xFF);
-  message[8] = 1;
-  message += screen;
-  std::vector<uint8_t> image(kImage);
-  for (auto _ : state) {
-    b.usb.InjectBulkIn(message);
-    uint32_t size = kImage;
-    if (!ReadUSB(0, &size, image.data())) state.SkipWithError("ReadUSB failed");
-    benchmark::DoNotOptimize(image.data());
-  }
-  state.SetBytesProcessed(state.iterations() * kImage);
-}
-BENCHMARK(BM_ReadUSB_AccessLibrary)->Unit(benchmark::kMicrosecond)->Repetitions(3)->MinTime(0.2)->MeasureProcessCPUTime();
-
-void BM_PlainCopy(benchmark::State& state) {
+void BM_AccessLibraryAgainstCopy(benchmark::State& state) {
+  tvbench::AccessLibraryLcdRead library(Setup());
   std::vector<uint8_t> from(kImage, 0x5A), to(kImage);
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), kImage);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * kImage);
+  tvbench::RunPaired(
+      state, library,
+      [&] {
+        std::memcpy(to.data(), from.data(), kImage);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+        return true;
+      },
+      6, "the access library did not read the screen image");
 }
-BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMicrosecond)->Repetitions(3)->MinTime(0.2)->MeasureProcessCPUTime();
+
+BENCHMARK(BM_WholeStackAgainstAccessLibrary)->Unit(benchmark::kMicrosecond)->Repetitions(5)->MinTime(0.2);
+BENCHMARK(BM_AccessLibraryAgainstCopy)->Unit(benchmark::kMicrosecond)->Repetitions(5)->MinTime(0.2);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return tvbench::RunRatioFigures(
-      argc, argv,
-      {{"screen image through the whole USB stack", "the access library alone", 18, "BM_ReadLcdImage_WholeStack",
-        "BM_ReadUSB_AccessLibrary"},
-       {"screen image through the access library", "a plain copy of the same bytes", 16, "BM_ReadUSB_AccessLibrary",
-        "BM_PlainCopy"}});
+  tvbench::KeepFreedMemory();  // the image's blocks: the figures compare copies, not page faults
+  const tvbench::TimesReporter r = tvbench::RunBenchmarks(argc, argv);
+  tvbench::Verdicts& v = tvbench::Verdict();
+  v.AtMost("screen image through the whole USB stack", "the access library alone", kWholeStackLimit,
+           r.Counter("BM_WholeStackAgainstAccessLibrary", "ratio"));
+  v.AtMost("screen image through the access library", "a plain copy of the same bytes", kAccessLibraryLimit,
+           r.Counter("BM_AccessLibraryAgainstCopy", "ratio"));
+  return v.ExitCode();
 }
