@@ -219,7 +219,7 @@ void Wait(int ms) {
 // Rounds of a 1000 ms automatic refresh against the simulated instrument (USB in-process, real
 // clock) for 4 s, then the same window idle with a 1000 ms timer of no work for 3 s: processor time
 // per load (counted by the instrument's commands, a load's share of them for a load cut by the
-// round's end) over processor time per tick. Empty when the first load failed.
+// round's end) over the idle processor time per second. Empty when the first load failed.
 std::vector<double> AutoRefreshRatios(int rounds) {
   using namespace tv;
   using tvbench::ProcessCpuSeconds;
