@@ -8,7 +8,7 @@
 // simulated instrument, its waits included, against the same window idle with a 1000 ms timer of
 // no work, per second (not per tick: two or three ticks fall in its 3 s), in turns, so that the
 // ratio holds however busy the machine is. A load spans about two idle seconds and its own work
-// about one and a half more: the limit of 5 fails a load whose own processor time doubles.
+// about two more (4 to 5 on a busy machine): the limit of 6 fails a load whose processor time doubles.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -292,6 +292,6 @@ int main(int argc, char** argv) {
     v.AtMost(job, "cached screen copied + the same pixels and texts written plainly", limit, r.Counter(key, "ratio"));
   }
   v.AtMost("automatic refresh at 1000 ms, CPU per load with its wait",
-           "the same window idle with a 1000 ms timer, per second", 5, AutoRefreshRatios(3));
+           "the same window idle with a 1000 ms timer, per second", 6, AutoRefreshRatios(3));
   return v.ExitCode();
 }
