@@ -6,9 +6,9 @@
 // every iteration, timed in processor time, so that both see the same load; a redraw twice as slow
 // fails its zoom's limit. Then the processor time per load of a 1000 ms automatic refresh of the
 // simulated instrument, its waits included, against the same window idle with a 1000 ms timer of
-// no work, per second (not per tick: two or three ticks fall in its 3 s), in turns, so that the
+// no work, per second (not per tick: three or four ticks fall in its 4 s), in turns, so that the
 // ratio holds however busy the machine is. A load spans about two idle seconds and its own work
-// about two more (4 to 5 on a busy machine): the limit of 6 fails a load whose processor time doubles.
+// about two more (4 to 5.5 on a busy machine): the limit of 7 fails a load whose processor time doubles.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -217,7 +217,7 @@ void Wait(int ms) {
 }
 
 // Rounds of a 1000 ms automatic refresh against the simulated instrument (USB in-process, real
-// clock) for 4 s, then the same window idle with a 1000 ms timer of no work for 3 s: processor time
+// clock) for 4 s, then the same window idle with a 1000 ms timer of no work for 4 s: processor time
 // per load (counted by the instrument's commands, a load's share of them for a load cut by the
 // round's end) over the idle processor time per second. Empty when the first load failed.
 std::vector<double> AutoRefreshRatios(int rounds) {
@@ -261,13 +261,13 @@ std::vector<double> AutoRefreshRatios(int rounds) {
     idleTimer.start();
     ticks = 0;
     cpu0 = ProcessCpuSeconds();
-    Wait(3000);
+    Wait(4000);
     const double idleCpu = ProcessCpuSeconds() - cpu0;
     idleTimer.stop();
     if (loads <= 0 || ticks <= 0 || idleCpu <= 0) break;
     std::printf("round %d: %.2f loads, %.1f us a load (%.2f %% of a core); idle: %d ticks, %.1f us a second\n", round + 1,
-                loads, refreshCpu / loads * 1e6, refreshCpu / 4 * 100, ticks, idleCpu / 3 * 1e6);
-    ratios.push_back((refreshCpu / loads) / (idleCpu / 3));
+                loads, refreshCpu / loads * 1e6, refreshCpu / 4 * 100, ticks, idleCpu / 4 * 1e6);
+    ratios.push_back((refreshCpu / loads) / (idleCpu / 4));
   }
   Link().Connected = false;
   delete w;
@@ -292,6 +292,6 @@ int main(int argc, char** argv) {
     v.AtMost(job, "cached screen copied + the same pixels and texts written plainly", limit, r.Counter(key, "ratio"));
   }
   v.AtMost("automatic refresh at 1000 ms, CPU per load with its wait",
-           "the same window idle with a 1000 ms timer, per second", 6, AutoRefreshRatios(3));
+           "the same window idle with a 1000 ms timer, per second", 7, AutoRefreshRatios(5));
   return v.ExitCode();
 }

@@ -6,7 +6,7 @@
 // leaves out the time the window thread spent waiting for a core, which is the machine's load and
 // not the program's. And the upload, the download and the mirror beside the limit their own
 // exchanges set: the same exchanges with pauses that block, and the frame rate the mirror's
-// exchanges allow (limit: 0.95 to 1.05 of it). All on the real clock, against the simulated
+// exchanges allow (limit: 0.95 to 1.05 of it; the mirror from 0.9). All on the real clock, against the simulated
 // instrument behind the driver's socket backend, as the program reaches the emulator program.
 // The program exits non-zero when a figure is past its limit or was not measured.
 #include "BenchReport.h"
@@ -170,6 +170,10 @@ double OfTheLimit(int runs, F f) {
 constexpr double kGapLimitMs = 150;
 constexpr double kIdleGapFactor = 1.5;
 constexpr double kLimitLow = 0.95, kLimitHigh = 1.05;
+// A mirror frame also hands its result to the window thread, paints it and queues the next frame,
+// each a wait for a core on a busy machine, which the exchanges sent back to back never pay; a
+// 40 ms pause between frames still takes it to 0.76.
+constexpr double kMirrorLimitLow = 0.9;
 
 // The figures go to the run's counters; the verdict at the end reads them.
 void Report(benchmark::State& state, double gapMs) { state.counters["longest_gap_ms"] = gapMs; }
@@ -339,7 +343,7 @@ int main(int argc, char** argv) {
            r.Counter("BM_SetupTransfer/22", "of_limit"));
   v.Within("setup download time (self-relative)", "its own exchanges with pauses that block", kLimitLow, kLimitHigh,
            r.Counter("BM_SetupTransfer/23", "of_limit"));
-  v.Within("mirror frame rate (self-relative)", "the rate its own exchanges allow back to back", kLimitLow, kLimitHigh,
+  v.Within("mirror frame rate (self-relative)", "the rate its own exchanges allow back to back", kMirrorLimitLow, kLimitHigh,
            r.Counter("BM_MirrorWithKeys/10", "of_limit"));
   tv::StopLinkThread();
   return v.ExitCode();
