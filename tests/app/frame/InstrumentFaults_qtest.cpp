@@ -33,6 +33,15 @@ using namespace tv;
 
 namespace {
 
+// The real time the window thread may go without an event: slack for a loaded machine, and more in
+// a build checked for races, which runs several times slower; a transfer that blocks the window
+// thread for the bus's time-out (2 s here) is past either.
+#if defined(__SANITIZE_THREAD__)
+constexpr qint64 kRealGapMs = 1500;
+#else
+constexpr qint64 kRealGapMs = 1000;
+#endif
+
 enum class Activity { Upload, Download, Refresh, Row, Mirror, KeyRepeat };
 enum class Trouble {
   NoReply, Late, Garbage, Short, NeverReady, SilentBulkIn, Unplug,
@@ -313,9 +322,7 @@ class InstrumentFaultsTest : public QObject, tvtest::JobsOnEitherLine {
     Run(activity);
     const auto [longest, longestReal] = heart.Stop();
     QVERIFY2(longest <= 150, qPrintable(QStringLiteral("%1 ms without an event").arg(longest)));
-    // Real time has slack for a loaded machine; a transfer that blocks the window thread for the
-    // bus's time-out (2 s here) is well past it.
-    QVERIFY2(longestReal <= 1000, qPrintable(QStringLiteral("%1 real ms without an event").arg(longestReal)));
+    QVERIFY2(longestReal <= kRealGapMs, qPrintable(QStringLiteral("%1 real ms without an event").arg(longestReal)));
     QTRY_VERIFY(!JobsPending());
     QVERIFY(!Transfer().TransferRunning);
     QCOMPARE(Link().Connected, connectedAfter);
