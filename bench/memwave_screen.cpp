@@ -1,7 +1,8 @@
 // The Memory Wave view's costs against baselines of the same run:
 // - recompute (ComputeScreenData(3)) plus redraw at 200 % of records of 2,000,000 samples and of
 //   the largest point count a file or sheet allows (2,100,001) on CH1 and CH2 with 16 logic
-//   channels, zoomed out and panned, against the same at 20,000 samples (limit 2x). Each long size
+//   channels, zoomed out and panned, against the same at 20,000 samples, the two in turns within
+//   every iteration (limit 2x). Each long size
 //   cycles over as many records as it takes to fill twice the last-level cache, so that a pass
 //   over a whole record cannot hide in the cache. The libraries alone (no pyramid) are printed
 //   beside;
@@ -81,29 +82,38 @@ std::vector<std::unique_ptr<Scene>>& ScenesOf(std::int32_t n) {
 }
 Scene& SceneOf(std::int32_t n) { return *ScenesOf(n).front(); }
 
+// One recompute (through the pyramids or not) and redraw of the next of `scenes`, panned.
+void RecomputeNext(std::vector<std::unique_ptr<Scene>>& scenes, std::size_t& next, bool pyramids) {
+  Scene& s = *scenes[next++ % scenes.size()];
+  s.Pan();
+  ComputeScreenData(s.item, 3, pyramids ? &s.pyramids : nullptr);
+  s.Redraw();
+  benchmark::DoNotOptimize(s.redraw.picture.constBits());
+}
+
+// A long record's recompute and redraw and, in turns, the short record's.
 void BM_RecomputeRedraw(benchmark::State& state) {
   auto& scenes = ScenesOf(static_cast<std::int32_t>(state.range(0)));
-  std::size_t next = 0;
-  for (auto _ : state) {
-    Scene& s = *scenes[next++ % scenes.size()];
-    s.Pan();
-    ComputeScreenData(s.item, 3, &s.pyramids);
-    s.Redraw();
-    benchmark::DoNotOptimize(s.redraw.picture.constBits());
-  }
+  auto& shortScenes = ScenesOf(kShort);
+  std::size_t next = 0, nextShort = 0;
+  tvbench::RunPaired(
+      state,
+      [&] {
+        RecomputeNext(scenes, next, true);
+        return true;
+      },
+      [&] {
+        RecomputeNext(shortScenes, nextShort, true);
+        return true;
+      },
+      1, "");
   state.counters["records"] = static_cast<double>(scenes.size());
 }
 
 void BM_RecomputeRedrawLibrariesOnly(benchmark::State& state) {
   auto& scenes = ScenesOf(static_cast<std::int32_t>(state.range(0)));
   std::size_t next = 0;
-  for (auto _ : state) {
-    Scene& s = *scenes[next++ % scenes.size()];
-    s.Pan();
-    ComputeScreenData(s.item, 3, nullptr);
-    s.Redraw();
-    benchmark::DoNotOptimize(s.redraw.picture.constBits());
-  }
+  for (auto _ : state) RecomputeNext(scenes, next, false);
 }
 
 // The redraw and, in turns, bare fills of an image of the same size, sixteen to a redraw.
@@ -181,7 +191,7 @@ void Repeat(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMicrosecond)->Repetitions(5)->MinTime(0.2);
 }
 
-BENCHMARK(BM_RecomputeRedraw)->Arg(kShort)->Arg(kLong)->Arg(kLargest)->Apply(Repeat);
+BENCHMARK(BM_RecomputeRedraw)->Arg(kLong)->Arg(kLargest)->Apply(Repeat);
 BENCHMARK(BM_RecomputeRedrawLibrariesOnly)->Arg(kShort)->Arg(kLong)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
 BENCHMARK(BM_RedrawAgainstFill)->Apply(Repeat);
 BENCHMARK(BM_ReadAndWiden)->Apply(Repeat);
@@ -203,7 +213,6 @@ int main(int argc, char** argv) {
     const std::vector<double> v = r.Seconds(key);
     return v.empty() ? 0.0 : tvbench::Verdicts::Median(v);
   };
-  const std::string shortKey = "BM_RecomputeRedraw/" + std::to_string(kShort);
   std::printf("\nLast-level cache %lld MB; records cycled over: %zu of %d samples, %zu of %d\n",
               LastLevelCacheBytes() >> 20, ScenesOf(kLong).size(), kLong, ScenesOf(kLargest).size(), kLargest);
   std::printf("through the libraries only (no pyramid), 2,000,000 against 20,000 samples: %.2f\n",
@@ -214,7 +223,7 @@ int main(int argc, char** argv) {
   tvbench::Verdicts& v = tvbench::Verdict();
   for (std::int32_t n : {kLong, kLargest})
     v.AtMost("recompute + redraw at 200 %, " + std::to_string(n) + " samples, records past the cache",
-             "the same at 20,000 samples", 2, r.Ratios("BM_RecomputeRedraw/" + std::to_string(n), shortKey));
+             "the same at 20,000 samples", 2, r.Counter("BM_RecomputeRedraw/" + std::to_string(n), "ratio"));
   v.AtMost("redraw at 200 %", "bare fill of an image of the same size", kRedrawLimit,
            r.Counter("BM_RedrawAgainstFill", "ratio"));
   v.AtMost("load of the largest file (" + std::to_string(QFile(LargestFile()).size()) + " bytes)",

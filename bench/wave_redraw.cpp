@@ -5,10 +5,11 @@
 // stored with their colours and the same texts drawn by one painter. The two run in turns within
 // every iteration, timed in processor time, so that both see the same load; a redraw twice as slow
 // fails its zoom's limit. Then the processor time per load of a 1000 ms automatic refresh of the
-// simulated instrument, its waits included, against the same window idle with a 1000 ms timer of
-// no work, per second (not per tick: three or four ticks fall in its 4 s), in turns, so that the
-// ratio holds however busy the machine is. A load spans about two idle seconds and its own work
-// about two more (4 to 5.5 on a busy machine): the limit of 7 fails a load whose processor time doubles.
+// simulated instrument, its waits included, against the window's own load queued by a plain timer
+// re-armed 1000 ms after each load, per load, in turns: both spans hold the same loads, waits and
+// idle background, so the ratio (about 1.1) is what the cycle adds, and a cycle whose arming or
+// waiting costs as much as a load fails the limit of 1.5. What a load itself costs is judged apart:
+// its reads by the transfer benchmarks, its drawing by the redraw figures above.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,6 +32,7 @@
 #include "core/UiService.h"
 #include "measure/RefreshCycle.h"
 #include "model/TransferState.h"
+#include "link/LinkJobs.h"
 #include "link/SystemData.h"
 #include "link/VQ4400Cmd.h"
 #include "sheet/FileFunc.h"
@@ -217,9 +219,11 @@ void Wait(int ms) {
 }
 
 // Rounds of a 1000 ms automatic refresh against the simulated instrument (USB in-process, real
-// clock) for 4 s, then the same window idle with a 1000 ms timer of no work for 4 s: processor time
-// per load (counted by the instrument's commands, a load's share of them for a load cut by the
-// round's end) over the idle processor time per second. Empty when the first load failed.
+// clock) for 4 s, then the window's own load queued as a job by a plain timer re-armed 1000 ms after
+// each load ends, for as long: processor time per load (counted by the instrument's commands, a
+// load's share of them for a load cut by the span's end) of the cycle over the plain timer's. Both
+// spans hold the same loads, waits and idle background, so the ratio is what the cycle adds to its
+// loads. Empty when the first load failed.
 std::vector<double> AutoRefreshRatios(int rounds) {
   using namespace tv;
   using tvbench::ProcessCpuSeconds;
@@ -240,12 +244,19 @@ std::vector<double> AutoRefreshRatios(int rounds) {
   w->Timer1_Timer();
   Frame().Settings.RefreshType = QStringLiteral("Auto");
   Frame().Settings.RefreshInterval = 1000;
+  // The plain timer: one shot, armed again once its load has run, as the cycle's own timer.
+  QTimer plain;
+  plain.setSingleShot(true);
+  plain.setTimerType(Qt::PreciseTimer);
+  plain.setInterval(1000);
+  bool plainOn = false;
+  QObject::connect(&plain, &QTimer::timeout, [&] {
+    QueueJob(w, [&] {
+      w->LoadData();
+      if (plainOn) plain.start();
+    });
+  });
   std::vector<double> ratios;
-  QTimer idleTimer;
-  idleTimer.setTimerType(Qt::PreciseTimer);  // as the refresh's own timer
-  idleTimer.setInterval(1000);
-  int ticks = 0;
-  QObject::connect(&idleTimer, &QTimer::timeout, [&] { ++ticks; });
   for (int round = 0; round < rounds; ++round) {
     emulator.instrument.ClearLog();
     w->cmdRefresh_Click();  // the first load, at once; the cycle then waits on its timer
@@ -254,20 +265,29 @@ std::vector<double> AutoRefreshRatios(int rounds) {
     emulator.instrument.ClearLog();
     double cpu0 = ProcessCpuSeconds();
     Wait(4000);
-    const double refreshCpu = ProcessCpuSeconds() - cpu0;
-    const double loads = static_cast<double>(emulator.instrument.Commands().size()) / perLoad;
+    const double cycleCpu = ProcessCpuSeconds() - cpu0;
+    const double cycleLoads = static_cast<double>(emulator.instrument.Commands().size()) / perLoad;
     w->cmdRefresh_Click();  // stops it
-    while (Refreshes().Of(RefreshKind::Wave).Waiting() || Transfer().TransferRunning) Wait(50);
-    idleTimer.start();
-    ticks = 0;
+    while (Refreshes().Of(RefreshKind::Wave).Waiting() || Transfer().TransferRunning || JobsPending()) Wait(50);
+    // The plain timer's span begins as the cycle's did: a load at once, then the timer.
+    plainOn = true;
+    QueueJob(w, [&] {
+      w->LoadData();
+      plain.start();
+    });
+    while (JobsPending()) Wait(10);
+    emulator.instrument.ClearLog();
     cpu0 = ProcessCpuSeconds();
     Wait(4000);
-    const double idleCpu = ProcessCpuSeconds() - cpu0;
-    idleTimer.stop();
-    if (loads <= 0 || ticks <= 0 || idleCpu <= 0) break;
-    std::printf("round %d: %.2f loads, %.1f us a load (%.2f %% of a core); idle: %d ticks, %.1f us a second\n", round + 1,
-                loads, refreshCpu / loads * 1e6, refreshCpu / 4 * 100, ticks, idleCpu / 4 * 1e6);
-    ratios.push_back((refreshCpu / loads) / (idleCpu / 4));
+    const double plainCpu = ProcessCpuSeconds() - cpu0;
+    const double plainLoads = static_cast<double>(emulator.instrument.Commands().size()) / perLoad;
+    plainOn = false;
+    plain.stop();
+    while (Transfer().TransferRunning || JobsPending()) Wait(50);
+    if (cycleLoads <= 0 || plainLoads <= 0 || plainCpu <= 0) break;
+    std::printf("round %d: cycle %.2f loads, %.1f us a load; plain timer %.2f loads, %.1f us a load\n", round + 1,
+                cycleLoads, cycleCpu / cycleLoads * 1e6, plainLoads, plainCpu / plainLoads * 1e6);
+    ratios.push_back((cycleCpu / cycleLoads) / (plainCpu / plainLoads));
   }
   Link().Connected = false;
   delete w;
@@ -292,6 +312,6 @@ int main(int argc, char** argv) {
     v.AtMost(job, "cached screen copied + the same pixels and texts written plainly", limit, r.Counter(key, "ratio"));
   }
   v.AtMost("automatic refresh at 1000 ms, CPU per load with its wait",
-           "the same window idle with a 1000 ms timer, per second", 7, AutoRefreshRatios(5));
+           "the window's load on a plain 1000 ms timer, per load", 1.5, AutoRefreshRatios(5));
   return v.ExitCode();
 }
