@@ -1,13 +1,14 @@
 // Cost per call of the leading-number reading and the value formatters over a million
 // instrument-like texts, against strtod over the same texts (the readers) and snprintf of the
-// same values (the formatters) as same-run baselines. Each limit sits under twice the figure its
-// call reaches on a busy machine, so a reader or formatter twice as slow fails.
+// same values (the formatters), the two in turns over every chunk of ten thousand texts. Each
+// limit sits under twice the figure its call reaches, so a reader or formatter twice as slow fails.
 #include "BenchReport.h"
 
 #include <QString>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -48,67 +49,67 @@ const Corpus& Texts() {
   return corpus;
 }
 
-void PerCall(benchmark::State& state) {
-  state.SetItemsProcessed(state.iterations() * kTexts);
-  // Seconds per call, printed with an SI prefix (126ns).
-  state.counters["per_call"] = benchmark::Counter(static_cast<double>(state.iterations()) * kTexts,
-                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+constexpr int kChunk = 10000;
+
+// `job` over the corpus a chunk of texts at a time and, in turns with every chunk, `baseline` over
+// the same chunk, each timed in processor time: a busy machine's swings from one millisecond to the
+// next reach both alike. Gives "ratio" per repetition and the job's time per call.
+template <class Job, class Baseline>
+void InTurns(benchmark::State& state, Job job, Baseline baseline) {
+  int at = 0;
+  tvbench::RunPaired(
+      state,
+      [&] {
+        job(at, at + kChunk);
+        return true;
+      },
+      [&] {
+        baseline(at, at + kChunk);
+        at = (at + kChunk) % kTexts;
+        return true;
+      },
+      1, "");
+  state.counters["per_call"] = state.counters["job_s"] / kChunk;
 }
 
-void BM_Baseline_strtod(benchmark::State& state) {
+void Strtod(int from, int to) {
   const Corpus& c = Texts();
-  for (auto _ : state)
-    for (const std::string& s : c.bytes) benchmark::DoNotOptimize(std::strtod(s.c_str(), nullptr));
-  PerCall(state);
+  for (int i = from; i < to; ++i) benchmark::DoNotOptimize(std::strtod(c.bytes[i].c_str(), nullptr));
 }
 
-void BM_LeadingNumber(benchmark::State& state) {
-  const Corpus& c = Texts();
-  for (auto _ : state)
-    for (const QString& s : c.texts) benchmark::DoNotOptimize(tv::LeadingNumber(s));
-  PerCall(state);
-}
-
-template <QString (*Format)(const QString&)>
-void BM_Formatter(benchmark::State& state) {
-  const Corpus& c = Texts();
-  for (auto _ : state)
-    for (const QString& s : c.texts) benchmark::DoNotOptimize(Format(s));
-  PerCall(state);
-}
-
-void BM_NormDivision(benchmark::State& state) {
-  const Corpus& c = Texts();
-  for (auto _ : state) {
-    for (const QString& s : c.texts) {
-      QString scale = QStringLiteral("0.2");
-      benchmark::DoNotOptimize(tv::NormDivision(s, scale));
-    }
-  }
-  PerCall(state);
-}
-
-void BM_Baseline_snprintf(benchmark::State& state) {
+void Snprintf(int from, int to) {
   const Corpus& c = Texts();
   char buf[64];
-  for (auto _ : state)
-    for (double v : c.values) benchmark::DoNotOptimize(std::snprintf(buf, sizeof buf, "%.2f", v));
-  PerCall(state);
+  for (int i = from; i < to; ++i) benchmark::DoNotOptimize(std::snprintf(buf, sizeof buf, "%.2f", c.values[i]));
 }
 
-void BM_ApplyNumberPattern(benchmark::State& state) {
+// A reader or formatter of texts, called on each text of a chunk.
+template <auto Call>
+void EachText(int from, int to) {
   const Corpus& c = Texts();
-  for (auto _ : state)
-    for (double v : c.values) benchmark::DoNotOptimize(tv::ApplyNumberPattern(v, u"#0.00"));
-  PerCall(state);
+  for (int i = from; i < to; ++i) benchmark::DoNotOptimize(Call(c.texts[i]));
 }
 
-void BM_ParseVoltageReply(benchmark::State& state) {
-  const Corpus& c = Texts();
-  for (auto _ : state)
-    for (const QString& s : c.texts) benchmark::DoNotOptimize(tv::ParseVoltageReply(s));
-  PerCall(state);
+double LeadingNumberOf(const QString& s) { return tv::LeadingNumber(s); }
+
+std::optional<QString> NormDivisionOf(const QString& s) {
+  QString scale = QStringLiteral("0.2");
+  return tv::NormDivision(s, scale);
 }
+
+void ApplyPattern(int from, int to) {
+  const Corpus& c = Texts();
+  for (int i = from; i < to; ++i) benchmark::DoNotOptimize(tv::ApplyNumberPattern(c.values[i], u"#0.00"));
+}
+
+void BM_LeadingNumber(benchmark::State& state) { InTurns(state, EachText<LeadingNumberOf>, Strtod); }
+void BM_ParseVoltageReply(benchmark::State& state) { InTurns(state, EachText<tv::ParseVoltageReply>, Strtod); }
+void BM_ApplyNumberPattern(benchmark::State& state) { InTurns(state, ApplyPattern, Snprintf); }
+template <QString (*Format)(const QString&)>
+void BM_Formatter(benchmark::State& state) {
+  InTurns(state, EachText<Format>, Snprintf);
+}
+void BM_NormDivision(benchmark::State& state) { InTurns(state, EachText<NormDivisionOf>, Snprintf); }
 
 }  // namespace
 
@@ -116,10 +117,8 @@ void Repeat(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMillisecond)->Repetitions(3)->MinTime(0.1);
 }
 
-BENCHMARK(BM_Baseline_strtod)->Apply(Repeat);
 BENCHMARK(BM_LeadingNumber)->Apply(Repeat);
 BENCHMARK(BM_ParseVoltageReply)->Apply(Repeat);
-BENCHMARK(BM_Baseline_snprintf)->Apply(Repeat);
 BENCHMARK(BM_ApplyNumberPattern)->Apply(Repeat);
 BENCHMARK(BM_Formatter<tv::NormVolt>)->Apply(Repeat);
 BENCHMARK(BM_Formatter<tv::NormTime3>)->Apply(Repeat);
@@ -135,17 +134,17 @@ int main(int argc, char** argv) {
   const tvbench::TimesReporter r = tvbench::RunBenchmarks(argc, argv);
   tvbench::Verdicts& v = tvbench::Verdict();
   const std::string strtod = "strtod over the same texts", snprintf = "snprintf(\"%.2f\") of the same values";
-  v.AtMost("LeadingNumber", strtod, 1.0, r.Ratios("BM_LeadingNumber", "BM_Baseline_strtod"));
-  v.AtMost("ParseVoltageReply", strtod, 1.35, r.Ratios("BM_ParseVoltageReply", "BM_Baseline_strtod"));
-  v.AtMost("ApplyNumberPattern", snprintf, 1.6, r.Ratios("BM_ApplyNumberPattern", "BM_Baseline_snprintf"));
+  v.AtMost("LeadingNumber", strtod, 1.0, r.Counter("BM_LeadingNumber", "ratio"));
+  v.AtMost("ParseVoltageReply", strtod, 1.2, r.Counter("BM_ParseVoltageReply", "ratio"));
+  v.AtMost("ApplyNumberPattern", snprintf, 1.6, r.Counter("BM_ApplyNumberPattern", "ratio"));
   const struct {
     const char* name;
     double limit;
-  } formatters[] = {{"NormVolt", 1.8},      {"NormTime3", 3.1},   {"NormTime4", 3.5}, {"NormTime5", 3},
-                    {"NormFrequency", 1.2}, {"NormDecibel", 2.6}, {"NormPercent", 2}};
+  } formatters[] = {{"NormVolt", 1.8},      {"NormTime3", 2.8},   {"NormTime4", 3.0}, {"NormTime5", 3},
+                    {"NormFrequency", 1.2}, {"NormDecibel", 1.8}, {"NormPercent", 2}};
   for (const auto& f : formatters)
     v.AtMost(f.name, snprintf, f.limit,
-             r.Ratios(std::string("BM_Formatter<tv::") + f.name + ">", "BM_Baseline_snprintf"));
-  v.AtMost("NormDivision", snprintf, 4.4, r.Ratios("BM_NormDivision", "BM_Baseline_snprintf"));
+             r.Counter(std::string("BM_Formatter<tv::") + f.name + ">", "ratio"));
+  v.AtMost("NormDivision", snprintf, 4.0, r.Counter("BM_NormDivision", "ratio"));
   return v.ExitCode();
 }
