@@ -2,10 +2,9 @@
 // - recompute (ComputeScreenData(3)) plus redraw at 200 % of records of 2,000,000 samples and of
 //   the largest point count a file or sheet allows (2,100,001) on CH1 and CH2 with 16 logic
 //   channels, zoomed out and panned, against the same at 20,000 samples, the two in turns within
-//   every iteration (limit 2x). Each long size
-//   cycles over as many records as it takes to fill twice the last-level cache, so that a pass
-//   over a whole record cannot hide in the cache. The libraries alone (no pyramid) are printed
-//   beside;
+//   every iteration (limit 2x). Each long size cycles over as many records as it takes to fill
+//   twice the last-level cache, so that a pass over a whole record cannot hide in the cache. The
+//   libraries alone (no pyramid) are printed beside;
 // - the redraw alone against a bare fill of an image of the same size, the two in turns within
 //   every iteration (limit 24x);
 // - loading the largest file (2,097,428 bytes) against the least the format demands, a plain read

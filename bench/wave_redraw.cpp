@@ -250,12 +250,13 @@ std::vector<double> AutoRefreshRatios(int rounds) {
   plain.setTimerType(Qt::PreciseTimer);
   plain.setInterval(1000);
   bool plainOn = false;
-  QObject::connect(&plain, &QTimer::timeout, [&] {
+  const auto plainLoad = [&] {
     QueueJob(w, [&] {
       w->LoadData();
       if (plainOn) plain.start();
     });
-  });
+  };
+  QObject::connect(&plain, &QTimer::timeout, plainLoad);
   std::vector<double> ratios;
   for (int round = 0; round < rounds; ++round) {
     emulator.instrument.ClearLog();
@@ -271,10 +272,7 @@ std::vector<double> AutoRefreshRatios(int rounds) {
     while (Refreshes().Of(RefreshKind::Wave).Waiting() || Transfer().TransferRunning || JobsPending()) Wait(50);
     // The plain timer's span begins as the cycle's did: a load at once, then the timer.
     plainOn = true;
-    QueueJob(w, [&] {
-      w->LoadData();
-      plain.start();
-    });
+    plainLoad();
     while (JobsPending()) Wait(10);
     emulator.instrument.ClearLog();
     cpu0 = ProcessCpuSeconds();
