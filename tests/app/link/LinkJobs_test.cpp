@@ -80,6 +80,11 @@ class Bench {
     instrument_.ClearLog();
     ui_.messages.clear();
   }
+  // Why a connection failed: whether the port opened, and the identity reply read.
+  static std::string ConnectFailure() {
+    return std::string("port ready: ") + (tv::Link().PortReady ? "yes" : "no") +
+           "; identity reply: \"" + tv::Link().IdentityReply.toStdString() + "\"";
+  }
   Bench(const Bench&) = delete;
   Bench& operator=(const Bench&) = delete;
   ~Bench() {
@@ -163,7 +168,7 @@ class JobDuringJob : public ::testing::TestWithParam<Case> {};
 TEST_P(JobDuringJob, AQueryReadsItsOwnReplyOrFailsAndLaterQueriesReadTheirs) {
   const Case c = GetParam();
   Bench b(c.line);
-  ASSERT_TRUE(tv::Link().Connected);
+  ASSERT_TRUE(tv::Link().Connected) << b.ConnectFailure();
   b.Trouble(c.trouble, ":TRIGGER:STATUS?");
   b.instrument_.AddFault({Fault::LateReply, 300, ":MEASURE:VPP?", 1});
   bool asked = false;
@@ -310,7 +315,7 @@ TEST(JobQueue, WhatTheUserDoesDuringAJobRunsAfterItInOrder) {
     for (const Scene& s : scenes) {
       SCOPED_TRACE(std::string(Name(line)) + ": " + s.name);
       Bench b(line);
-      ASSERT_TRUE(tv::Link().Connected);
+      ASSERT_TRUE(tv::Link().Connected) << b.ConnectFailure();
       s.run(b);
       EXPECT_FALSE(tv::JobsPending());
       EXPECT_EQ(b.Logged(s.log.size()), s.log);
@@ -324,7 +329,7 @@ TEST(JobQueue, WhatTheUserDoesDuringAJobRunsAfterItInOrder) {
 // its exchanges all the same.
 TEST(JobQueue, AJobWhoseWindowWentNeverStarts) {
   Bench b(Line::Serial);
-  ASSERT_TRUE(tv::Link().Connected);
+  ASSERT_TRUE(tv::Link().Connected) << b.ConnectFailure();
   auto window = std::make_unique<QObject>();
   QObject* gone = window.get();
   DuringJob(From::Timer, 50, [&] {
